@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Refresh the prototype and provider columns of functions.cat.
+
+The catalogue's own columns (table, name, order, array directions, overload
+signature, kept pointers) are the project's data and stay as they are; the
+C return type, the parameter list and the providing GL version or extension
+are read again from the Khronos registry (gl.xml, wgl.xml), GLU's header and
+overrides.txt.  Run: catalogue/derive.py [--gl-xml F] [--wgl-xml F] [--glu-h F]
+"""
+import argparse
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'generator'))
+import catalogue  # noqa: E402
+
+
+def registry_commands(path):
+    root = ET.parse(path).getroot()
+    cmds = {}
+    for c in root.find('commands'):
+        proto = c.find('proto')
+        name = proto.find('name').text
+        ret = ''.join(proto.itertext())[:-len(name)].strip()
+        params = []
+        for p in c.findall('param'):
+            pname = p.find('name').text
+            text = ' '.join(''.join(p.itertext()).split())
+            params.append(text)
+        cmds[name] = (normalise(ret), ', '.join(normalise(p) for p in params))
+    providers = {}
+    for f in root.findall('feature'):
+        if f.get('api') not in ('gl', 'wgl'):
+            continue
+        for r in f.findall('require'):
+            for c in r.findall('command'):
+                providers.setdefault(c.get('name'), []).append(f.get('name'))
+    for e in root.find('extensions'):
+        supported = e.get('supported', '').split('|')
+        if 'gl' not in supported and 'wgl' not in supported:
+            continue
+        for r in e.findall('require'):
+            for c in r.findall('command'):
+                lst = providers.setdefault(c.get('name'), [])
+                if e.get('name') not in lst:
+                    lst.append(e.get('name'))
+    return cmds, providers
+
+
+def normalise(t):
+    t = ' '.join(t.split())
+    t = re.sub(r'\s*\*\s*', ' *', t).replace('* *', '**').replace('*const*', '*const *')
+    return t.replace(' *const *', ' *const*').strip()
+
+
+def glu_commands(path):
+    cmds = {}
+    text = open(path).read()
+    for m in re.finditer(r'GLAPI\s+(.+?)\s+GLAPIENTRY\s+(glu\w+)\s*\(([^)]*)\)\s*;', text):
+        ret, name, params = m.groups()
+        params = ', '.join(normalise(p) for p in params.split(',')) if params.strip() not in ('', 'void') else ''
+        cmds[name] = (normalise(ret), params)
+    return cmds
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--gl-xml', default='/usr/share/khronos-api/gl.xml')
+    ap.add_argument('--wgl-xml', default='/usr/share/khronos-api/wgl.xml')
+    ap.add_argument('--glu-h', default='/usr/include/GL/glu.h')
+    ap.add_argument('--check', action='store_true', help='exit 1 when the file would change')
+    a = ap.parse_args()
+    gl, glprov = registry_commands(a.gl_xml)
+    wgl, wglprov = registry_commands(a.wgl_xml)
+    glu = glu_commands(a.glu_h)
+    renames, overrides = {}, {}
+    for line in open(os.path.join(HERE, 'overrides.txt')):
+        line = line.strip()
+        if not line or line.startswith('#'):
+            continue
+        if line.startswith('@rename-from-registry'):
+            _, ours, theirs = line.split()
+            renames[ours] = theirs
+            continue
+        name, ret, params, prov = [f.strip() for f in line.split('|')]
+        overrides[name] = (ret, params, prov)
+    path = os.path.join(HERE, 'functions.cat')
+    entries = catalogue.read(path)
+    for e in entries:
+        if e.name in overrides:
+            e.ret, e.params, prov = overrides[e.name]
+            e.provider = prov
+            continue
+        if e.table == 'glu':
+            e.ret, e.params = glu[e.name]
+            e.provider = 'GLU'
+            continue
+        src, prov = (gl, glprov) if e.table == 'gl' else (wgl, wglprov)
+        reg = renames.get(e.name, e.name)
+        e.ret, e.params = src[reg]
+        e.provider = ' '.join(prov.get(reg, [])) or '-'
+    text = catalogue.format(entries)
+    if a.check:
+        sys.exit(0 if open(path).read() == text else 1)
+    open(path, 'w').write(text)
+
+
+if __name__ == '__main__':
+    main()

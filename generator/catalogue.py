@@ -1,0 +1,144 @@
+"""The function catalogue: reading, writing and the shapes derived from it."""
+import re
+
+HEADER = """\
+# The function catalogue: every GL, GLU and WGL entry of the dispatch tables,
+# in table order (GL, then GLU, then WGL with wglGetProcAddress first).
+#
+# Columns, separated by '|':
+#   table      gl, glu or wgl
+#   name       the function's name (dispatch entry disp__<name>)
+#   return     C result type
+#   params     C parameter list, GL order ("" for none)
+#   arrays     direction of each pointer parameter in order (in/out), - for none
+#   overload   argument signature of the byte overload for functions with
+#              untyped data, - when the Java method is not overloaded
+#   keeps      keep: GL holds a pointer argument beyond the call
+#   provider   GL version(s) or extension(s) that offer it, - for none known
+#
+# The return, params and provider columns are refreshed by derive.py from the
+# Khronos registry, GLU's header and overrides.txt; the other columns are ours.
+"""
+
+COLUMNS = ('table', 'name', 'ret', 'params', 'arrays', 'overload', 'keeps', 'provider')
+
+# GL scalar types by size, as Java carries them.
+JAVA_SCALAR = {
+    'GLenum': 'int', 'GLbitfield': 'int', 'GLint': 'int', 'GLuint': 'int', 'GLsizei': 'int',
+    'GLboolean': 'boolean', 'GLbyte': 'byte', 'GLubyte': 'byte', 'GLshort': 'short',
+    'GLushort': 'short', 'GLfloat': 'float', 'GLclampf': 'float', 'GLdouble': 'double',
+    'GLclampd': 'double',
+}
+JNI_OF_JAVA = {'int': 'jint', 'boolean': 'jboolean', 'byte': 'jbyte', 'short': 'jshort',
+               'float': 'jfloat', 'double': 'jdouble', 'long': 'jlong', 'void': 'void'}
+LETTER_OF_JAVA = {'int': 'I', 'boolean': 'Z', 'byte': 'B', 'short': 'S', 'float': 'F',
+                  'double': 'D', 'long': 'J'}
+JAVA_OF_LETTER = {v: k for k, v in LETTER_OF_JAVA.items()}
+OVERLOAD_LETTERS = ('B', 'D', 'F', 'I', 'J', 'S', 'Z')
+
+
+class Param:
+    def __init__(self, text):
+        m = re.match(r'^(.*?)(\w+)$', text.strip())
+        self.ctype, self.name = m.group(1).strip(), m.group(2)
+        self.depth = self.ctype.count('*')
+        self.base = self.ctype.replace('const', '').replace('*', '').strip()
+        self.direction = None  # set for pointer parameters
+
+    @property
+    def is_pointer(self):
+        return self.depth > 0
+
+
+class Entry:
+    def __init__(self, fields):
+        for k, v in zip(COLUMNS, fields):
+            setattr(self, k, v)
+
+    @property
+    def plist(self):
+        ps = [Param(p) for p in split_params(self.params)]
+        dirs = [] if self.arrays == '-' else self.arrays.split(',')
+        ptrs = [p for p in ps if p.is_pointer]
+        if self.table == 'gl' and len(dirs) != len(ptrs):
+            raise ValueError('%s: %d pointer parameters, %d directions' % (self.name, len(ptrs), len(dirs)))
+        for p, d in zip(ptrs, dirs):
+            p.direction = d
+        return ps
+
+    @property
+    def shape(self):
+        if self.overload != '-':
+            return 'overloaded'
+        if self.arrays == '-':
+            return 'scalar'
+        return 'outputs' if 'out' in self.arrays.split(',') else 'inputs'
+
+
+def split_params(text):
+    return [p.strip() for p in text.split(',')] if text.strip() else []
+
+
+def read(path):
+    entries = []
+    for line in open(path):
+        line = line.rstrip('\n')
+        if not line or line.startswith('#'):
+            continue
+        fields = line.split('|')
+        if len(fields) != len(COLUMNS):
+            raise ValueError('bad catalogue line: ' + line)
+        entries.append(Entry(fields))
+    return entries
+
+
+def format(entries):
+    return HEADER + ''.join('|'.join(getattr(e, c) for c in COLUMNS) + '\n' for e in entries)
+
+
+def java_result(e):
+    r = e.ret.replace('const', '').strip()
+    if r == 'void':
+        return 'void'
+    if r == 'GLubyte *':
+        return 'String'
+    return JAVA_SCALAR[r]
+
+
+def java_params(e, letter='B'):
+    """(java type, name) per parameter; for overloads the signature decides."""
+    ps = e.plist
+    if e.overload != '-':
+        sig = e.overload.replace('_3B', '_3' + letter) if letter != 'B' else e.overload
+        types = signature_types(sig)
+        if len(types) != len(ps):
+            raise ValueError('%s: signature %s does not fit %d parameters' % (e.name, e.overload, len(ps)))
+        return [(t, p.name) for t, p in zip(types, ps)]
+    out = []
+    for p in ps:
+        if p.is_pointer:
+            out.append((JAVA_SCALAR[p.base] + '[]' * p.depth, p.name))
+        else:
+            out.append((JAVA_SCALAR[p.base], p.name))
+    return out
+
+
+def signature_types(sig):
+    types, i = [], 0
+    while i < len(sig):
+        dims = 0
+        while sig.startswith('_3', i):
+            dims += 1
+            i += 2
+        types.append(JAVA_OF_LETTER[sig[i]] + '[]' * dims)
+        i += 1
+    return types
+
+
+def descriptor(types):
+    return ''.join('_3' * t.count('[]') + LETTER_OF_JAVA[t.replace('[]', '')] for t in types)
+
+
+def java_name(e):
+    """Java identifiers that collide with keywords get a trailing underscore."""
+    return e.name

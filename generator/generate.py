@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Turn the function catalogue into the dispatch entries, the GL natives, the
+Java declarations and the recording fake GL library.
+
+    generate.py CATALOGUE OUTDIR
+
+Files are written under OUTDIR in folders named generated/, and only when
+their text changed, so that builds stay incremental.
+"""
+import os
+import string
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import catalogue as C  # noqa: E402
+
+CPP_RESERVED = {'near', 'far', 'fn', 'env', 'fake_args', 'new', 'delete', 'class', 'this', 'template', 'default',
+                'operator', 'register', 'namespace', 'private', 'public', 'typename'}
+JAVA_RESERVED = {'native', 'final', 'package', 'import', 'new', 'class', 'this', 'default',
+                 'byte', 'short', 'int', 'long', 'float', 'double', 'boolean', 'char',
+                 'public', 'private', 'static', 'goto', 'const', 'case', 'switch', 'interface'}
+GL_CLASSES = ('GLFuncZekJNI', 'GLFuncZekJNInf')
+
+
+def cname(n):
+    return n + '_' if n in CPP_RESERVED else n
+
+
+def jname(n):
+    return n + '_' if n in JAVA_RESERVED else n
+
+
+def template(name, **values):
+    text = open(os.path.join(HERE, 'templates', name)).read()
+    values.setdefault('generator', 'generator/generate.py')
+    values.setdefault('template', 'generator/templates/' + name)
+    values.setdefault('catalogue', 'catalogue/functions.cat')
+    return string.Template(text).substitute(values)
+
+
+def c_params(e):
+    ps = e.plist
+    return ', '.join('%s %s' % (p.ctype, cname(p.name)) if not p.ctype.endswith('*')
+                     else '%s%s' % (p.ctype, cname(p.name)) for p in ps) or 'void'
+
+
+def c_ret(e):
+    return e.ret
+
+
+# ---- dispatch entries -------------------------------------------------------
+
+def dispatch_files(entries):
+    gl_glu = [e for e in entries if e.table in ('gl', 'glu')]
+    wgl = [e for e in entries if e.table == 'wgl' and e.name != 'wglGetProcAddress']
+    decls = '\n'.join('extern TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s);' % (c_ret(e), e.name, c_params(e))
+                      for e in entries)
+    defs = '\n'.join('TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s) = nullptr;' % (c_ret(e), e.name, c_params(e))
+                     for e in entries)
+
+    def slots(es):
+        return '\n'.join('    {"%s", &disp__%s},' % (e.name, e.name) for e in es)
+    counts = dict(gl_glu_count=len(gl_glu), wgl_count=len(wgl))
+    return {
+        'src/loader/generated/dispatch.h': template('dispatch.h.tmpl', entries=decls, **counts),
+        'src/loader/generated/dispatch.cpp': template('dispatch.cpp.tmpl', definitions=defs,
+                                                      gl_glu_slots=slots(gl_glu), wgl_slots=slots(wgl),
+                                                      **counts),
+    }
+
+
+# ---- GL natives -------------------------------------------------------------
+
+def jni_params(e):
+    out = ['JNIEnv *env' if e.name == 'glGetString' else 'JNIEnv *', 'jobject']
+    for (jt, _), p in zip(C.java_params(e), e.plist):
+        out.append('%s %s' % (C.JNI_OF_JAVA[jt], cname(p.name)))
+    return ', '.join(out)
+
+
+def scalar_native(e):
+    args = ', '.join(cname(p.name) for p in e.plist)
+    jr = C.java_result(e)
+    head = 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)\n{\n    auto fn = disp__%s;\n' % (
+        'jstring' if jr == 'String' else C.JNI_OF_JAVA[jr], e.name, jni_params(e), e.name)
+    if jr == 'void':
+        body = '    if (fn)\n        fn(%s);\n' % args
+    elif jr == 'String':
+        body = '    return gl_string_result(env, fn ? fn(%s) : nullptr);\n' % args
+    elif jr == 'boolean':
+        body = '    return fn ? fn(%s) : JNI_FALSE;\n' % args
+    else:
+        body = '    return fn ? static_cast<jint>(fn(%s)) : 0;\n' % args
+    return head + body + '}\n'
+
+
+def fixed_text_natives():
+    return ('JNIEXPORT jstring JNICALL GLNATIVE(getNativeVendor)(JNIEnv *env, jobject)\n{\n'
+            '    return env->NewStringUTF(TAVORO_NATIVE_VENDOR);\n}\n\n'
+            'JNIEXPORT jstring JNICALL GLNATIVE(getNativeVersion)(JNIEnv *env, jobject)\n{\n'
+            '    return env->NewStringUTF(TAVORO_NATIVE_VERSION);\n}\n')
+
+
+def gl_native_files(entries):
+    gl = [e for e in entries if e.table == 'gl']
+    natives = [scalar_native(e) for e in gl if e.shape == 'scalar']
+    natives.append(fixed_text_natives())
+    return {'src/gl/generated/gl_natives.cpp': template('gl_natives.cpp.tmpl', natives='\n'.join(natives))}
+
+
+# ---- Java declarations ------------------------------------------------------
+
+def java_method(e, letter='B'):
+    params = ', '.join('%s %s' % (t, jname(n)) for t, n in C.java_params(e, letter))
+    return '    public native %s %s(%s);' % (C.java_result(e), e.name, params)
+
+
+def java_files(entries):
+    gl = [e for e in entries if e.table == 'gl' and e.shape == 'scalar']
+    methods = [java_method(e) for e in gl]
+    methods += ['', '    public native String getNativeVendor();', '    public native String getNativeVersion();']
+    return {'java/generated/tavoro/%s.java' % k: template('GLFunc.java.tmpl', klass=k, methods='\n'.join(methods),
+                                                         template='generator/templates/GLFunc.java.tmpl')
+            for k in GL_CLASSES}
+
+
+# ---- recording fake GL ------------------------------------------------------
+
+def fake_function(i, e):
+    ps = e.plist
+    lines = ['FAKE_EXPORT %s GLAPIENTRY %s(%s)\n{' % (c_ret(e), e.name, c_params(e))]
+    if ps:
+        lines.append('    const uint64_t fake_args[] = {%s};' % ', '.join('fake_bits(%s)' % cname(p.name) for p in ps))
+        lines.append('    fake_record(%d, fake_args, %d);' % (i, len(ps)))
+    else:
+        lines.append('    fake_record(%d, nullptr, 0);' % i)
+    if e.name == 'wglGetProcAddress':
+        lines.append('    return reinterpret_cast<PROC>(fake_wgl_lookup(%s));' % cname(ps[0].name))
+    elif e.ret != 'void':
+        lines.append('    return fake_result<%s>(%d);' % (e.ret, i))
+    lines.append('}')
+    return '\n'.join(lines) + '\n'
+
+
+def fake_files(entries):
+    funcs = '\n'.join(fake_function(i, e) for i, e in enumerate(entries))
+    table = '\n'.join('    {"%s", reinterpret_cast<void *>(&%s)},' % (e.name, e.name) for e in entries)
+    return {'tests/fakegl/generated/fakegl.cpp': template('fakegl.cpp.tmpl', functions=funcs, table=table,
+                                                          count=len(entries))}
+
+
+# ---- generated conformance test ----------------------------------------------
+
+def java_value(jni, n):
+    return {
+        'jint': 'static_cast<jint>(0x80000000u + %du)' % n,
+        'jshort': 'static_cast<jshort>(%d)' % (-(n % 30000) - 2),
+        'jbyte': 'static_cast<jbyte>(%d)' % (-1 - n % 100),
+        'jboolean': 'static_cast<jboolean>(%d)' % (2 + n % 200),
+        'jfloat': 'bit_float(0x3F800000u + %du)' % (n * 977),
+        'jdouble': 'bit_double(0x4000000000000000ull + %dull)' % (n * 0x1000000001),
+    }[jni]
+
+
+def native_decl(e):
+    return 'JNIEXPORT %s JNICALL Java_tavoro_GLFuncZekJNI_%s(%s);' % (
+        'jstring' if C.java_result(e) == 'String' else C.JNI_OF_JAVA[C.java_result(e)], e.name,
+        ', '.join(['JNIEnv *', 'jobject'] + [C.JNI_OF_JAVA[t] for t, _ in C.java_params(e)]))
+
+
+def scalar_case(i, e, with_entries):
+    ps = e.plist
+    jtypes = [C.JNI_OF_JAVA[t] for t, _ in C.java_params(e)]
+    values = [java_value(j, i * 16 + k) for k, j in enumerate(jtypes)]
+    call = 'Java_tavoro_GLFuncZekJNI_%s(%s)' % (e.name, ', '.join(['nullptr', 'nullptr'] + values))
+    jr = C.java_result(e)
+    if not with_entries:
+        if jr in ('void', 'String'):
+            return '    %s;\n' % call if jr == 'void' else ''
+        return '    EXPECT_EQ(%s, 0) << "%s";\n' % (call, e.name)
+    expected = ', '.join('fake_bits(static_cast<%s>(%s))' % (p.ctype, v) for p, v in zip(ps, values))
+    lines = ['    {']
+    if jr in ('int', 'boolean'):
+        lines.append('        fake().set_result("%s", 0x%Xu);' % (e.name, 0x5A000000 + i if jr == 'int' else 0x2A))
+        lines.append('        auto r = %s;' % call)
+        lines.append('        EXPECT_EQ(static_cast<uint32_t>(r), 0x%Xu) << "%s";' % (0x5A000000 + i if jr == 'int' else 0x2A, e.name))
+    elif jr == 'String':
+        return ''
+    else:
+        lines.append('        %s;' % call)
+        lines.append('')
+    lines.append('        expect_last_call("%s", {%s});' % (e.name, expected))
+    lines.append('    }')
+    return '\n'.join(l for l in lines if l) + '\n'
+
+
+def conformance_files(entries):
+    gl = [e for e in entries if e.table == 'gl' and e.shape == 'scalar']
+    decls = '\n'.join(native_decl(e) for e in gl)
+    return {'tests/native/generated/gl_conformance.cpp': template(
+        'gl_conformance.cpp.tmpl', declarations=decls,
+        scalar_cases=''.join(scalar_case(i, e, True) for i, e in enumerate(gl)),
+        null_cases=''.join(scalar_case(i, e, False) for i, e in enumerate(gl)))}
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    entries = C.read(sys.argv[1])
+    out = {}
+    for part in (dispatch_files, gl_native_files, java_files, fake_files, conformance_files):
+        out.update(part(entries))
+    for rel, text in out.items():
+        path = os.path.join(sys.argv[2], rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if not os.path.exists(path) or open(path).read() != text:
+            with open(path, 'w') as f:
+                f.write(text)
+
+
+if __name__ == '__main__':
+    main()

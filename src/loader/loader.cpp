@@ -1,0 +1,154 @@
+// Loads the GL and GLU libraries at run time and looks entry points up.
+#include "loader/loader.h"
+
+#include <jni.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "loader/dispatch_clear.h"
+#include "loader/generated/dispatch.h"
+#include "platform/platform.h"
+
+extern "C" {
+TAVORO_EXPORT char libGLName[LIB_NAME_SIZE] = DEFAULT_GL_LIBRARY;
+TAVORO_EXPORT char libGLUName[LIB_NAME_SIZE] = DEFAULT_GLU_LIBRARY;
+TAVORO_EXPORT const char *GLTOOL_USE_GLLIB = "GLTOOL_USE_GLLIB";
+TAVORO_EXPORT const char *GLTOOL_USE_GLULIB = "GLTOOL_USE_GLULIB";
+}
+
+namespace {
+HMODULE libGLHandle;
+HMODULE libGLUHandle;
+int libGLLoaded;
+int wglGetProcAddressFirstTry = 1;
+
+void *symbol(HMODULE module, const char *name)
+{
+    FARPROC f = GetProcAddress(module, name);
+    void *p;
+    memcpy(&p, &f, sizeof p);
+    return p;
+}
+}  // namespace
+
+extern "C" {
+
+TAVORO_EXPORT int loadGLLibrary(const char *glName, const char *gluName, int verbose)
+{
+    if (libGLLoaded)
+        return 1;
+    const char *envGL = getenv(GLTOOL_USE_GLLIB);
+    const char *envGLU = getenv(GLTOOL_USE_GLULIB);
+    if (envGL) {
+        glName = envGL;
+        if (verbose)
+            printf("GLTOOL: using env's GLTOOL_USE_GLLIB = %s\n", envGL);
+    }
+    if (envGLU) {
+        gluName = envGLU;
+        if (verbose)
+            printf("GLTOOL: using env's GLTOOL_USE_GLULIB = %s\n", envGLU);
+    }
+    if (libGLHandle)
+        return 1;
+    libGLHandle = LoadLibraryA(glName);
+    libGLUHandle = LoadLibraryA(gluName);
+    if (!libGLHandle) {
+        printf("GLERROR: cannot access OpenGL library %s\n", glName);
+        fflush(nullptr);
+        return 0;
+    }
+    if (!libGLUHandle) {
+        printf("GLERROR: cannot access GLU library %s\n", gluName);
+        fflush(nullptr);
+        return 0;
+    }
+    if (verbose) {
+        printf("GLINFO: loaded OpenGL library %s!\n", glName);
+        printf("GLINFO: loaded GLU    library %s!\n", gluName);
+        fflush(nullptr);
+    }
+    libGLLoaded = 1;
+    return 1;
+}
+
+// Entries found in a library stay callable only while it is loaded: an
+// unload empties every table and arms the one-time wglGetProcAddress lookup
+// again for the next library.
+TAVORO_EXPORT int unloadGLLibrary(void)
+{
+    if (libGLHandle) {
+        FreeLibrary(libGLHandle);
+        libGLHandle = nullptr;
+    }
+    if (libGLUHandle) {
+        FreeLibrary(libGLUHandle);
+        libGLUHandle = nullptr;
+    }
+    libGLLoaded = 0;
+    dispatch_clear_all();
+    wglGetProcAddressFirstTry = 1;
+    return 1;
+}
+
+TAVORO_EXPORT void *getGLProcAddressHelper(const char *glName, const char *gluName, const char *procName,
+                                           int *method, int verbose)
+{
+    if (!loadGLLibrary(glName, gluName, verbose))
+        return nullptr;
+    if (!disp__wglGetProcAddress && wglGetProcAddressFirstTry) {
+        void *p = symbol(libGLHandle, "wglGetProcAddress");
+        if (!p)
+            p = platform_wgl_entry("wglGetProcAddress");
+        memcpy(&disp__wglGetProcAddress, &p, sizeof p);
+        if (disp__wglGetProcAddress) {
+            if (verbose) {
+                printf("GLINFO: found wglGetProcAddress in %s\n", glName);
+                fflush(nullptr);
+            }
+        } else {
+            printf("GLINFO: can't find wglGetProcAddress in %s\n", glName);
+        }
+    }
+    wglGetProcAddressFirstTry = 0;
+
+    void *address = nullptr;
+    int code = 1;
+    if (disp__wglGetProcAddress) {
+        PROC p = disp__wglGetProcAddress(procName);
+        memcpy(&address, &p, sizeof address);
+    }
+    if (!address) {
+        code = 2;
+        address = symbol(libGLHandle, procName);
+        if (!address)
+            address = platform_wgl_entry(procName);
+    }
+    if (!address) {
+        code = 3;
+        address = symbol(libGLUHandle, procName);
+    }
+    if (verbose) {
+        if (address)
+            printf("GLINFO: %s (%d): loaded !\n", procName, code);
+        else
+            printf("GLINFO: %s (%d): not implemented !\n", procName, code);
+        fflush(nullptr);
+    }
+    if (method)
+        *method = code;
+    return address;
+}
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM *, void *)
+{
+    return JNI_VERSION_1_2;
+}
+
+JNIEXPORT void JNICALL JNI_OnUnload(JavaVM *, void *)
+{
+    unloadGLLibrary();
+}
+
+}  // extern "C"

@@ -1,0 +1,30 @@
+// Library entry, GL library loader and the lookup of entry points.
+#pragma once
+
+#include "loader/exports.h"
+
+#define LIB_NAME_SIZE 800
+
+extern "C" {
+extern TAVORO_EXPORT char libGLName[LIB_NAME_SIZE];
+extern TAVORO_EXPORT char libGLUName[LIB_NAME_SIZE];
+extern TAVORO_EXPORT const char *GLTOOL_USE_GLLIB;
+extern TAVORO_EXPORT const char *GLTOOL_USE_GLULIB;
+
+TAVORO_EXPORT int loadGLLibrary(const char *glName, const char *gluName, int verbose);
+TAVORO_EXPORT int unloadGLLibrary(void);
+TAVORO_EXPORT void *getGLProcAddressHelper(const char *glName, const char *gluName, const char *procName,
+                                           int *method, int verbose);
+
+TAVORO_EXPORT int fetch_GL_FUNCS(const char *glName, const char *gluName, int force, int refetch, int verbose);
+TAVORO_EXPORT int fetch_WGL_FUNCS(const char *glName, const char *gluName, int force, int refetch, int verbose);
+}
+
+// The platform's GL and GLU library names.
+#if defined(_WIN32)
+#  define DEFAULT_GL_LIBRARY "OPENGL32.DLL"
+#  define DEFAULT_GLU_LIBRARY "GLU32.DLL"
+#else
+#  define DEFAULT_GL_LIBRARY "libGL.so.1"
+#  define DEFAULT_GLU_LIBRARY "libGLU.so.1"
+#endif

@@ -1,0 +1,33 @@
+// Library loading over dlopen.
+#include <dlfcn.h>
+
+#include "platform/platform_internal.h"
+
+HMODULE LoadLibraryA(LPCSTR name)
+{
+    void *h = name ? dlopen(name, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!h) {
+        const char *why = dlerror();
+        platform_set_error(126, why ? why : "The specified module could not be found.");
+    }
+    return static_cast<HMODULE>(h);
+}
+
+BOOL FreeLibrary(HMODULE module)
+{
+    return module && dlclose(module) == 0;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name)
+{
+    if (!module || !name)
+        return nullptr;
+    dlerror();
+    void *p = dlsym(module, name);
+    if (!p)
+        platform_set_error(127, "The specified procedure could not be found.");
+    FARPROC f;
+    static_assert(sizeof f == sizeof p, "function and data pointers differ");
+    __builtin_memcpy(&f, &p, sizeof f);
+    return f;
+}

@@ -1,0 +1,79 @@
+#include "fakegl/fakegl_record.h"
+
+#include <vector>
+
+namespace {
+std::vector<FakeCall> calls;
+std::vector<uint64_t> results;
+int answerWgl;
+
+int entry_index(const char *name)
+{
+    for (int i = 0; i < fake_entry_count; i++)
+        if (strcmp(fake_entries[i].name, name) == 0)
+            return i;
+    return -1;
+}
+}  // namespace
+
+void fake_record(int entry, const uint64_t *args, int nargs)
+{
+    FakeCall c;
+    c.name = fake_entries[entry].name;
+    c.nargs = nargs;
+    memset(c.args, 0, sizeof c.args);
+    if (nargs > 0)
+        memcpy(c.args, args, sizeof(uint64_t) * static_cast<size_t>(nargs));
+    calls.push_back(c);
+}
+
+uint64_t fake_result_bits(int entry)
+{
+    return results.empty() ? 0 : results[static_cast<size_t>(entry)];
+}
+
+// wglGetProcAddress answers for the fake's own names only when asked to.
+void *fake_wgl_lookup(const char *name)
+{
+    if (!answerWgl || !name)
+        return nullptr;
+    int i = entry_index(name);
+    return i < 0 ? nullptr : fake_entries[i].function;
+}
+
+extern "C" {
+
+FAKE_EXPORT void fakegl_reset(void)
+{
+    calls.clear();
+    results.assign(static_cast<size_t>(fake_entry_count), 0);
+    answerWgl = 0;
+}
+
+FAKE_EXPORT int fakegl_call_count(void)
+{
+    return static_cast<int>(calls.size());
+}
+
+FAKE_EXPORT const FakeCall *fakegl_call(int index)
+{
+    return index >= 0 && index < fakegl_call_count() ? &calls[static_cast<size_t>(index)] : nullptr;
+}
+
+FAKE_EXPORT int fakegl_set_result(const char *name, uint64_t bits)
+{
+    int i = entry_index(name);
+    if (i < 0)
+        return 0;
+    if (results.empty())
+        results.assign(static_cast<size_t>(fake_entry_count), 0);
+    results[static_cast<size_t>(i)] = bits;
+    return 1;
+}
+
+FAKE_EXPORT void fakegl_answer_wgl(int on)
+{
+    answerWgl = on;
+}
+
+}  // extern "C"

@@ -1,0 +1,67 @@
+#include "support/jvm.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+JavaVM *vm;
+JNIEnv *env;
+}
+
+JNIEnv *test_env()
+{
+    if (env)
+        return env;
+    std::string cp = std::string("-Djava.class.path=") + TAVORO_JAR_PATH;
+    JavaVMOption options[] = {
+        {const_cast<char *>("-Xcheck:jni"), nullptr},
+        {const_cast<char *>(cp.c_str()), nullptr},
+        {const_cast<char *>("-Xss8m"), nullptr},
+        {const_cast<char *>("-XX:+UseSerialGC"), nullptr},
+    };
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = sizeof options / sizeof options[0];
+    args.options = options;
+    args.ignoreUnrecognized = JNI_FALSE;
+    void *e = nullptr;
+    if (JNI_CreateJavaVM(&vm, &e, &args) != JNI_OK)
+        abort();
+    env = static_cast<JNIEnv *>(e);
+    return env;
+}
+
+jstring jstr(const std::string &s)
+{
+    return test_env()->NewStringUTF(s.c_str());
+}
+
+jclass test_class(const char *name)
+{
+    jclass c = test_env()->FindClass(name);
+    if (!c) {
+        test_env()->ExceptionDescribe();
+        abort();
+    }
+    return c;
+}
+
+// HotSpot uses SEGV itself, and the JVM's own allocations are not ours to
+// report: the sanitized test binary runs with these settings.
+extern "C" __attribute__((visibility("default"))) const char *__asan_default_options()
+{
+    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:use_sigaltstack=0:"
+           "detect_stack_use_after_return=0";
+}
+
+extern "C" __attribute__((visibility("default"))) const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
+namespace {
+struct Environment {
+    Environment() { setenv("XDG_RUNTIME_DIR", TAVORO_XDG_DIR, 0); }
+} environment;
+}  // namespace
