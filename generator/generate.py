@@ -70,6 +70,12 @@ def dispatch_files(entries):
     }
 
 
+def provider_files(entries):
+    gl = sorted((e for e in entries if e.table == 'gl'), key=lambda e: e.name.encode())
+    rows = '\n'.join('    {"%s", "%s"},' % (e.name, e.provider) for e in gl)
+    return {'src/loader/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
+
+
 # ---- GL natives -------------------------------------------------------------
 
 def jni_params(e):
@@ -209,7 +215,7 @@ def main():
         sys.exit(__doc__)
     entries = C.read(sys.argv[1])
     out = {}
-    for part in (dispatch_files, gl_native_files, java_files, fake_files, conformance_files):
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files, conformance_files):
         out.update(part(entries))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
