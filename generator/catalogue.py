@@ -13,7 +13,8 @@ HEADER = """\
 #   arrays     direction of each pointer parameter in order (in/out), - for none
 #   overload   argument signature of the byte overload for functions with
 #              untyped data, - when the Java method is not overloaded
-#   keeps      keep: GL holds a pointer argument beyond the call
+#   keeps      the GL pointer slot that keeps the pointer argument beyond the
+#              call (@param: one slot per value of that parameter), - for none
 #   provider   GL version(s) or extension(s) that offer it, - for none known
 #
 # The return, params and provider columns are refreshed by derive.py from the

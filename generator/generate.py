@@ -79,7 +79,7 @@ def provider_files(entries):
 # ---- GL natives -------------------------------------------------------------
 
 def jni_params(e):
-    out = ['JNIEnv *env' if e.name == 'glGetString' else 'JNIEnv *', 'jobject']
+    out = ['JNIEnv *env' if e.name in ('glGetString', 'glRenderMode') else 'JNIEnv *', 'jobject']
     for (jt, _), p in zip(C.java_params(e), e.plist):
         out.append('%s %s' % (C.JNI_OF_JAVA[jt], cname(p.name)))
     return ', '.join(out)
@@ -96,9 +96,146 @@ def scalar_native(e):
         body = '    return gl_string_result(env, fn ? fn(%s) : nullptr);\n' % args
     elif jr == 'boolean':
         body = '    return fn ? fn(%s) : JNI_FALSE;\n' % args
+    elif e.name == 'glRenderMode':
+        body = ('    if (!fn)\n        return 0;\n    jint r = static_cast<jint>(fn(%s));\n'
+                '    deferred_render_mode_done(env);\n    return r;\n' % args)
     else:
         body = '    return fn ? static_cast<jint>(fn(%s)) : 0;\n' % args
     return head + body + '}\n'
+
+
+JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray', 'short': 'jshortArray',
+             'float': 'jfloatArray', 'double': 'jdoubleArray', 'long': 'jlongArray'}
+OUTPUT_SLOTS = ('feedback', 'select', 'instruments')
+
+
+def jni_type(e, jt):
+    if jt.count('[]') == 2:
+        return 'jobjectArray'
+    if jt.endswith('[]'):
+        return 'jarray' if e.overload != '-' else JNI_ARRAY[jt[:-2]]
+    return C.JNI_OF_JAVA[jt]
+
+
+def jni_result(e):
+    jr = C.java_result(e)
+    return 'jstring' if jr == 'String' else C.JNI_OF_JAVA[jr]
+
+
+def neutral(e):
+    return {'void': '', 'int': ' 0', 'boolean': ' JNI_FALSE'}[C.java_result(e)]
+
+
+def array_native_params(e):
+    out = ['JNIEnv *env', 'jobject']
+    for (jt, _), p in zip(C.java_params(e), e.plist):
+        out.append('%s %s' % (jni_type(e, jt), cname(p.name)))
+    return ', '.join(out)
+
+
+def deferred_body(e):
+    """The kept pointer goes to native storage owned by its slot."""
+    ps = e.plist
+    ptrs = [p for p in ps if p.is_pointer]
+    assert len(ptrs) == 1, e.name
+    kept = ptrs[0]
+    slot, _, index_param = e.keeps.partition('@')
+    enum = 'DEFERRED_' + slot.upper()
+    index = 'static_cast<GLuint>(%s)' % cname(index_param) if index_param else '0'
+    n = cname(kept.name)
+    lines = ['    DeferredData d;']
+    if slot in OUTPUT_SLOTS:
+        size = [p for p in ps if p.name == 'size'][0]
+        lines.append('    if (!deferred_output(env, %s, %s > 0 ? static_cast<size_t>(%s) * 4 : 0, d))' % (n, cname(size.name), cname(size.name)))
+    elif kept.depth == 2:
+        lines.append('    if (!deferred_copy_table(env, %s, d))' % n)
+    else:
+        lines.append('    if (!deferred_copy(env, %s, d))' % n)
+    lines.append('        return%s;' % neutral(e))
+    args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p is kept else cname(p.name) for p in ps)
+    lines.append('    fn(%s);' % args)
+    lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
+    return lines
+
+
+def pinned_body(e):
+    """Pin in parameter order, one GL call, release in the same order."""
+    ps = e.plist
+    ptrs = [p for p in ps if p.is_pointer]
+    jr = C.java_result(e)
+    lines = []
+    if any(p.depth == 2 and p.direction == 'out' for p in ptrs):
+        # Pointer queries: GL writes a native address into a slot of ours.
+        q = [p for p in ptrs if p.depth == 2][0]
+        lines.append('    void *address = nullptr;')
+        args = ', '.join('&address' if p is q else cname(p.name) for p in ps)
+        lines.append('    fn(%s);' % args)
+        lines.append('    store_pointer_query(env, %s, address);' % cname(q.name))
+        return lines
+    for p in ptrs:
+        n = cname(p.name)
+        if p.depth == 2:
+            lines.append('    ArrayTable t_%s;' % n)
+            lines.append('    if (!t_%s.fetch(env, %s))' % (n, n))
+            lines.append('        return%s;' % neutral(e))
+        else:
+            lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
+            if p.direction == 'out':
+                lines.append('    jboolean c_%s = JNI_FALSE;' % n)
+    done = []
+
+    def unwind():
+        return ['        ' + release(q) for q in done]
+
+    def release(q):
+        n = cname(q.name)
+        if q.depth == 2:
+            return 't_%s.release(env);' % n
+        if q.direction == 'out':
+            return 'release_output(env, %s, p_%s, c_%s);' % (n, n, n)
+        return 'release_input(env, %s, p_%s);' % (n, n)
+    for p in ptrs:
+        n = cname(p.name)
+        if p.depth == 2:
+            cond = '!t_%s.pin(env)' % n
+        elif p.direction == 'out':
+            cond = '!pin_output(env, %s, p_%s, c_%s)' % (n, n, n)
+        else:
+            cond = '!pin_input(env, %s, p_%s)' % (n, n)
+        if done:
+            lines.append('    if (%s) {' % cond)
+            lines += unwind()
+            lines.append('        return%s;' % neutral(e))
+            lines.append('    }')
+        else:
+            lines.append('    if (%s)' % cond)
+            lines.append('        return%s;' % neutral(e))
+        done.append(p)
+    args = ', '.join(('t_%s.addresses()' % cname(p.name) if p.depth == 2 else 'p_' + cname(p.name))
+                     if p.is_pointer else cname(p.name) for p in ps)
+    if jr == 'void':
+        lines.append('    fn(%s);' % args)
+    else:
+        lines.append('    %s r = fn(%s);' % ('GLboolean' if jr == 'boolean' else 'jint', args))
+    lines += ['    ' + release(p) for p in ptrs]
+    if jr != 'void':
+        lines.append('    return r;')
+    return lines
+
+
+def array_native(e):
+    name = e.name if e.overload == '-' else '%s__%s' % (e.name, e.overload)
+    params = array_native_params(e)
+    head = ['JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)' % (jni_result(e), name, params), '{',
+            '    auto fn = disp__%s;' % e.name, '    if (!fn)', '        return%s;' % neutral(e)]
+    body = deferred_body(e) if e.keeps != '-' else pinned_body(e)
+    text = '\n'.join(head + body + ['}']) + '\n'
+    if e.overload != '-':
+        for letter in C.OVERLOAD_LETTERS[1:]:
+            alias = '%s__%s' % (e.name, e.overload.replace('_3B', '_3' + letter))
+            text += 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s) TAVORO_ALIAS(GLNATIVE_NAME(%s));\n' % (
+                jni_result(e), alias, params, name)
+    return text
 
 
 def fixed_text_natives():
@@ -110,7 +247,7 @@ def fixed_text_natives():
 
 def gl_native_files(entries):
     gl = [e for e in entries if e.table == 'gl']
-    natives = [scalar_native(e) for e in gl if e.shape == 'scalar']
+    natives = [scalar_native(e) if e.shape == 'scalar' else array_native(e) for e in gl]
     natives.append(fixed_text_natives())
     return {'src/gl/generated/gl_natives.cpp': template('gl_natives.cpp.tmpl', natives='\n'.join(natives))}
 
@@ -123,8 +260,11 @@ def java_method(e, letter='B'):
 
 
 def java_files(entries):
-    gl = [e for e in entries if e.table == 'gl' and e.shape == 'scalar']
-    methods = [java_method(e) for e in gl]
+    gl = [e for e in entries if e.table == 'gl']
+    methods = []
+    for e in gl:
+        letters = C.OVERLOAD_LETTERS if e.overload != '-' else ('B',)
+        methods += [java_method(e, letter) for letter in letters]
     methods += ['', '    public native String getNativeVendor();', '    public native String getNativeVersion();']
     return {'java/generated/tavoro/%s.java' % k: template('GLFunc.java.tmpl', klass=k, methods='\n'.join(methods),
                                                          template='generator/templates/GLFunc.java.tmpl')

@@ -49,7 +49,7 @@ check(shapes.count('outputs') == 110, 'with outputs 110, is %d' % shapes.count('
 check(shapes.count('overloaded') == 102, 'overloaded 102, is %d' % shapes.count('overloaded'))
 ov_out = [e for e in gl if e.shape == 'overloaded' and 'out' in e.arrays]
 check(len(ov_out) == 20, 'overloaded with outputs 20, is %d' % len(ov_out))
-check(sum(1 for e in gl if e.keeps == 'keep') == 39, '39 functions keep a pointer')
+check(sum(1 for e in gl if e.keeps != '-') == 39, '39 functions keep a pointer')
 
 for e in gl:
     try:

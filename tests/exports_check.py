@@ -9,7 +9,6 @@ import catalogue as C  # noqa: E402
 
 entries = C.read(sys.argv[1])
 libdir = sys.argv[2]
-SCALAR_ONLY = True  # the array natives are not generated yet
 
 LOADER = ['JNI_OnLoad', 'JNI_OnUnload', 'loadGLLibrary', 'unloadGLLibrary', 'getGLProcAddressHelper',
           'fetch_GL_FUNCS', 'fetch_WGL_FUNCS', 'libGLName', 'libGLUName', 'GLTOOL_USE_GLLIB', 'GLTOOL_USE_GLULIB',
@@ -24,8 +23,6 @@ def gl_exports(klass):
     for e in entries:
         if e.table != 'gl':
             continue
-        if SCALAR_ONLY and e.shape != 'scalar':
-            continue
         prefix = 'Java_tavoro_%s_%s' % (klass, e.name)
         if e.overload == '-':
             names.add(prefix)
@@ -35,6 +32,11 @@ def gl_exports(klass):
     names.add('Java_tavoro_%s_getNativeVendor' % klass)
     names.add('Java_tavoro_%s_getNativeVersion' % klass)
     return names
+
+
+def addresses(path):
+    out = subprocess.run(['nm', '-D', '--defined-only', path], capture_output=True, text=True, check=True).stdout
+    return {line.split()[-1]: line.split()[0] for line in out.splitlines() if line.strip()}
 
 
 def exports(path):
@@ -58,6 +60,13 @@ for variant, klass, other in (('tst', 'GLFuncZekJNI', 'GLFuncZekJNInf'), ('nf', 
     if natives != want:
         failures.append('%s: %d GL natives, missing %s, extra %s' % (
             variant, len(natives), sorted(want - natives)[:5], sorted(natives - want)[:5]))
+    addr = addresses(os.path.join(libdir, 'libTavoroZekTvoJNI13%s.so' % variant))
+    for e in entries:
+        if e.table == 'gl' and e.overload != '-':
+            names = ['Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload.replace('_3B', '_3' + l))
+                     for l in C.OVERLOAD_LETTERS]
+            if len({addr.get(n) for n in names}) != 1:
+                failures.append('%s: the overloads of %s do not share one address' % (variant, e.name))
     if any(s.startswith('Java_tavoro_%s_' % other) for s in syms):
         failures.append('%s exports natives of class %s' % (variant, other))
     print('%s: %d disp__ entries, %d GL natives of class %s' % (variant, len(disp), len(natives), klass))

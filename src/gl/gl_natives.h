@@ -16,3 +16,12 @@
 
 // glGetString's Java result: GL's text, or the fallback when there is none.
 jstring gl_string_result(JNIEnv *env, const GLubyte *text);
+
+// The seven overloads of a function share one native: the other six export
+// names are aliases of the byte overload's.
+#if defined(TAVORO_PLAIN_BUILD)
+#  define GLNATIVE_NAME(name) "Java_tavoro_GLFuncZekJNInf_" #name
+#else
+#  define GLNATIVE_NAME(name) "Java_tavoro_GLFuncZekJNI_" #name
+#endif
+#define TAVORO_ALIAS(target) __attribute__((alias(target)))

@@ -1,0 +1,280 @@
+#include "gl/deferred.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <map>
+#include <tuple>
+
+#include "loader/generated/dispatch.h"
+
+struct DeferredBuffer {
+    int refs;
+    size_t bytes;
+    jarray javaArray;  // global reference, output buffers only
+};
+
+namespace {
+
+// GL's own query for the pointer of a slot, 0 where GL has none.  Only the
+// core queries: an extension's enumerant would raise an error the program
+// sees when the extension is missing.
+GLenum pointer_query(DeferredSlot slot)
+{
+    switch (slot) {
+    case DEFERRED_VERTEX: case DEFERRED_INTERLEAVED: return 0x808E;  // GL_VERTEX_ARRAY_POINTER
+    case DEFERRED_NORMAL: return 0x808F;
+    case DEFERRED_COLOR: return 0x8090;
+    case DEFERRED_INDEX: return 0x8091;
+    case DEFERRED_TEXCOORD: return 0x8092;
+    case DEFERRED_EDGEFLAG: return 0x8093;
+    case DEFERRED_FEEDBACK: return 0x0DF0;        // GL_FEEDBACK_BUFFER_POINTER
+    case DEFERRED_SELECT: return 0x0DF3;          // GL_SELECTION_BUFFER_POINTER
+    default: return 0;
+    }
+}
+
+void *current_context()
+{
+    auto fn = disp__wglGetCurrentContext;
+    return fn ? static_cast<void *>(fn()) : nullptr;
+}
+
+typedef std::tuple<void *, int, GLuint> SlotKey;
+std::map<SlotKey, DeferredBuffer *> slots;
+int outputCount;  // output buffers held, so glRenderMode looks only when there are some
+
+void *data_of(DeferredBuffer *b)
+{
+    return b ? reinterpret_cast<char *>(b) + sizeof(DeferredBuffer) : nullptr;
+}
+
+DeferredBuffer *allocate(JNIEnv *env, size_t bytes)
+{
+    if (bytes > SIZE_MAX - sizeof(DeferredBuffer) - 16) {
+        bytes = SIZE_MAX;
+    } else {
+        auto b = static_cast<DeferredBuffer *>(calloc(1, sizeof(DeferredBuffer) + (bytes ? bytes : 1)));
+        if (b) {
+            b->refs = 0;
+            b->bytes = bytes;
+            b->javaArray = nullptr;
+            return b;
+        }
+    }
+    jclass oom = env->FindClass("java/lang/OutOfMemoryError");
+    if (oom)
+        env->ThrowNew(oom, "no memory for the data GL keeps");
+    return nullptr;
+}
+
+void copy_back(JNIEnv *env, DeferredBuffer *b)
+{
+    if (!b || !b->javaArray)
+        return;
+    jsize length = env->GetArrayLength(b->javaArray);
+    size_t javaBytes = static_cast<size_t>(length) * 4;  // int[] and float[]
+    size_t n = javaBytes < b->bytes ? javaBytes : b->bytes;
+    void *p = env->GetPrimitiveArrayCritical(b->javaArray, nullptr);
+    if (!p)
+        return;
+    memcpy(p, data_of(b), n);
+    env->ReleasePrimitiveArrayCritical(b->javaArray, p, 0);
+}
+
+void unref(JNIEnv *env, DeferredBuffer *b, bool written = true)
+{
+    if (!b || --b->refs > 0)
+        return;
+    if (b->javaArray) {
+        if (written)
+            copy_back(env, b);
+        env->DeleteGlobalRef(b->javaArray);
+        outputCount--;
+    }
+    free(b);
+}
+
+void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b)
+{
+    DeferredBuffer *&held = slots[key];
+    if (held == b)
+        return;
+    if (b)
+        b->refs++;
+    DeferredBuffer *old = held;
+    held = b;
+    unref(env, old);
+    if (!b)
+        slots.erase(key);
+}
+
+int element_size(JNIEnv *env, jarray array)
+{
+    static const struct {
+        const char *name;
+        int size;
+    } kinds[] = {{"[B", 1}, {"[Z", 1}, {"[S", 2}, {"[C", 2}, {"[I", 4}, {"[F", 4}, {"[J", 8}, {"[D", 8}};
+    for (const auto &k : kinds) {
+        jclass c = env->FindClass(k.name);
+        bool is = c && env->IsInstanceOf(array, c);
+        if (c)
+            env->DeleteLocalRef(c);
+        if (is)
+            return k.size;
+    }
+    return 1;
+}
+
+GLuint texture_unit()
+{
+    GLint unit = 0x84C0;  // GL_TEXTURE0
+    if (disp__glGetIntegerv)
+        disp__glGetIntegerv(0x84E1, &unit);  // GL_CLIENT_ACTIVE_TEXTURE
+    return static_cast<GLuint>(unit);
+}
+
+}  // namespace
+
+bool deferred_copy(JNIEnv *env, jarray array, DeferredData &out)
+{
+    out = DeferredData();
+    if (!array)
+        return true;
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(array)) * static_cast<size_t>(element_size(env, array));
+    DeferredBuffer *b = allocate(env, bytes);
+    if (!b)
+        return false;
+    void *p = env->GetPrimitiveArrayCritical(array, nullptr);
+    if (!p) {
+        free(b);
+        return false;
+    }
+    memcpy(data_of(b), p, bytes);
+    env->ReleasePrimitiveArrayCritical(array, p, JNI_ABORT);
+    out.buffer = b;
+    out.data = data_of(b);
+    return true;
+}
+
+bool deferred_copy_table(JNIEnv *env, jobjectArray array, DeferredData &out)
+{
+    out = DeferredData();
+    if (!array)
+        return true;
+    jsize n = env->GetArrayLength(array);
+    // One block: the address table, then each inner array's bytes, 8-aligned.
+    size_t total = static_cast<size_t>(n) * sizeof(void *);
+    for (jsize i = 0; i < n; i++) {
+        jarray inner = static_cast<jarray>(env->GetObjectArrayElement(array, i));
+        if (env->ExceptionCheck())
+            return false;
+        if (inner) {
+            total += (static_cast<size_t>(env->GetArrayLength(inner)) * static_cast<size_t>(element_size(env, inner)) + 7) & ~size_t(7);
+            env->DeleteLocalRef(inner);
+        }
+    }
+    DeferredBuffer *b = allocate(env, total);
+    if (!b)
+        return false;
+    void **table = static_cast<void **>(data_of(b));
+    char *cursor = reinterpret_cast<char *>(table + n);
+    for (jsize i = 0; i < n; i++) {
+        jarray inner = static_cast<jarray>(env->GetObjectArrayElement(array, i));
+        table[i] = nullptr;
+        if (!inner)
+            continue;
+        size_t bytes = static_cast<size_t>(env->GetArrayLength(inner)) * static_cast<size_t>(element_size(env, inner));
+        void *p = env->GetPrimitiveArrayCritical(inner, nullptr);
+        if (!p) {
+            free(b);
+            return false;
+        }
+        memcpy(cursor, p, bytes);
+        env->ReleasePrimitiveArrayCritical(inner, p, JNI_ABORT);
+        env->DeleteLocalRef(inner);
+        table[i] = cursor;
+        cursor += (bytes + 7) & ~size_t(7);
+    }
+    out.buffer = b;
+    out.data = table;
+    return true;
+}
+
+bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
+{
+    out = DeferredData();
+    if (!array)
+        return true;
+    DeferredBuffer *b = allocate(env, bytes);
+    if (!b)
+        return false;
+    b->javaArray = static_cast<jarray>(env->NewGlobalRef(array));
+    if (!b->javaArray) {
+        free(b);
+        return false;
+    }
+    outputCount++;
+    out.buffer = b;
+    out.data = data_of(b);
+    return true;
+}
+
+void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
+{
+    void *context = current_context();
+    if (slot == DEFERRED_TEXCOORD)
+        index = texture_unit();
+    // Where GL can tell, keep what it took: a call GL refused leaves its old
+    // pointer in place, and the old storage with it.
+    GLenum query = pointer_query(slot);
+    if (query && disp__glGetPointerv) {
+        void *held = nullptr;
+        disp__glGetPointerv(query, &held);
+        if (held != d.data) {
+            if (d.buffer) {
+                d.buffer->refs = 1;
+                unref(env, d.buffer, false);  // GL never wrote into it
+            }
+            d = DeferredData();
+            return;
+        }
+    }
+    if (slot == DEFERRED_INTERLEAVED) {
+        // The interleaved array sets the vertex, normal, colour and texture
+        // coordinate pointers into one block.
+        set_slot(env, SlotKey(context, DEFERRED_VERTEX, 0), d.buffer);
+        set_slot(env, SlotKey(context, DEFERRED_NORMAL, 0), d.buffer);
+        set_slot(env, SlotKey(context, DEFERRED_COLOR, 0), d.buffer);
+        set_slot(env, SlotKey(context, DEFERRED_TEXCOORD, texture_unit()), d.buffer);
+    } else {
+        set_slot(env, SlotKey(context, slot, index), d.buffer);
+    }
+    d = DeferredData();
+}
+
+void deferred_render_mode_done(JNIEnv *env)
+{
+    if (outputCount == 0)
+        return;
+    void *context = current_context();
+    for (DeferredSlot s : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
+        auto it = slots.find(SlotKey(context, s, 0));
+        if (it != slots.end())
+            copy_back(env, it->second);
+    }
+}
+
+void deferred_release_context(JNIEnv *env, void *context)
+{
+    for (auto it = slots.begin(); it != slots.end();) {
+        if (std::get<0>(it->first) == context) {
+            DeferredBuffer *b = it->second;
+            it = slots.erase(it);
+            unref(env, b);
+        } else {
+            ++it;
+        }
+    }
+}

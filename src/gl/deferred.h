@@ -1,0 +1,62 @@
+// Storage for the arrays GL keeps beyond the call (vertex arrays, selection
+// and feedback buffers): GL never holds an address into the Java heap, which
+// the collector may move; it gets a native copy owned here, per current
+// context and pointer slot, kept until GL no longer refers to it.
+#pragma once
+
+#include <jni.h>
+#include <stddef.h>
+
+#include "loader/gltypes.h"
+
+enum DeferredSlot {
+    DEFERRED_VERTEX,
+    DEFERRED_NORMAL,
+    DEFERRED_COLOR,
+    DEFERRED_INDEX,
+    DEFERRED_TEXCOORD,
+    DEFERRED_EDGEFLAG,
+    DEFERRED_INTERLEAVED,
+    DEFERRED_WEIGHT,
+    DEFERRED_MATRIXINDEX,
+    DEFERRED_SECONDARYCOLOR,
+    DEFERRED_FOGCOORD,
+    DEFERRED_TANGENT,
+    DEFERRED_BINORMAL,
+    DEFERRED_REPLACEMENTCODE,
+    DEFERRED_VERTEXWEIGHT,
+    DEFERRED_VERTEXARRAYRANGE,
+    DEFERRED_ATTRIB,
+    DEFERRED_VARIANT,
+    DEFERRED_FEEDBACK,
+    DEFERRED_SELECT,
+    DEFERRED_INSTRUMENTS,
+};
+
+struct DeferredBuffer;
+
+// A native copy on its way to GL: made before the GL call, handed to its
+// slot by deferred_commit after it.
+struct DeferredData {
+    DeferredBuffer *buffer = nullptr;
+    void *data = nullptr;  // what GL receives; null for a null Java array
+};
+
+// Copies a primitive array (any element type) into native storage.
+bool deferred_copy(JNIEnv *env, jarray array, DeferredData &out);
+// Copies every inner array of an array of arrays, with a table of their
+// addresses; data is the table.
+bool deferred_copy_table(JNIEnv *env, jobjectArray array, DeferredData &out);
+// Native storage of `bytes` that GL writes into; its contents reach the Java
+// array when glRenderMode returns and when the buffer is replaced.
+bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out);
+
+// After the GL call: the slot keeps the new storage when GL took it, and
+// storage GL no longer refers to is released.
+void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d);
+
+// After glRenderMode: selection and feedback results into their Java arrays.
+void deferred_render_mode_done(JNIEnv *env);
+
+// Releases the storage kept for a rendering context that is being deleted.
+void deferred_release_context(JNIEnv *env, void *context);

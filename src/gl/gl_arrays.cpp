@@ -1,0 +1,87 @@
+#include "gl/gl_arrays.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+
+ArrayTable::~ArrayTable()
+{
+    if (env_)
+        for (jsize i = 0; i < count_; i++)
+            if (refs_[i])
+                env_->DeleteLocalRef(refs_[i]);
+    if (refs_ != inlineRefs_) {
+        free(refs_);
+        free(ptrs_);
+    }
+}
+
+bool ArrayTable::fetch(JNIEnv *env, jobjectArray outer)
+{
+    env_ = env;
+    outer_ = outer;
+    if (!outer)
+        return true;
+    jsize n = env->GetArrayLength(outer);
+    if (n > kInline) {
+        refs_ = static_cast<jarray *>(calloc(static_cast<size_t>(n), sizeof(jarray)));
+        ptrs_ = static_cast<void **>(calloc(static_cast<size_t>(n), sizeof(void *)));
+        if (!refs_ || !ptrs_) {
+            free(refs_);
+            free(ptrs_);
+            refs_ = inlineRefs_;
+            ptrs_ = inlinePtrs_;
+            jclass oom = env->FindClass("java/lang/OutOfMemoryError");
+            if (oom)
+                env->ThrowNew(oom, "no memory for an array table");
+            return false;
+        }
+    }
+    for (jsize i = 0; i < n; i++) {
+        refs_[i] = static_cast<jarray>(env->GetObjectArrayElement(outer, i));
+        ptrs_[i] = nullptr;
+        count_ = i + 1;
+        if (env->ExceptionCheck())
+            return false;
+    }
+    return true;
+}
+
+bool ArrayTable::pin(JNIEnv *env)
+{
+    for (jsize i = 0; i < count_; i++) {
+        if (!refs_[i])
+            continue;
+        ptrs_[i] = env->GetPrimitiveArrayCritical(refs_[i], nullptr);
+        if (!ptrs_[i]) {
+            for (jsize k = 0; k < i; k++)
+                if (refs_[k])
+                    env->ReleasePrimitiveArrayCritical(refs_[k], ptrs_[k], JNI_ABORT);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ArrayTable::release(JNIEnv *env)
+{
+    for (jsize i = 0; i < count_; i++)
+        if (refs_[i])
+            env->ReleasePrimitiveArrayCritical(refs_[i], ptrs_[i], JNI_ABORT);
+}
+
+void store_pointer_query(JNIEnv *env, jobjectArray params, void *address)
+{
+    if (!params || env->GetArrayLength(params) < 1)
+        return;
+    jobject first = env->GetObjectArrayElement(params, 0);
+    if (!first)
+        return;
+    jclass longArray = env->FindClass("[J");
+    if (longArray && env->IsInstanceOf(first, longArray) && env->GetArrayLength(static_cast<jarray>(first)) >= 1) {
+        jlong value = static_cast<jlong>(reinterpret_cast<intptr_t>(address));
+        env->SetLongArrayRegion(static_cast<jlongArray>(first), 0, 1, &value);
+    }
+    if (longArray)
+        env->DeleteLocalRef(longArray);
+    env->DeleteLocalRef(first);
+}

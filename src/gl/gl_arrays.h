@@ -1,0 +1,76 @@
+// Java arrays handed to GL for the duration of one call: critical pins in
+// parameter order, released in the same order, inputs with JNI_ABORT and
+// outputs copied back only when the VM handed out a copy.
+#pragma once
+
+#include <jni.h>
+
+template <typename T>
+inline bool pin_input(JNIEnv *env, jarray a, T *&p)
+{
+    if (!a) {
+        p = nullptr;
+        return true;
+    }
+    p = static_cast<T *>(env->GetPrimitiveArrayCritical(a, nullptr));
+    return p != nullptr;
+}
+
+template <typename T>
+inline bool pin_output(JNIEnv *env, jarray a, T *&p, jboolean &copied)
+{
+    if (!a) {
+        p = nullptr;
+        return true;
+    }
+    p = static_cast<T *>(env->GetPrimitiveArrayCritical(a, &copied));
+    return p != nullptr;
+}
+
+inline void release_input(JNIEnv *env, jarray a, const void *p)
+{
+    if (a)
+        env->ReleasePrimitiveArrayCritical(a, const_cast<void *>(p), JNI_ABORT);
+}
+
+// Takes const pointers too: a few functions whose GL parameters are const
+// still hand their arrays back as outputs.
+inline void release_output(JNIEnv *env, jarray a, const void *p, jboolean copied)
+{
+    if (a)
+        env->ReleasePrimitiveArrayCritical(a, const_cast<void *>(p), copied == JNI_TRUE ? 0 : JNI_ABORT);
+}
+
+// An array of primitive arrays given to GL as a table of element addresses.
+// The inner references are fetched before anything is pinned, because no
+// other JNI call may come between the first pin and the last release.
+class ArrayTable {
+public:
+    ArrayTable() = default;
+    ArrayTable(const ArrayTable &) = delete;
+    ArrayTable &operator=(const ArrayTable &) = delete;
+    ~ArrayTable();
+
+    // Fetches the inner arrays; false (with an exception pending) when the
+    // VM cannot give them or there is no memory for the table.
+    bool fetch(JNIEnv *env, jobjectArray outer);
+    // Pins every inner array; on failure the ones pinned are released.
+    bool pin(JNIEnv *env);
+    void release(JNIEnv *env);
+    // The table GL receives: null for a null outer array.
+    void **addresses() { return outer_ ? ptrs_ : nullptr; }
+
+private:
+    enum { kInline = 16 };
+    JNIEnv *env_ = nullptr;
+    jobjectArray outer_ = nullptr;
+    jsize count_ = 0;
+    jarray inlineRefs_[kInline];
+    void *inlinePtrs_[kInline];
+    jarray *refs_ = inlineRefs_;
+    void **ptrs_ = inlinePtrs_;
+};
+
+// The address GL wrote for a pointer query, stored into element 0 of a
+// long[] first inner array; other element types receive nothing.
+void store_pointer_query(JNIEnv *env, jobjectArray params, void *address);
