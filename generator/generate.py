@@ -281,6 +281,19 @@ def fake_function(i, e):
         lines.append('    fake_record(%d, fake_args, %d);' % (i, len(ps)))
     else:
         lines.append('    fake_record(%d, nullptr, 0);' % i)
+    if e.table == 'gl':
+        for k, p in enumerate(ps):
+            n = cname(p.name)
+            if not p.is_pointer:
+                continue
+            if p.direction == 'out' and p.depth == 2:
+                lines.append('    fake_fill_query(%d, reinterpret_cast<void **>(%s));' % (i, n))
+            elif p.direction == 'out':
+                lines.append('    fake_fill(%d, const_cast<void *>(static_cast<const void *>(%s)));' % (k, n))
+            elif p.depth == 2:
+                lines.append('    fake_snapshot_table(%d, reinterpret_cast<const void *const *>(%s));' % (k, n))
+            else:
+                lines.append('    fake_snapshot(%d, %s);' % (k, n))
     if e.name == 'wglGetProcAddress':
         lines.append('    return reinterpret_cast<PROC>(fake_wgl_lookup(%s));' % cname(ps[0].name))
     elif e.ret != 'void':
@@ -341,6 +354,29 @@ def scalar_case(i, e, with_entries):
     return '\n'.join(l for l in lines if l) + '\n'
 
 
+C_WIDTH = {'GLenum': 4, 'GLbitfield': 4, 'GLint': 4, 'GLuint': 4, 'GLsizei': 4, 'GLboolean': 1, 'GLbyte': 1,
+           'GLubyte': 1, 'GLshort': 2, 'GLushort': 2, 'GLfloat': 4, 'GLclampf': 4, 'GLdouble': 8, 'GLclampd': 8}
+
+
+def shape_kinds(e):
+    kinds = []
+    for p in e.plist:
+        if not p.is_pointer:
+            kinds.append(str(C_WIDTH[p.base]))
+        elif e.keeps != '-':
+            kinds.append('keepout' if e.keeps.split('@')[0] in OUTPUT_SLOTS else 'keep')
+        else:
+            kinds.append(p.direction + ('2' if p.depth == 2 else ''))
+    return kinds
+
+
+def java_shape_files(entries):
+    rows = '\n'.join('        SHAPES.put("%s", new Shape("%s"%s));' % (
+        e.name, C.java_result(e), ''.join(', "%s"' % k for k in shape_kinds(e)))
+        for e in entries if e.table == 'gl')
+    return {'tests/java/generated/tavoro/test/GLShapes.java': template('GLShapes.java.tmpl', rows=rows)}
+
+
 def conformance_files(entries):
     gl = [e for e in entries if e.table == 'gl' and e.shape == 'scalar']
     decls = '\n'.join(native_decl(e) for e in gl)
@@ -355,7 +391,8 @@ def main():
         sys.exit(__doc__)
     entries = C.read(sys.argv[1])
     out = {}
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files, conformance_files):
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files, conformance_files,
+                 java_shape_files):
         out.update(part(entries))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)

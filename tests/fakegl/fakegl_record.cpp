@@ -22,9 +22,40 @@ void fake_record(int entry, const uint64_t *args, int nargs)
     c.name = fake_entries[entry].name;
     c.nargs = nargs;
     memset(c.args, 0, sizeof c.args);
+    memset(c.bytes, 0, sizeof c.bytes);
+    c.bytesMask = 0;
     if (nargs > 0)
         memcpy(c.args, args, sizeof(uint64_t) * static_cast<size_t>(nargs));
     calls.push_back(c);
+}
+
+void fake_snapshot(int arg, const void *p)
+{
+    if (!p || calls.empty())
+        return;
+    memcpy(calls.back().bytes[arg], p, FAKE_SNAPSHOT);
+    calls.back().bytesMask |= 1u << arg;
+}
+
+void fake_snapshot_table(int arg, const void *const *p)
+{
+    if (p)
+        fake_snapshot(arg, p[0]);
+}
+
+void fake_fill(int arg, void *p)
+{
+    if (!p)
+        return;
+    unsigned char *b = static_cast<unsigned char *>(p);
+    for (int j = 0; j < FAKE_SNAPSHOT; j++)
+        b[j] = static_cast<unsigned char>(0xC0 + 8 * arg + j);
+}
+
+void fake_fill_query(int entry, void **p)
+{
+    if (p)
+        *p = reinterpret_cast<void *>(static_cast<uintptr_t>(0xFA00 + entry));
 }
 
 uint64_t fake_result_bits(int entry)
