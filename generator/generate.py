@@ -180,8 +180,6 @@ def pinned_body(e):
             lines.append('        return%s;' % neutral(e))
         else:
             lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
-            if p.direction == 'out':
-                lines.append('    jboolean c_%s = JNI_FALSE;' % n)
     done = []
 
     def unwind():
@@ -192,16 +190,14 @@ def pinned_body(e):
         if q.depth == 2:
             return 't_%s.release(env);' % n
         if q.direction == 'out':
-            return 'release_output(env, %s, p_%s, c_%s);' % (n, n, n)
+            return 'release_output(env, %s, p_%s);' % (n, n)
         return 'release_input(env, %s, p_%s);' % (n, n)
     for p in ptrs:
         n = cname(p.name)
         if p.depth == 2:
             cond = '!t_%s.pin(env)' % n
-        elif p.direction == 'out':
-            cond = '!pin_output(env, %s, p_%s, c_%s)' % (n, n, n)
         else:
-            cond = '!pin_input(env, %s, p_%s)' % (n, n)
+            cond = '!pin(env, %s, p_%s)' % (n, n)
         if done:
             lines.append('    if (%s) {' % cond)
             lines += unwind()

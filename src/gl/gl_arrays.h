@@ -1,12 +1,15 @@
 // Java arrays handed to GL for the duration of one call: critical pins in
 // parameter order, released in the same order, inputs with JNI_ABORT and
-// outputs copied back only when the VM handed out a copy.
+// outputs with 0.  Outputs are always copied back: HotSpot under
+// -Xcheck:jni hands out a guarded copy and reports no copy, so trusting the
+// copy flag would drop what GL wrote; for an array that was not copied,
+// mode 0 copies nothing.
 #pragma once
 
 #include <jni.h>
 
 template <typename T>
-inline bool pin_input(JNIEnv *env, jarray a, T *&p)
+inline bool pin(JNIEnv *env, jarray a, T *&p)
 {
     if (!a) {
         p = nullptr;
@@ -16,16 +19,6 @@ inline bool pin_input(JNIEnv *env, jarray a, T *&p)
     return p != nullptr;
 }
 
-template <typename T>
-inline bool pin_output(JNIEnv *env, jarray a, T *&p, jboolean &copied)
-{
-    if (!a) {
-        p = nullptr;
-        return true;
-    }
-    p = static_cast<T *>(env->GetPrimitiveArrayCritical(a, &copied));
-    return p != nullptr;
-}
 
 inline void release_input(JNIEnv *env, jarray a, const void *p)
 {
@@ -35,10 +28,10 @@ inline void release_input(JNIEnv *env, jarray a, const void *p)
 
 // Takes const pointers too: a few functions whose GL parameters are const
 // still hand their arrays back as outputs.
-inline void release_output(JNIEnv *env, jarray a, const void *p, jboolean copied)
+inline void release_output(JNIEnv *env, jarray a, const void *p)
 {
     if (a)
-        env->ReleasePrimitiveArrayCritical(a, const_cast<void *>(p), copied == JNI_TRUE ? 0 : JNI_ABORT);
+        env->ReleasePrimitiveArrayCritical(a, const_cast<void *>(p), 0);
 }
 
 // An array of primitive arrays given to GL as a table of element addresses.
