@@ -1,0 +1,366 @@
+#include "glu/jnitools.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+bool initialised;
+jmethodID getBytes;
+
+bool init(JNIEnv *env)
+{
+    if (initialised)
+        return true;
+    // No JNI calls while an exception is pending; the next call retries.
+    if (env->ExceptionCheck())
+        return false;
+    jclass string = env->FindClass("java/lang/String");
+    if (!string)
+        return false;
+    jmethodID m = env->GetMethodID(string, "getBytes", "()[B");
+    env->DeleteLocalRef(string);
+    if (!m)
+        return false;
+    getBytes = m;
+    initialised = true;
+    return true;
+}
+
+const char *text(const char *s)
+{
+    return s ? s : "(null)";
+}
+
+bool is_array_code(int code)
+{
+    return code >= JNITOOLS_T_BOOLEAN_ARRAY && code <= JNITOOLS_T_DOUBLE_ARRAY;
+}
+
+void throw_not_array(JNIEnv *env, const char *methodName, int argNumber)
+{
+    jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s(arg #%d): Type is not an array",
+                        text(methodName), argNumber);
+}
+
+int base_code(char c)
+{
+    switch (c) {
+    case 'Z': return JNITOOLS_T_BOOLEAN;
+    case 'B': return JNITOOLS_T_BYTE;
+    case 'C': return JNITOOLS_T_CHAR;
+    case 'S': return JNITOOLS_T_SHORT;
+    case 'I': return JNITOOLS_T_INT;
+    case 'J': return JNITOOLS_T_LONG;
+    case 'F': return JNITOOLS_T_FLOAT;
+    default: return JNITOOLS_T_DOUBLE;
+    }
+}
+
+// The signature walk. With haveIndex false the walk stops at the return
+// type and *count receives the number of arguments.
+int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *methodName, int *count)
+{
+    *count = 0;
+    if (!sig)
+        return JNITOOLS_T_NONE;
+    int p = 0, d = 0, k = JNITOOLS_T_NONE;
+    bool closed = false;
+    int argNo = haveIndex ? index + 1 : 0;
+    for (const char *c = sig; *c; c++) {
+        switch (*c) {
+        case '(':
+            continue;
+        case ')':
+            closed = true;
+            continue;
+        case '[':
+            d++;
+            continue;
+        case 'Z': case 'B': case 'C': case 'S': case 'I': case 'J': case 'F': case 'D':
+            k = base_code(*c) + (d > 0 ? 10 : 0);
+            d = 0;
+            break;
+        case 'L': {
+            const char *semi = strchr(c, ';');
+            if (!semi) {
+                jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
+                                    "%s(arg #%d): invalid signature (inv. object) at %d <%s>\n", text(methodName),
+                                    argNo, static_cast<int>(c - sig), sig);
+                return JNITOOLS_T_NONE;
+            }
+            k = d > 0 ? JNITOOLS_T_OBJECT_ARRAY : JNITOOLS_T_OBJECT;
+            d = 0;
+            c = semi;
+            break;
+        }
+        case 'V':
+            if (d > 0) {
+                jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
+                                    "%s(arg #%d): invalid signature (void array) at %d <%s>\n", text(methodName),
+                                    argNo, static_cast<int>(c - sig), sig);
+                return JNITOOLS_T_NONE;
+            }
+            k = JNITOOLS_T_VOID;
+            break;
+        default:
+            // Not a type letter: keeps the current code but takes a position.
+            break;
+        }
+        if ((haveIndex && p == index) || (!haveIndex && closed)) {
+            *count = p;
+            return k;
+        }
+        p++;
+    }
+    return JNITOOLS_T_NONE;
+}
+
+}  // namespace
+
+int jnitools_element_width(int typeCode)
+{
+    switch (typeCode) {
+    case JNITOOLS_T_BOOLEAN_ARRAY:
+    case JNITOOLS_T_BYTE_ARRAY:
+        return 1;
+    case JNITOOLS_T_CHAR_ARRAY:
+    case JNITOOLS_T_SHORT_ARRAY:
+        return 2;
+    case JNITOOLS_T_INT_ARRAY:
+    case JNITOOLS_T_FLOAT_ARRAY:
+        return 4;
+    case JNITOOLS_T_LONG_ARRAY:
+    case JNITOOLS_T_DOUBLE_ARRAY:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+extern "C" {
+
+TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *className, const char *format, ...)
+{
+    char message[1024];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    jclass c = env->FindClass(className);
+    if (c) {
+        env->ThrowNew(c, message);
+        env->DeleteLocalRef(c);
+    }
+}
+
+TAVORO_EXPORT char *jnitoolsGetJavaString(JNIEnv *env, jstring string)
+{
+    if (!init(env) || !string)
+        return nullptr;
+    jbyteArray bytes = static_cast<jbyteArray>(env->CallObjectMethod(string, getBytes));
+    jthrowable failure = env->ExceptionOccurred();
+    if (failure) {
+        env->DeleteLocalRef(failure);
+        if (bytes)
+            env->DeleteLocalRef(bytes);
+        return nullptr;
+    }
+    jsize n = env->GetArrayLength(bytes);
+    char *s = static_cast<char *>(malloc(static_cast<size_t>(n) + 1));
+    if (!s) {
+        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for a string of %d bytes",
+                            static_cast<int>(n));
+        env->DeleteLocalRef(bytes);
+        return nullptr;
+    }
+    env->GetByteArrayRegion(bytes, 0, n, reinterpret_cast<jbyte *>(s));
+    s[n] = '\0';
+    env->DeleteLocalRef(bytes);
+    return s;
+}
+
+TAVORO_EXPORT int jnitoolsGetArgNumber(JNIEnv *env, const char *signature, const char *methodName)
+{
+    init(env);
+    int count;
+    scan(env, signature, false, 0, methodName, &count);
+    return count;
+}
+
+TAVORO_EXPORT int jnitoolsGetJavaBasicType(JNIEnv *env, const char *signature, int index, const char *methodName)
+{
+    init(env);
+    int count;
+    if (index < 0)
+        return JNITOOLS_T_NONE;
+    return scan(env, signature, true, index, methodName, &count);
+}
+
+TAVORO_EXPORT jarray jnitoolsNativeArray2JavaArray(JNIEnv *env, int typeCode, const void *data, int count,
+                                                   const char *methodName, int argNumber)
+{
+    init(env);
+    if (!is_array_code(typeCode)) {
+        throw_not_array(env, methodName, argNumber);
+        return nullptr;
+    }
+    if (count < 0) {
+        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s(arg #%d): negative element count %d",
+                            text(methodName), argNumber, count);
+        return nullptr;
+    }
+    jsize n = count;
+    jarray a = nullptr;
+    switch (typeCode) {
+    case JNITOOLS_T_BOOLEAN_ARRAY:
+        a = env->NewBooleanArray(n);
+        if (a && data)
+            env->SetBooleanArrayRegion(static_cast<jbooleanArray>(a), 0, n, static_cast<const jboolean *>(data));
+        break;
+    case JNITOOLS_T_BYTE_ARRAY:
+        a = env->NewByteArray(n);
+        if (a && data)
+            env->SetByteArrayRegion(static_cast<jbyteArray>(a), 0, n, static_cast<const jbyte *>(data));
+        break;
+    case JNITOOLS_T_CHAR_ARRAY:
+        a = env->NewCharArray(n);
+        if (a && data)
+            env->SetCharArrayRegion(static_cast<jcharArray>(a), 0, n, static_cast<const jchar *>(data));
+        break;
+    case JNITOOLS_T_SHORT_ARRAY:
+        a = env->NewShortArray(n);
+        if (a && data)
+            env->SetShortArrayRegion(static_cast<jshortArray>(a), 0, n, static_cast<const jshort *>(data));
+        break;
+    case JNITOOLS_T_INT_ARRAY:
+        a = env->NewIntArray(n);
+        if (a && data)
+            env->SetIntArrayRegion(static_cast<jintArray>(a), 0, n, static_cast<const jint *>(data));
+        break;
+    case JNITOOLS_T_LONG_ARRAY:
+        a = env->NewLongArray(n);
+        if (a && data)
+            env->SetLongArrayRegion(static_cast<jlongArray>(a), 0, n, static_cast<const jlong *>(data));
+        break;
+    case JNITOOLS_T_FLOAT_ARRAY:
+        a = env->NewFloatArray(n);
+        if (a && data)
+            env->SetFloatArrayRegion(static_cast<jfloatArray>(a), 0, n, static_cast<const jfloat *>(data));
+        break;
+    case JNITOOLS_T_DOUBLE_ARRAY:
+        a = env->NewDoubleArray(n);
+        if (a && data)
+            env->SetDoubleArrayRegion(static_cast<jdoubleArray>(a), 0, n, static_cast<const jdouble *>(data));
+        break;
+    }
+    return a;
+}
+
+TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode, void *const *pointers,
+                                                      int pointerCount, int totalCount, const char *methodName,
+                                                      int argNumber)
+{
+    init(env);
+    if (!is_array_code(typeCode)) {
+        throw_not_array(env, methodName, argNumber);
+        return nullptr;
+    }
+    if (pointerCount <= 0 || totalCount < 0) {
+        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
+                            "%s(arg #%d): invalid counts (%d pointers, %d elements)", text(methodName), argNumber,
+                            pointerCount, totalCount);
+        return nullptr;
+    }
+    size_t width = static_cast<size_t>(jnitools_element_width(typeCode));
+    size_t block = static_cast<size_t>(totalCount / pointerCount) * width;
+    // Sized for the whole Java array: a total that is no multiple of the
+    // pointer count leaves its tail zero.
+    unsigned char *staging = static_cast<unsigned char *>(calloc(static_cast<size_t>(totalCount) + 1, width));
+    if (!staging) {
+        jnitoolsThrowByName(env, "java/lang/Exception", "%s(arg #%d): Out of memory", text(methodName), argNumber);
+        return nullptr;
+    }
+    if (pointers)
+        for (int i = 0; i < pointerCount; i++)
+            if (pointers[i])
+                memcpy(staging + static_cast<size_t>(i) * block, pointers[i], block);
+    jarray a = jnitoolsNativeArray2JavaArray(env, typeCode, staging, totalCount, methodName, argNumber);
+    free(staging);
+    return a;
+}
+
+namespace {
+
+// Checks shared by both copy-back functions; true when the copy may go on.
+bool may_copy_back(JNIEnv *env, jarray array, int typeCode, bool haveDest, int count, const char *methodName,
+                   int argNumber)
+{
+    if (!array)
+        return false;
+    jsize length = env->GetArrayLength(array);
+    if (!haveDest)
+        return false;
+    if (length != count) {
+        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
+                            "%s(arg #%d): Array-Length differs of Java-Callback input(%d) vs output(%d)",
+                            text(methodName), argNumber, count, static_cast<int>(length));
+        return false;
+    }
+    // Checked before pinning: no JNI call may follow the throw.
+    if (!is_array_code(typeCode)) {
+        throw_not_array(env, methodName, argNumber);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int typeCode, void *dest,
+                                                       int count, const char *methodName, int argNumber)
+{
+    init(env);
+    if (!may_copy_back(env, array, typeCode, dest != nullptr, count, methodName, argNumber))
+        return 0;
+    void *p = env->GetPrimitiveArrayCritical(array, nullptr);
+    if (!p)
+        return 0;
+    memcpy(dest, p, static_cast<size_t>(count) * static_cast<size_t>(jnitools_element_width(typeCode)));
+    env->ReleasePrimitiveArrayCritical(array, p, JNI_ABORT);
+    return 1;
+}
+
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray array, int typeCode,
+                                                          void *const *pointers, int pointerCount, int totalCount,
+                                                          const char *methodName, int argNumber)
+{
+    init(env);
+    if (!may_copy_back(env, array, typeCode, pointers != nullptr, totalCount, methodName, argNumber))
+        return 0;
+    if (pointerCount <= 0)
+        return 0;
+    size_t block = static_cast<size_t>(totalCount / pointerCount) *
+                   static_cast<size_t>(jnitools_element_width(typeCode));
+    const unsigned char *p = static_cast<const unsigned char *>(env->GetPrimitiveArrayCritical(array, nullptr));
+    if (!p)
+        return 0;
+    for (int i = 0; i < pointerCount; i++)
+        if (pointers[i])
+            memcpy(pointers[i], p + static_cast<size_t>(i) * block, block);
+    env->ReleasePrimitiveArrayCritical(array, const_cast<unsigned char *>(p), JNI_ABORT);
+    return 1;
+}
+
+TAVORO_EXPORT void *jnitoolsCreateNativeArray(int typeCode, int count, const char *)
+{
+    if (!is_array_code(typeCode) || count < 0)
+        return nullptr;
+    size_t width = typeCode == JNITOOLS_T_BOOLEAN_ARRAY ? 4 : static_cast<size_t>(jnitools_element_width(typeCode));
+    // At least one byte, so that a zero count still yields a distinct buffer.
+    return calloc(count > 0 ? static_cast<size_t>(count) : 1, width);
+}
+
+}  // extern "C"

@@ -1,0 +1,81 @@
+// Marshalling between native data and Java: exceptions, strings, method
+// signatures and primitive arrays. Exported for other native code in the
+// process (the font bindings use the string conversion).
+#pragma once
+
+#include <jni.h>
+
+#include "loader/exports.h"
+
+// Java basic type codes as read from JVM method signatures.
+enum {
+    JNITOOLS_T_NONE = 0,
+    JNITOOLS_T_VOID = 1,
+    JNITOOLS_T_BOOLEAN = 2,
+    JNITOOLS_T_BYTE = 3,
+    JNITOOLS_T_CHAR = 4,
+    JNITOOLS_T_SHORT = 5,
+    JNITOOLS_T_INT = 6,
+    JNITOOLS_T_LONG = 7,
+    JNITOOLS_T_FLOAT = 8,
+    JNITOOLS_T_DOUBLE = 9,
+    JNITOOLS_T_OBJECT = 10,
+    JNITOOLS_T_BOOLEAN_ARRAY = 12,
+    JNITOOLS_T_BYTE_ARRAY = 13,
+    JNITOOLS_T_CHAR_ARRAY = 14,
+    JNITOOLS_T_SHORT_ARRAY = 15,
+    JNITOOLS_T_INT_ARRAY = 16,
+    JNITOOLS_T_LONG_ARRAY = 17,
+    JNITOOLS_T_FLOAT_ARRAY = 18,
+    JNITOOLS_T_DOUBLE_ARRAY = 19,
+    JNITOOLS_T_OBJECT_ARRAY = 20
+};
+
+extern "C" {
+
+// Throws a new instance of the named class (slash form) with a printf-style
+// message of at most 1023 characters.
+TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *className, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// The string's bytes in the platform's default charset, NUL-terminated, on
+// the heap (release with free). NULL with the exception pending when the
+// conversion fails; NULL without an exception for a null string.
+TAVORO_EXPORT char *jnitoolsGetJavaString(JNIEnv *env, jstring string);
+
+// Number of arguments of a method signature; 0 for an absent or invalid one.
+TAVORO_EXPORT int jnitoolsGetArgNumber(JNIEnv *env, const char *signature, const char *methodName);
+
+// Type code of the argument at a zero-based index; the index equal to the
+// number of arguments gives the return type, a larger one 0.
+TAVORO_EXPORT int jnitoolsGetJavaBasicType(JNIEnv *env, const char *signature, int index, const char *methodName);
+
+// A new Java array of count elements filled from data (zeros for NULL data).
+TAVORO_EXPORT jarray jnitoolsNativeArray2JavaArray(JNIEnv *env, int typeCode, const void *data, int count,
+                                                   const char *methodName, int argNumber);
+
+// One Java array gathered from pointerCount native blocks of
+// totalCount / pointerCount elements each; NULL blocks contribute zeros.
+TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode, void *const *pointers,
+                                                      int pointerCount, int totalCount, const char *methodName,
+                                                      int argNumber);
+
+// Copies a Java array of count elements back into native memory. Returns 1
+// when it copied, 0 otherwise (NULL destination, or an exception thrown).
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int typeCode, void *dest,
+                                                       int count, const char *methodName, int argNumber);
+
+// The scatter counterpart of jnitoolsNativePtrArray2JavaArray; NULL blocks
+// are skipped.
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray array, int typeCode,
+                                                          void *const *pointers, int pointerCount, int totalCount,
+                                                          const char *methodName, int argNumber);
+
+// A zero-filled heap buffer for count elements of an array type code
+// (booleans take 4 bytes each); NULL for other codes. Release with free.
+TAVORO_EXPORT void *jnitoolsCreateNativeArray(int typeCode, int count, const char *unused);
+
+}  // extern "C"
+
+// Width in bytes of one Java element of an array type code, 0 for others.
+int jnitools_element_width(int typeCode);
