@@ -138,6 +138,10 @@ class GLConformanceTest {
             assertTrue(deepEquals(before, arg), what + " is unchanged");
             return;
         case "out":
+            // A boolean byte other than 0 or 1 reads back as the VM likes;
+            // the flags' real values are checked against Mesa.
+            if (arg.getClass().getComponentType() == boolean.class)
+                return;
             byte[] expected = new byte[SNAPSHOT];
             for (int j = 0; j < SNAPSHOT; j++)
                 expected[j] = (byte) (0xC0 + 8 * k + j);

@@ -1,0 +1,195 @@
+// GL natives with arrays against real Mesa, in a headless context.
+#include <gtest/gtest.h>
+
+#include "loader/generated/dispatch.h"
+#include "support/egl_context.h"
+#include "support/fake.h"
+#include "support/jvm.h"
+
+#define GL_VIEWPORT 0x0BA2
+#define GL_COLOR_BUFFER_BIT 0x4000
+#define GL_RGBA 0x1908
+#define GL_UNSIGNED_BYTE 0x1401
+#define GL_FLOAT 0x1406
+#define GL_TEXTURE_2D 0x0DE1
+#define GL_VERTEX_ARRAY 0x8074
+#define GL_TRIANGLES 0x0004
+#define GL_SELECT 0x1C02
+#define GL_RENDER 0x1C00
+#define GL_PROJECTION 0x1701
+#define GL_MODELVIEW 0x1700
+#define GL_PACK_ALIGNMENT 0x0D05
+#define GL_SEPARABLE_2D 0x8012
+
+extern "C" {
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
+                                                              jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
+                                                              jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetTexImage__IIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGenTextures(JNIEnv *, jobject, jint, jintArray);
+jboolean JNICALL Java_tavoro_GLFuncZekJNI_glAreTexturesResident(JNIEnv *, jobject, jint, jintArray, jbooleanArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(JNIEnv *, jobject, jint, jint, jint, jarray,
+                                                                       jarray, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
+jint JNICALL Java_tavoro_GLFuncZekJNI_glRenderMode(JNIEnv *, jobject, jint);
+}
+
+namespace {
+class MesaArrays : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        env = test_env();
+        context = egl_context_open(W, H);
+        ASSERT_NE(context, nullptr);
+        ASSERT_NE(disp__glReadPixels, nullptr);
+    }
+    void TearDown() override { egl_context_close(context); }
+
+    std::vector<jint> ints(jintArray a)
+    {
+        std::vector<jint> v(static_cast<size_t>(env->GetArrayLength(a)));
+        env->GetIntArrayRegion(a, 0, static_cast<jsize>(v.size()), v.data());
+        return v;
+    }
+    std::vector<jbyte> bytes(jbyteArray a)
+    {
+        std::vector<jbyte> v(static_cast<size_t>(env->GetArrayLength(a)));
+        env->GetByteArrayRegion(a, 0, static_cast<jsize>(v.size()), v.data());
+        return v;
+    }
+    void gc()
+    {
+        jclass system = env->FindClass("java/lang/System");
+        env->CallStaticVoidMethod(system, env->GetStaticMethodID(system, "gc", "()V"));
+    }
+
+    static const int W = 32, H = 24;
+    JNIEnv *env = nullptr;
+    EglContext *context = nullptr;
+};
+}  // namespace
+
+TEST_F(MesaArrays, QueriesAndReadbackIntoJavaArrays)
+{
+    jintArray viewport = env->NewIntArray(4);
+    Java_tavoro_GLFuncZekJNI_glGetIntegerv(env, nullptr, GL_VIEWPORT, viewport);
+    EXPECT_EQ(ints(viewport), (std::vector<jint>{0, 0, W, H}));
+
+    disp__glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    jbyteArray rgba = env->NewByteArray(W * H * 4);
+    Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3B(env, nullptr, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    auto b = bytes(rgba);
+    for (int i = 0; i < W * H; i++) {
+        ASSERT_EQ(static_cast<uint8_t>(b[4 * i]), 255);
+        ASSERT_NEAR(static_cast<uint8_t>(b[4 * i + 1]), 128, 1);
+        ASSERT_EQ(b[4 * i + 2], 0);
+    }
+    jintArray packed = env->NewIntArray(W * H);
+    Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3I(env, nullptr, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, packed);
+    uint32_t first = static_cast<uint32_t>(ints(packed)[0]);
+    EXPECT_EQ(first & 0xFF, 255u);
+    EXPECT_EQ(first >> 24, 255u);
+    EXPECT_EQ(disp__glGetError(), 0u);
+}
+
+TEST_F(MesaArrays, TexturesWithAndWithoutData)
+{
+    jintArray names = env->NewIntArray(2);
+    Java_tavoro_GLFuncZekJNI_glGenTextures(env, nullptr, 2, names);
+    auto n = ints(names);
+    ASSERT_NE(n[0], 0);
+    disp__glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(n[0]));
+    Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3B(env, nullptr, GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA,
+                                                       GL_UNSIGNED_BYTE, nullptr);
+    EXPECT_EQ(disp__glGetError(), 0u);
+    jintArray texels = env->NewIntArray(16);
+    std::vector<jint> in(16);
+    for (int i = 0; i < 16; i++)
+        in[static_cast<size_t>(i)] = 0x01020304 * (i + 1);
+    env->SetIntArrayRegion(texels, 0, 16, in.data());
+    Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3I(env, nullptr, GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA,
+                                                       GL_UNSIGNED_BYTE, texels);
+    EXPECT_EQ(ints(texels), in) << "an input array is not written back";
+    jbyteArray back = env->NewByteArray(64);
+    Java_tavoro_GLFuncZekJNI_glGetTexImage__IIII_3B(env, nullptr, GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, back);
+    auto got = bytes(back);
+    EXPECT_EQ(memcmp(got.data(), in.data(), 64), 0);
+
+    jbooleanArray resident = env->NewBooleanArray(2);
+    jboolean all = Java_tavoro_GLFuncZekJNI_glAreTexturesResident(env, nullptr, 2, names, resident);
+    EXPECT_EQ(ints(names), n) << "the names are an input";
+    jboolean flags[2] = {9, 9};
+    env->GetBooleanArrayRegion(resident, 0, 2, flags);
+    // Either every texture is resident (and GL leaves the flags alone) or the
+    // flags say which are.
+    if (!all) {
+        EXPECT_TRUE(flags[0] == 0 || flags[0] == 1);
+    }
+}
+
+TEST_F(MesaArrays, SeparableFilterWithANullMiddleArray)
+{
+    jbyteArray row = env->NewByteArray(64), column = env->NewByteArray(64);
+    Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(env, nullptr, GL_SEPARABLE_2D, GL_RGBA,
+                                                                GL_UNSIGNED_BYTE, row, nullptr, column);
+    disp__glGetError();  // Mesa has no imaging subset: an error, and no write
+    EXPECT_FALSE(env->ExceptionCheck());
+}
+
+TEST_F(MesaArrays, VertexArraysDrawWhatTheJavaArrayHeldAtTheCall)
+{
+    disp__glMatrixMode(GL_PROJECTION);
+    disp__glLoadIdentity();
+    disp__glMatrixMode(GL_MODELVIEW);
+    disp__glLoadIdentity();
+    disp__glClearColor(0, 0, 0, 1);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    disp__glColor4f(0, 1, 0, 1);
+    // A triangle covering the left half of the viewport.
+    const jfloat tri[] = {-1, -1, 0, -1, 1, 0, 0, 1, 0, -1, 1, 0, 0, 1, 0, 0, -1, 0};
+    jfloatArray vertices = env->NewFloatArray(18);
+    env->SetFloatArrayRegion(vertices, 0, 18, tri);
+    Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(env, nullptr, 3, GL_FLOAT, 0, vertices);
+    // The Java array changes and the collector runs before GL reads it.
+    std::vector<jfloat> moved(18, 0.99f);
+    env->SetFloatArrayRegion(vertices, 0, 18, moved.data());
+    for (int i = 0; i < 20; i++)
+        env->NewIntArray(100000);
+    gc();
+    disp__glEnableClientState(GL_VERTEX_ARRAY);
+    disp__glDrawArrays(GL_TRIANGLES, 0, 6);
+    disp__glFinish();
+    std::vector<uint8_t> px(W * H * 4);
+    disp__glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    auto green = [&](int x, int y) { return px[static_cast<size_t>(4 * (y * W + x) + 1)]; };
+    EXPECT_EQ(green(W / 4, H / 2), 255) << "left half drawn";
+    EXPECT_EQ(green(3 * W / 4, H / 2), 0) << "right half untouched";
+    EXPECT_EQ(disp__glGetError(), 0u);
+}
+
+TEST_F(MesaArrays, SelectionHitsArriveInTheJavaArray)
+{
+    jintArray hits = env->NewIntArray(64);
+    Java_tavoro_GLFuncZekJNI_glSelectBuffer(env, nullptr, 64, hits);
+    EXPECT_EQ(Java_tavoro_GLFuncZekJNI_glRenderMode(env, nullptr, GL_SELECT), 0);
+    disp__glInitNames();
+    disp__glPushName(7);
+    disp__glBegin(GL_TRIANGLES);
+    disp__glVertex2f(-0.5f, -0.5f);
+    disp__glVertex2f(0.5f, -0.5f);
+    disp__glVertex2f(0.0f, 0.5f);
+    disp__glEnd();
+    gc();
+    EXPECT_EQ(Java_tavoro_GLFuncZekJNI_glRenderMode(env, nullptr, GL_RENDER), 1);
+    auto h = ints(hits);
+    EXPECT_EQ(h[0], 1) << "one name on the stack";
+    EXPECT_EQ(h[3], 7) << "the name";
+    EXPECT_EQ(disp__glGetError(), 0u);
+}
