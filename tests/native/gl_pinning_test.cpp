@@ -27,34 +27,33 @@ void *JNICALL recordPin(JNIEnv *env, jarray a, jboolean *isCopy)
 {
     events.push_back({"pin", a, isCopy ? 1 : 0});
     if (pinsLeft-- <= 0) {
-        JNIEnv real_env{real};
-        real_env.ThrowNew(real_env.FindClass("java/lang/OutOfMemoryError"), "refused");
-        (void)env;
+        real->ThrowNew(env, real->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
         return nullptr;
     }
-    JNIEnv real_env{real};
-    return real_env.GetPrimitiveArrayCritical(a, isCopy);
+    return real->GetPrimitiveArrayCritical(env, a, isCopy);
 }
 
-void JNICALL recordRelease(JNIEnv *, jarray a, void *p, jint mode)
+void JNICALL recordRelease(JNIEnv *env, jarray a, void *p, jint mode)
 {
     events.push_back({"release", a, mode});
-    JNIEnv real_env{real};
-    real_env.ReleasePrimitiveArrayCritical(a, p, mode);
+    real->ReleasePrimitiveArrayCritical(env, a, p, mode);
 }
 
+// Swaps the thread's own function table: the checking VM insists on the
+// thread's JNIEnv pointer.
 struct RecordingEnv {
     JNINativeInterface_ table;
-    JNIEnv env;
-    RecordingEnv()
+    JNIEnv &env;
+    RecordingEnv() : env(*test_env())
     {
-        real = test_env()->functions;
+        real = env.functions;
         table = *real;
         table.GetPrimitiveArrayCritical = recordPin;
         table.ReleasePrimitiveArrayCritical = recordRelease;
         env.functions = &table;
         events.clear();
     }
+    ~RecordingEnv() { env.functions = real; }
 };
 }  // namespace
 
@@ -86,7 +85,7 @@ TEST(Pinning, InputsAreReleasedWithAbortAndOutputsWithCopyBack)
     RecordingEnv r;
     JNIEnv *env = test_env();
     jintArray names = env->NewIntArray(4);
-    jbooleanArray flags = env->NewBooleanArray(4);
+    jbooleanArray flags = env->NewBooleanArray(8);  // the fake writes 8 bytes
     fake().set_result("glAreTexturesResident", 0x2A);
     EXPECT_EQ(Java_tavoro_GLFuncZekJNI_glAreTexturesResident(&r.env, nullptr, 4, names, flags), 0x2A);
     ASSERT_EQ(events.size(), 4u);
