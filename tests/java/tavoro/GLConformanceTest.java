@@ -42,7 +42,7 @@ class GLConformanceTest {
         Class<?> c = Class.forName(lib.endsWith("nf") ? "tavoro.GLFuncZekJNInf" : "tavoro.GLFuncZekJNI");
         gl = c.getDeclaredConstructor().newInstance();
         for (Method m : c.getDeclaredMethods())
-            if (Modifier.isNative(m.getModifiers()) && m.getName().startsWith("gl") && !m.getName().equals("glGetString"))
+            if (Modifier.isNative(m.getModifiers()) && m.getName().startsWith("gl"))
                 natives.add(m);
         natives.sort((a, b) -> a.toString().compareTo(b.toString()));
         GLContext.tvoFetchGLFunctions0(fake, fake, true, false, false);
@@ -50,7 +50,7 @@ class GLConformanceTest {
 
     @Test
     void everyExportIsDeclared() {
-        assertEquals(1593, natives.size(), "all GL exports but glGetString");
+        assertEquals(1594, natives.size());
     }
 
     @Test
@@ -69,7 +69,8 @@ class GLConformanceTest {
                 before[k] = copy(args[k]);
             }
             FakeGL.reset();
-            FakeGL.setResult(m.getName(), 0x5A000000L + seed);
+            // glGetString's result is a pointer: GL returning none gives the fallback text.
+            FakeGL.setResult(m.getName(), shape.result.equals("String") ? 0 : 0x5A000000L + seed);
             Object result = m.invoke(gl, args);
             assertTrue(FakeGL.callCount() >= 1, m.toString());
             assertEquals(m.getName(), FakeGL.callName(0), m.toString());
@@ -80,6 +81,8 @@ class GLConformanceTest {
                 assertEquals(0x5A000000 + seed, result, m.toString());
             else if (shape.result.equals("boolean"))
                 assertEquals(Boolean.TRUE, result, m.toString());
+            else if (shape.result.equals("String"))
+                assertEquals("GL-String not avaiable !", result, m.toString());
         }
     }
 
@@ -121,6 +124,8 @@ class GLConformanceTest {
                 assertEquals(0, result, m.toString());
             if (result instanceof Boolean)
                 assertEquals(Boolean.FALSE, result, m.toString());
+            if (result instanceof String)
+                assertEquals("GL-String not avaiable !", result, m.toString());
         }
         assertEquals(0, FakeGL.callCount());
     }
