@@ -36,6 +36,8 @@ void JNICALL Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(JNIEnv 
                                                                        jarray, jarray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(JNIEnv *, jobject, jint, jobjectArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3F(JNIEnv *, jobject, jint, jobjectArray);
 jint JNICALL Java_tavoro_GLFuncZekJNI_glRenderMode(JNIEnv *, jobject, jint);
 }
 
@@ -171,6 +173,24 @@ TEST_F(MesaArrays, VertexArraysDrawWhatTheJavaArrayHeldAtTheCall)
     auto green = [&](int x, int y) { return px[static_cast<size_t>(4 * (y * W + x) + 1)]; };
     EXPECT_EQ(green(W / 4, H / 2), 255) << "left half drawn";
     EXPECT_EQ(green(3 * W / 4, H / 2), 0) << "right half untouched";
+    EXPECT_EQ(disp__glGetError(), 0u);
+
+    // The pointer query hands a long[] the native address GL holds, and
+    // leaves other element types alone.
+    jobjectArray query = env->NewObjectArray(1, env->FindClass("[J"), env->NewLongArray(1));
+    Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(env, nullptr, 0x808E, query);
+    jlong address = 0;
+    env->GetLongArrayRegion(static_cast<jlongArray>(env->GetObjectArrayElement(query, 0)), 0, 1, &address);
+    void *held = nullptr;
+    disp__glGetPointerv(0x808E, &held);
+    EXPECT_NE(held, nullptr);
+    EXPECT_EQ(address, reinterpret_cast<intptr_t>(held));
+    jfloatArray inner = env->NewFloatArray(2);
+    jobjectArray floats = env->NewObjectArray(1, env->FindClass("[F"), inner);
+    Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3F(env, nullptr, 0x808E, floats);
+    jfloat f[2] = {1, 1};
+    env->GetFloatArrayRegion(inner, 0, 2, f);
+    EXPECT_EQ(f[0], 0.0f);
     EXPECT_EQ(disp__glGetError(), 0u);
 }
 
