@@ -14,6 +14,9 @@ JNIEnv *test_env()
     if (env)
         return env;
     std::string cp = std::string("-Djava.class.path=") + TAVORO_JAR_PATH;
+#ifdef TAVORO_TEST_FIXTURES_PATH
+    cp += std::string(":") + TAVORO_TEST_FIXTURES_PATH;
+#endif
     JavaVMOption options[] = {
         {const_cast<char *>("-Xcheck:jni"), nullptr},
         {const_cast<char *>(cp.c_str()), nullptr},

@@ -1,0 +1,131 @@
+#include "glu/glu_pins.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "glu/jnitools.h"
+
+namespace {
+
+void *pin(JNIEnv *env, jarray a, bool ask, bool *flag, const char *report)
+{
+    jboolean copied = JNI_FALSE;
+    void *p = env->GetPrimitiveArrayCritical(a, ask ? &copied : nullptr);
+#ifndef TAVORO_PLAIN_BUILD
+    if (p && copied == JNI_TRUE && flag && !*flag) {
+        *flag = true;
+        fputs(report, stdout);
+    }
+#else
+    (void)flag;
+    (void)report;
+#endif
+    return p;
+}
+
+bool ask_in()
+{
+#ifdef TAVORO_PLAIN_BUILD
+    return false;
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+bool GluPins::add(jarray a, void *&p, bool inout, bool *flag, const char *report)
+{
+    p = nullptr;
+    if (!a)
+        return true;
+    if (n_ == kMax)
+        return false;
+    p = pin(env_, a, inout || ask_in(), flag, report);
+    if (!p) {
+        release();
+        return false;
+    }
+    arrays_[n_] = a;
+    ptrs_[n_] = p;
+    inout_[n_] = inout;
+    n_++;
+    return true;
+}
+
+void GluPins::release()
+{
+    for (int i = 0; i < n_; i++)
+        env_->ReleasePrimitiveArrayCritical(arrays_[i], ptrs_[i], inout_[i] ? 0 : JNI_ABORT);
+    n_ = 0;
+}
+
+void *glu_pin_for_copy(JNIEnv *env, jarray a, bool *flag, const char *report)
+{
+    return pin(env, a, true, flag, report);
+}
+
+void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p)
+{
+    env->ReleasePrimitiveArrayCritical(a, p, JNI_ABORT);
+}
+
+bool glu_stage(JNIEnv *env, jarray a, size_t elementWidth, size_t minBytes, size_t padBytes, bool *flag,
+               const char *report, GluStaged &s)
+{
+    s = GluStaged();
+    if (!a)
+        return true;
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * elementWidth;
+    size_t size = (bytes > minBytes ? bytes : minBytes) + padBytes;
+    void *copy = calloc(size > 0 ? size : 1, 1);
+    if (!copy) {
+        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for a copy of %zu bytes", size);
+        return false;
+    }
+    void *p = pin(env, a, true, flag, report);
+    if (!p) {
+        free(copy);
+        return false;
+    }
+    memcpy(copy, p, bytes);
+    env->ReleasePrimitiveArrayCritical(a, p, JNI_ABORT);
+    s.array = a;
+    s.data = copy;
+    s.bytes = bytes;
+    return true;
+}
+
+void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack)
+{
+    if (s.array && writeBack && !env->ExceptionCheck()) {
+        void *p = env->GetPrimitiveArrayCritical(s.array, nullptr);
+        if (p) {
+            memcpy(p, s.data, s.bytes);
+            env->ReleasePrimitiveArrayCritical(s.array, p, 0);
+        }
+    }
+    free(s.data);
+    s = GluStaged();
+}
+
+size_t glu_array_width(JNIEnv *env, jarray a)
+{
+    static jclass classes[7];
+    static const char *const names[7] = {"[B", "[Z", "[S", "[C", "[I", "[F", "[J"};
+    static const size_t widths[7] = {1, 1, 2, 2, 4, 4, 8};
+    for (int i = 0; i < 7; i++) {
+        if (!classes[i]) {
+            jclass c = env->FindClass(names[i]);
+            if (!c)
+                return 0;
+            classes[i] = static_cast<jclass>(env->NewGlobalRef(c));
+            env->DeleteLocalRef(c);
+        }
+        if (env->IsInstanceOf(a, classes[i]))
+            return widths[i];
+    }
+    // What is left of the primitive arrays is double[].
+    return 8;
+}

@@ -1,0 +1,45 @@
+// Native copies of the vertex and polygon data that GLU keeps beyond the
+// native call that handed it over, and the combine outputs, owned per
+// tessellator until its tessellation has ended.
+#pragma once
+
+#include <stddef.h>
+
+#include "loader/gltypes.h"
+
+// A heap copy of bytes that lives until tess_end(tess); NULL when out of
+// memory. At least minBytes are allocated, zero-filled past bytes.
+void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t minBytes);
+
+// A zero-filled block for a combine output, owned by the tessellation that
+// is running on this thread (see TessCall).
+void *tess_keep_output(size_t bytes);
+
+// Releases every block of the tessellator (at the end of its tessellation
+// and when it is deleted).
+void tess_end(GLUtesselator *tess);
+
+// Blocks of the tessellator's finished or abandoned tessellation: taken out
+// before a new polygon begins and released after GLU has let go of them.
+struct TessBlocks;
+TessBlocks *tess_take(GLUtesselator *tess);
+void tess_release(TessBlocks *blocks);
+
+// Size of a block made here; (size_t)-1 for memory that is not ours.
+size_t tess_block_size(const void *p);
+
+// Makes a tessellator the one that owns combine outputs on this thread for
+// the duration of a GLU call.
+class TessCall {
+public:
+    explicit TessCall(GLUtesselator *tess);
+    ~TessCall();
+    TessCall(const TessCall &) = delete;
+    TessCall &operator=(const TessCall &) = delete;
+
+private:
+    GLUtesselator *previous_;
+};
+
+// Number of live blocks, for tests.
+size_t tess_live_blocks();

@@ -1,0 +1,41 @@
+// The fixed functions GLU calls for tessellator, quadric and NURBS
+// callbacks; each forwards to the Java method registered for its kind in
+// the rendering context current now.
+#pragma once
+
+#include "loader/exports.h"
+#include "loader/gltypes.h"
+
+extern "C" {
+
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN(GLenum type);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX(void *vertexData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END(void);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_ERROR(GLenum error);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR(GLenum error);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG(GLboolean flag);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *vertexData[4], GLfloat weight[4],
+                                                   void **outData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN_DATA(GLenum type, void *polygonData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX_DATA(void *vertexData, void *polygonData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygonData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygonData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygonData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE_DATA(GLdouble coords[3], void *vertexData[4],
+                                                        GLfloat weight[4], void **outData, void *polygonData);
+
+}  // extern "C"
+
+#define GLU_TESS_BEGIN 100100
+#define GLU_TESS_VERTEX 100101
+#define GLU_TESS_END 100102
+#define GLU_TESS_ERROR 100103
+#define GLU_ERROR 100103
+#define GLU_TESS_EDGE_FLAG 100104
+#define GLU_TESS_COMBINE 100105
+#define GLU_TESS_BEGIN_DATA 100106
+#define GLU_TESS_VERTEX_DATA 100107
+#define GLU_TESS_END_DATA 100108
+#define GLU_TESS_ERROR_DATA 100109
+#define GLU_TESS_EDGE_FLAG_DATA 100110
+#define GLU_TESS_COMBINE_DATA 100111
