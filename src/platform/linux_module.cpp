@@ -31,3 +31,17 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
     __builtin_memcpy(&f, &p, sizeof f);
     return f;
 }
+
+void *platform_module_open(const char *const *names)
+{
+    for (; names && *names; names++) {
+        if (void *h = dlopen(*names, RTLD_NOW | RTLD_LOCAL))
+            return h;
+    }
+    return nullptr;
+}
+
+void *platform_module_symbol(void *module, const char *name)
+{
+    return module ? dlsym(module, name) : nullptr;
+}
