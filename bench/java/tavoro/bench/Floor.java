@@ -1,0 +1,32 @@
+package tavoro.bench;
+
+/**
+ * The floors: natives of the bench library with the arguments of the GL
+ * natives measured beside them, instance methods as those are.
+ */
+public final class Floor {
+    static {
+        System.loadLibrary("tavorobench");
+    }
+
+    /** Returns at once. */
+    public native void empty3f(float x, float y, float z);
+
+    public native void empty4f(float r, float g, float b, float a);
+
+    /** Loads an exported pointer, tests it and calls the empty function it holds. */
+    public native void pointer3f(float x, float y, float z);
+
+    public native void pointer4f(float r, float g, float b, float a);
+
+    /** Critical pin, an empty call through a pointer, release with mode 0. */
+    public native void pinnedOutput(int pname, int[] data);
+
+    /** Critical pin, an empty call through a pointer, release with JNI_ABORT. */
+    public native void pinnedInput(int light, int pname, float[] params);
+
+    /** Points the exported dispatch entry `entry` of the loaded library at an empty function of 3 or 4 floats. */
+    public static native boolean redirectEntry(String library, String entry, int arity);
+
+    public static native void restoreEntry();
+}

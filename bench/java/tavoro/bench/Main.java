@@ -1,0 +1,352 @@
+package tavoro.bench;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Locale;
+import java.util.Map;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * Runs the library's benchmark JVM and the peers' JVMs in turn, several
+ * passes, merges their samples and writes the markdown table.
+ *
+ * Usage: Main --build DIR [--out FILE] [--passes N] [--quick] [--no-peers]
+ */
+public final class Main {
+    static final String JOGL_CP = "/usr/share/java/jogl2.jar:/usr/share/java/gluegen2-rt.jar";
+    static final String LWJGL_CP = "/usr/share/java/lwjgl.jar:/usr/share/java/lwjgl_util.jar";
+    static final String PEER_NATIVES = "/usr/lib/jni";
+
+    public static void main(String[] args) throws Exception {
+        Path build = null, out = null;
+        int passes = 3;
+        boolean quick = false, peers = true;
+        for (int i = 0; i < args.length; i++) {
+            switch (args[i]) {
+                case "--build": build = Path.of(args[++i]).toAbsolutePath(); break;
+                case "--out": out = Path.of(args[++i]).toAbsolutePath(); break;
+                case "--passes": passes = Integer.parseInt(args[++i]); break;
+                case "--quick": quick = true; break;
+                case "--no-peers": peers = false; break;
+                default: throw new IllegalArgumentException("unknown argument " + args[i]);
+            }
+        }
+        if (build == null)
+            throw new IllegalArgumentException("--build DIR is required");
+        if (out == null)
+            out = build.resolve("bench.md");
+        if (quick)
+            passes = 1;
+        Path raw = out.resolveSibling(out.getFileName().toString().replaceFirst("\\.md$", "") + "-raw.tsv");
+        Files.deleteIfExists(raw);
+
+        Path benchDir = build.resolve("bench");
+        String benchClasses = benchDir.resolve("classes").toString();
+        String peerClasses = benchDir.resolve("peer-classes").toString();
+        String lib = build.resolve("lib").resolve("libTavoroZekTvoJNI13tst.so").toString();
+        String display = System.getenv("DISPLAY");
+        List<String> common = new ArrayList<>(List.of("-Xms256m", "-Dbench.quick=" + quick));
+
+        for (int pass = 0; pass < passes; pass++) {
+            List<String> tavoro = new ArrayList<>(common);
+            tavoro.addAll(List.of("-Djava.library.path=" + build.resolve("lib") + File.pathSeparator
+                            + benchDir.resolve("lib"),
+                    "-Dtavoro.libfile=" + lib, "-Dbench.font=" + build.resolve("fonts").resolve("sans.glf"),
+                    "-cp", build.resolve("tavoro.jar") + File.pathSeparator + benchClasses,
+                    "tavoro.bench.TavoroBench", raw.toString()));
+            runJvm("tavoro", tavoro, Map.of(), true, raw);
+            if (!peers)
+                continue;
+            boolean havePeerClasses = Files.isDirectory(Path.of(peerClasses));
+            if (!havePeerClasses) {
+                if (pass == 0)
+                    for (String p : new String[] {"jogl", "lwjgl"})
+                        Harness.writeNote(raw, p, "not built: its Debian packages were missing at configure time");
+                continue;
+            }
+            if (display == null || display.isEmpty()) {
+                if (pass == 0)
+                    for (String p : new String[] {"jogl", "lwjgl"})
+                        Harness.writeNote(raw, p, "not measurable headless: needs an X server (run under Xvfb)");
+                continue;
+            }
+            List<String> jogl = new ArrayList<>(common);
+            jogl.addAll(List.of("-Djava.library.path=" + PEER_NATIVES, "-Djava.awt.headless=true",
+                    "-cp", JOGL_CP + File.pathSeparator + benchClasses + File.pathSeparator + peerClasses,
+                    "tavoro.bench.peers.JoglBench", raw.toString()));
+            runJvm("jogl", jogl, Map.of("MESA_GL_VERSION_OVERRIDE", "3.0"), false, raw);
+            List<String> lwjgl = new ArrayList<>(common);
+            lwjgl.addAll(List.of("-Djava.library.path=" + PEER_NATIVES,
+                    "-cp", LWJGL_CP + File.pathSeparator + benchClasses + File.pathSeparator + peerClasses,
+                    "tavoro.bench.peers.LwjglBench", raw.toString()));
+            runJvm("lwjgl", lwjgl, Map.of(), false, raw);
+        }
+        Report report = Report.read(raw);
+        Files.writeString(out, report.markdown(passes, quick));
+        System.out.println("bench: wrote " + out);
+    }
+
+    /** One JVM of one peer; a failure of a peer is noted, of the library itself fatal. */
+    static void runJvm(String peer, List<String> args, Map<String, String> env, boolean headless, Path raw)
+            throws IOException, InterruptedException {
+        List<String> cmd = new ArrayList<>();
+        cmd.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
+        cmd.addAll(args);
+        ProcessBuilder pb = new ProcessBuilder(cmd);
+        pb.environment().putAll(env);
+        if (headless)
+            pb.environment().remove("DISPLAY");
+        Path log = Files.createTempFile("bench-" + peer, ".log");
+        pb.redirectErrorStream(true).redirectOutput(log.toFile());
+        System.out.println("bench: running " + peer);
+        Process p = pb.start();
+        boolean done = p.waitFor(30, TimeUnit.MINUTES);
+        if (!done)
+            p.destroyForcibly().waitFor();
+        String text = Files.readString(log);
+        Files.delete(log);
+        if (done && p.exitValue() == 0)
+            return;
+        String tail = lastLines(text, 6);
+        if (headless)
+            throw new IllegalStateException(peer + " benchmark failed:\n" + text);
+        System.out.println("bench: " + peer + " failed:\n" + tail);
+        Harness.writeNote(raw, peer, "run failed: " + lastLines(text, 2).replace('\n', ' '));
+    }
+
+    static String lastLines(String text, int n) {
+        String[] lines = text.strip().split("\n");
+        StringBuilder sb = new StringBuilder();
+        for (int i = Math.max(0, lines.length - n); i < lines.length; i++)
+            sb.append(lines[i]).append('\n');
+        return sb.toString().strip();
+    }
+
+    /** Merged samples per peer and key, and the notes. */
+    static final class Report {
+        final Map<String, List<Double>> samples = new LinkedHashMap<>();
+        final Map<String, List<String>> notes = new LinkedHashMap<>();
+
+        static Report read(Path raw) throws IOException {
+            Report r = new Report();
+            for (String line : Files.readAllLines(raw)) {
+                String[] f = line.split("\t");
+                if (f.length < 3)
+                    continue;
+                if (f[1].equals("#note")) {
+                    List<String> l = r.notes.computeIfAbsent(f[0], k -> new ArrayList<>());
+                    if (!l.contains(f[2]))
+                        l.add(f[2]);
+                    continue;
+                }
+                List<Double> s = r.samples.computeIfAbsent(f[0] + "/" + f[1], k -> new ArrayList<>());
+                for (int i = 2; i < f.length; i++)
+                    s.add(Double.parseDouble(f[i]));
+            }
+            return r;
+        }
+
+        /** Median nanoseconds per unit, NaN when not measured. */
+        double median(String peer, String key) {
+            return stat(peer, key, 0.5);
+        }
+
+        double stat(String peer, String key, double q) {
+            List<Double> s = samples.get(peer + "/" + key);
+            return s == null ? Double.NaN : Harness.quantile(Harness.sorted(s), q);
+        }
+
+        String markdown(int passes, boolean quick) {
+            StringBuilder sb = new StringBuilder();
+            sb.append("# Benchmarks\n\n");
+            sb.append(String.format(Locale.ROOT, "Written by `./run bench`: %d pass%s of every JVM%s; within each JVM "
+                    + "the figures run interleaved, round after round, after a warm-up. Medians over all rounds of "
+                    + "all passes; *best* is the low end (fastest round), *spread* half the interquartile range.\n\n",
+                    passes, passes == 1 ? "" : "es", quick ? " (quick smoke run: tiny batches, figures meaningless)"
+                            : ""));
+            sb.append("Ratios are tavoro ÷ the other figure in the figure's own unit: for ns and ms lower is "
+                    + "better, for MB/s, Mvert/s and strings/s higher is better. *floor + driver* is the pointer "
+                    + "floor plus what the same call costs in C beyond an empty indirect call.\n\n");
+            sb.append("| figure | tavoro | best | spread | floor | ×floor | floor + driver | ×(floor+driver) "
+                    + "| C (libGL) | ×C | JOGL 2.3.2 | ×JOGL | LWJGL 2.9.3 | ×LWJGL | target |\n");
+            sb.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+            for (Row row : Row.ROWS)
+                row.append(this, sb);
+            sb.append("\nFloors, measured in the tavoro JVM:\n\n| floor | median | best | spread |\n|---|---|---|---|\n");
+            for (String[] f : new String[][] {{"empty3f", "empty JNI native, 3 floats"},
+                    {"pointer3f", "JNI native calling an empty C function through an exported pointer, 3 floats"},
+                    {"empty4f", "empty JNI native, 4 floats"},
+                    {"pointer4f", "the same through a pointer, 4 floats"},
+                    {"pinnedOutput", "critical pin of int[4], empty call through a pointer, release mode 0"},
+                    {"pinnedInput", "critical pin of float[4], empty call through a pointer, release JNI_ABORT"},
+                    {"c.indirect3f", "an empty function called through a pointer, in C"}}) {
+                double m = median("tavoro", f[0]);
+                sb.append("| ").append(f[1]).append(" | ").append(Unit.NS.format(m, 0)).append(" | ")
+                        .append(Unit.NS.format(stat("tavoro", f[0], 0), 0)).append(" | ")
+                        .append(spread("tavoro", f[0])).append(" |\n");
+            }
+            sb.append("\nNotes:\n\n");
+            for (Map.Entry<String, List<String>> e : notes.entrySet())
+                for (String n : e.getValue())
+                    sb.append("- ").append(e.getKey()).append(": ").append(n).append('\n');
+            return sb.toString();
+        }
+
+        String spread(String peer, String key) {
+            double m = median(peer, key);
+            if (Double.isNaN(m))
+                return "—";
+            double iqr = stat(peer, key, 0.75) - stat(peer, key, 0.25);
+            return String.format(Locale.ROOT, "±%.1f%%", 50 * iqr / m);
+        }
+    }
+
+    enum Unit {
+        NS("ns"), MS("ms"), MBPS("MB/s"), MVPS("Mvert/s"), PERSEC("strings/s");
+
+        final String label;
+
+        Unit(String label) {
+            this.label = label;
+        }
+
+        boolean isRate() {
+            return this == MBPS || this == MVPS || this == PERSEC;
+        }
+
+        /** The figure in this unit from nanoseconds per unit; `bytes` per unit for MB/s. */
+        double value(double ns, double bytes) {
+            switch (this) {
+                case NS: return ns;
+                case MS: return ns / 1e6;
+                case MBPS: return bytes / ns * 1e3;
+                case MVPS: return 1e3 / ns;
+                default: return 1e9 / ns;
+            }
+        }
+
+        String format(double ns, double bytes) {
+            if (Double.isNaN(ns))
+                return "—";
+            double v = value(ns, bytes);
+            String num = v >= 100 ? String.format(Locale.ROOT, "%.0f", v)
+                    : v >= 10 ? String.format(Locale.ROOT, "%.1f", v) : String.format(Locale.ROOT, "%.3g", v);
+            return num + " " + label;
+        }
+
+        /** tavoro ÷ other in this unit. */
+        double ratio(double tavoroNs, double otherNs) {
+            return isRate() ? otherNs / tavoroNs : tavoroNs / otherNs;
+        }
+    }
+
+    /** One line of the table: which samples make it and what it is held against. */
+    static final class Row {
+        final String label, key;
+        final Unit unit;
+        final double bytes;
+        final String floorKey, cKey, driverKey;
+        final boolean peers;
+        final String target;
+
+        Row(String label, String key, Unit unit, double bytes, String floorKey, String cKey, String driverKey,
+                boolean peers, String target) {
+            this.label = label;
+            this.key = key;
+            this.unit = unit;
+            this.bytes = bytes;
+            this.floorKey = floorKey;
+            this.cKey = cKey;
+            this.driverKey = driverKey;
+            this.peers = peers;
+            this.target = target;
+        }
+
+        static final double FRAME = 1024 * 1024 * 4;
+        static final Row[] ROWS = {
+            new Row("glVertex3f in glBegin/glEnd(GL_POINTS), drawing", "vertex3f.points", Unit.NS, 0, "empty3f",
+                    "c.vertex3f.points", "pointer3f", true, "driver"),
+            new Row("glVertex3f, GL_RASTERIZER_DISCARD on", "vertex3f.discard", Unit.NS, 0, "empty3f",
+                    "c.vertex3f.discard", "pointer3f", true, "driver"),
+            new Row("glColor4f", "color4f", Unit.NS, 0, "empty4f", "c.color4f", "pointer4f", true, "driver"),
+            new Row("glVertex3f native alone (entry → empty C function)", "binding.vertex3f", Unit.NS, 0,
+                    "pointer3f", null, null, false, "floor1.1"),
+            new Row("glColor4f native alone (entry → empty C function)", "binding.color4f", Unit.NS, 0, "pointer4f",
+                    null, null, false, "floor1.1"),
+            new Row("glGetIntegerv(GL_VIEWPORT) into int[4]", "getIntegerv", Unit.NS, 0, "pinnedOutput",
+                    "c.getIntegerv", "pinnedOutput", true, "array1.2"),
+            new Row("glLightfv(GL_LIGHT0, GL_AMBIENT) from float[4]", "lightfv", Unit.NS, 0, "pinnedInput",
+                    "c.lightfv", "pinnedInput", true, "array1.2"),
+            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into int[]", "readback.int", Unit.MBPS, FRAME, null,
+                    "c.readPixels", null, false, "c0.9"),
+            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into byte[]", "readback.byte", Unit.MBPS, FRAME, null,
+                    "c.readPixels", null, false, "c0.9"),
+            new Row("glReadPixels 1024×1024 RGBA into byte[] (GL native)", "readPixels.byte", Unit.MBPS, FRAME, null,
+                    "c.readPixels", null, true, "c0.9"),
+            new Row("LWJGL only: glReadPixels into its direct buffer, no copy", "readPixels.direct", Unit.MBPS,
+                    FRAME, null, "c.readPixels", null, true, ""),
+            new Row("GLU tessellation, 10,000-vertex star, Java callbacks", "tess.star", Unit.MVPS, 0, null,
+                    "c.tess.star", null, true, "jogl"),
+            new Row("GLU tessellation, 10,000-vertex circle, Java callbacks", "tess.circle", Unit.MVPS, 0, null,
+                    "c.tess.circle", null, true, "jogl"),
+            new Row("refill of all 1,049 dispatch entries", "fill", Unit.MS, 0, null, null, null, false, ""),
+            new Row("40-character vector string drawn solid", "font.solid40", Unit.PERSEC, 0, null, null, null,
+                    false, ""),
+        };
+
+        void append(Report r, StringBuilder sb) {
+            double t = r.median("tavoro", key), best = r.stat("tavoro", key, 0);
+            double jogl = r.median("jogl", key), lwjgl = r.median("lwjgl", key);
+            if (Double.isNaN(t) && Double.isNaN(jogl) && Double.isNaN(lwjgl))
+                return;
+            double floor = floorKey == null ? Double.NaN : r.median("tavoro", floorKey);
+            double c = cKey == null ? Double.NaN : r.median("tavoro", cKey);
+            double composed = Double.NaN;
+            if (driverKey != null && cKey != null)
+                composed = r.median("tavoro", driverKey) + c - r.median("tavoro", "c.indirect3f");
+            sb.append("| ").append(label).append(" | ").append(unit.format(t, bytes)).append(" | ")
+                    .append(unit.format(best, bytes)).append(" | ").append(r.spread("tavoro", key)).append(" | ")
+                    .append(unit.format(floor, bytes)).append(" | ").append(ratio(t, floor)).append(" | ")
+                    .append(unit.format(composed, bytes)).append(" | ").append(ratio(t, composed)).append(" | ")
+                    .append(unit.format(c, bytes)).append(" | ").append(ratio(t, c)).append(" | ")
+                    .append(unit.format(jogl, bytes)).append(" | ").append(ratio(t, jogl)).append(" | ")
+                    .append(unit.format(lwjgl, bytes)).append(" | ").append(ratio(t, lwjgl)).append(" | ")
+                    .append(verdict(r, t, best, floor, composed, c, jogl)).append(" |\n");
+        }
+
+        String ratio(double t, double other) {
+            if (Double.isNaN(t) || Double.isNaN(other))
+                return "—";
+            return String.format(Locale.ROOT, "%.2f×", unit.ratio(t, other));
+        }
+
+        String verdict(Report r, double t, double best, double floor, double composed, double c, double jogl) {
+            if (Double.isNaN(t))
+                return "—";
+            switch (target) {
+                case "floor1.1": return judge("≤1.1× floor", unit.ratio(t, floor), unit.ratio(best,
+                        r.stat("tavoro", floorKey, 0)), 1.1, false);
+                case "driver": return judge("≤1.1× floor+driver", unit.ratio(t, composed), Double.NaN, 1.1, false);
+                case "array1.2": return judge("≤1.2× floor+driver", unit.ratio(t, composed), Double.NaN, 1.2, false);
+                case "c0.9": return judge("≥0.9× C", unit.ratio(t, c), unit.ratio(best, r.stat("tavoro", cKey, 0)),
+                        0.9, true);
+                case "jogl": return Double.isNaN(jogl) ? "≥ JOGL: no JOGL figure"
+                        : judge("≥ JOGL", unit.ratio(t, jogl), Double.NaN, 1.0, true);
+                default: return "";
+            }
+        }
+
+        static String judge(String what, double median, double best, double limit, boolean atLeast) {
+            boolean ok = atLeast ? median >= limit : median <= limit;
+            String s = what + ": " + (ok ? "met" : "**missed**");
+            if (!Double.isNaN(best))
+                s += String.format(Locale.ROOT, " (best vs best %.2f×)", best);
+            return s;
+        }
+    }
+}
