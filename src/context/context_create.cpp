@@ -1,0 +1,171 @@
+// WGL context creation on a window or an offscreen DIB section, and the
+// logical palettes of palette-based pixel formats.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "context/context.h"
+#include "context/context_internal.h"
+#include "loader/generated/dispatch.h"
+
+namespace {
+[[noreturn]] void fatal()
+{
+    fflush(stdout);
+    fflush(stderr);
+    exit(1);
+}
+
+void describe_current(HDC dc, PIXELFORMATDESCRIPTOR *pfd)
+{
+    memset(pfd, 0, sizeof *pfd);
+    int format = GetPixelFormat(dc);
+    if (format <= 0 || DescribePixelFormat(dc, format, sizeof *pfd, pfd) <= 0)
+        memset(pfd, 0, sizeof *pfd);
+}
+
+LOGPALETTE *new_palette(uint32_t entries, uint32_t room)
+{
+    LOGPALETTE *p = static_cast<LOGPALETTE *>(
+        calloc(1, sizeof(LOGPALETTE) + size_t(room) * sizeof(PALETTEENTRY)));
+    if (p) {
+        p->palVersion = 0x300;
+        p->palNumEntries = WORD(entries);
+    }
+    return p;
+}
+}  // namespace
+
+void CreateCompatibleDIBDC(HDC *dc, HBITMAP *bitmap, int width, int height)
+{
+    int depth = GetDeviceCaps(*dc, BITSPIXEL);
+    if (depth == 0) {
+        ErrorPrintf("GLERROR: CreateCompatibleDIBDC Failed, because fetched %dbpp from ScreenDevice\n", depth);
+        fatal();
+    }
+    DibHeader h = dib_header(depth, width, height);
+    void *bits = nullptr;
+    *bitmap = h.info ? CreateDIBSection(*dc, h.info, h.usage, &bits, nullptr, 0) : nullptr;
+    if (!*bitmap) {
+        free(h.info);
+        ErrorPrintf("GLERROR: CreateCompatibleDIBDC Failed to create a %dbpp DIBSection\n", depth);
+        fatal();
+    }
+    HDC memory = CreateCompatibleDC(nullptr);
+    SelectObject(memory, *bitmap);
+    free(h.info);
+    *dc = memory;
+}
+
+void resizeDIB(HDC, HBITMAP *, int)
+{
+}
+
+HPALETTE GetOpenGLPalette(HDC dc)
+{
+    PIXELFORMATDESCRIPTOR pfd;
+    describe_current(dc, &pfd);
+    if (!(pfd.dwFlags & PFD_NEED_PALETTE) || pfd.cColorBits > TAVORO_MAX_PALETTE_BITS)
+        return nullptr;
+    uint32_t n = 1u << pfd.cColorBits;
+    LOGPALETTE *lp = new_palette(n, n + 1);
+    if (!lp)
+        return nullptr;
+    palette_rgb(lp->palPalEntry, n, pfd, true);
+    HPALETTE palette = CreatePalette(lp);
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    free(lp);
+    return palette;
+}
+
+HPALETTE setupPalette(HDC dc)
+{
+    PIXELFORMATDESCRIPTOR pfd;
+    describe_current(dc, &pfd);
+    uint32_t n;
+    if (pfd.dwFlags & PFD_NEED_PALETTE) {
+        if (pfd.cColorBits > TAVORO_MAX_PALETTE_BITS)
+            return nullptr;
+        n = 1u << pfd.cColorBits;
+    } else if (pfd.iPixelType == PFD_TYPE_COLORINDEX) {
+        n = 4096;
+    } else {
+        return nullptr;
+    }
+    LOGPALETTE *lp = new_palette(n, n);
+    if (!lp)
+        return nullptr;
+    if (pfd.iPixelType == PFD_TYPE_RGBA) {
+        palette_rgb(lp->palPalEntry, n, pfd, false);
+    } else {
+        GetSystemPaletteEntries(dc, 0, n, lp->palPalEntry);
+        palette_ramps(lp->palPalEntry, int(n));
+    }
+    HPALETTE palette = CreatePalette(lp);
+    free(lp);
+    if (palette) {
+        SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+    }
+    return palette;
+}
+
+HGLRC get_GC(HDC *pdc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int width, int height,
+             HBITMAP *bitmap, jboolean verbose)
+{
+    HDC screen = nullptr;
+    if (!*pdc && offscreen) {
+        screen = GetWindowDC(nullptr);
+        if (!screen) {
+            ErrorPrintf("GLERROR: Failed to fetch screen HDC ..\n");
+            fatal();
+        }
+        *pdc = screen;
+    }
+    if (!*pdc) {
+        fputs("GLERROR: get_GC: Error, HDC is zero\n", stderr);
+        fflush(stderr);
+        return nullptr;
+    }
+    HDC reference = *pdc;
+    if (offscreen)
+        CreateCompatibleDIBDC(pdc, bitmap, width, height);
+    HDC dc = *pdc;
+    SetDCPixelFormat(dc, reference, rec, offscreen, verbose);
+    GetOpenGLPalette(dc);
+    HGLRC rc = disp__wglCreateContext ? disp__wglCreateContext(dc) : nullptr;
+    if (verbose) {
+        fputs("\n\nPIXELFORMAT OF GL-Context SETTINGS:\n", stderr);
+        fputs(DcPixelFormatText(dc), stderr);
+    }
+    if (!rc) {
+        fputs("getGC context could NOT be created \n", stderr);
+        if (screen)
+            ReleaseDC(nullptr, screen);
+        return nullptr;
+    }
+    bool failed = false;
+    if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(dc, rc)) {
+        fprintf(stderr, "wglMakeCurrent(%p,%p) failed on new context!!!\n", static_cast<void *>(dc),
+                static_cast<void *>(rc));
+        failed = true;
+    } else if (share && (!disp__wglShareLists || !disp__wglShareLists(share, rc))) {
+        fputs("\nERROR: Could not share lists between the new and the given GLContext (Win32Native)!\n", stderr);
+        failed = true;
+    }
+    if (failed)
+        fprintf(stderr, "Error code = %d\n", int(GetLastError()));
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    if (failed) {
+        if (disp__wglMakeCurrent)
+            disp__wglMakeCurrent(nullptr, nullptr);
+        if (disp__wglDeleteContext)
+            disp__wglDeleteContext(rc);
+        return nullptr;
+    }
+    if (verbose)
+        printf("HGLRC (glContext) created: %p\n", static_cast<void *>(rc));
+    return rc;
+}

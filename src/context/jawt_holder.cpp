@@ -1,0 +1,459 @@
+// Drawing-surface access through JAWT, behind the per-context JAWTHolder, and
+// the JAWT natives of tavoro.GLContext.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "context/context.h"
+
+#include <jawt.h>
+#include <jawt_md.h>
+#if !defined(_WIN32)
+#  include <dlfcn.h>
+#  include <limits.h>
+#endif
+
+#if defined(_WIN32)
+#  define JAWT_ENTRY_NAME "_JAWT_GetAWT@8"
+typedef JAWT_Win32DrawingSurfaceInfo PlatformSurfaceInfo;
+#else
+#  define JAWT_ENTRY_NAME "JAWT_GetAWT"
+typedef JAWT_X11DrawingSurfaceInfo PlatformSurfaceInfo;
+#endif
+
+namespace {
+typedef jboolean(JNICALL *GetAWTFn)(JNIEnv *, JAWT *);
+
+JAWT awt;
+GetAWTFn get_awt;
+bool awt_init;
+int32_t gds;
+int32_t gdsi;
+long mem;
+
+void err(const char *text)
+{
+    fputs(text, stderr);
+    fflush(stderr);
+}
+
+void verr(jboolean verbose, const char *text)
+{
+    if (verbose)
+        err(text);
+}
+
+// Describes (when verbose) and clears a pending Java exception.
+bool exception_cleared(JNIEnv *env, jboolean verbose)
+{
+    if (!env->ExceptionCheck())
+        return false;
+    if (verbose)
+        env->ExceptionDescribe();
+    env->ExceptionClear();
+    return true;
+}
+
+#if !defined(_WIN32)
+// X errors raised while a surface is locked go to this trap instead of AWT's
+// handler, which would call into Java from inside native code.
+typedef int (*XErrorHandlerFn)(Display *, XErrorEvent *);
+struct XTrap {
+    bool resolved;
+    XErrorHandlerFn (*set_handler)(XErrorHandlerFn);
+    int (*sync)(Display *, Bool);
+    XErrorHandlerFn previous;
+    Display *display;
+    int depth;
+} xtrap;
+
+int trapped_x_error(Display *, XErrorEvent *e)
+{
+    if (tavoro_native_debug)
+        fprintf(stderr, "Tavoro-JAWT: X error %d (request %d.%d) trapped\n", e->error_code, e->request_code,
+                e->minor_code);
+    return 0;
+}
+
+void xtrap_begin(Display *display)
+{
+    if (!xtrap.resolved) {
+        xtrap.resolved = true;
+        void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (x11) {
+            *reinterpret_cast<void **>(&xtrap.set_handler) = dlsym(x11, "XSetErrorHandler");
+            *reinterpret_cast<void **>(&xtrap.sync) = dlsym(x11, "XSync");
+        }
+    }
+    if (!xtrap.set_handler || !display)
+        return;
+    if (xtrap.depth++ == 0) {
+        xtrap.display = display;
+        xtrap.previous = xtrap.set_handler(trapped_x_error);
+    }
+}
+
+// Errors of the requests made while locked arrive here before the handler goes back.
+void xtrap_end()
+{
+    if (xtrap.depth == 0 || --xtrap.depth > 0)
+        return;
+    if (xtrap.sync && xtrap.display)
+        xtrap.sync(xtrap.display, False);
+    xtrap.set_handler(xtrap.previous);
+    xtrap.previous = nullptr;
+    xtrap.display = nullptr;
+}
+
+// A bare file name is also looked for in the lib folder of the running JDK.
+HMODULE load_from_jdk(const char *file)
+{
+    if (strchr(file, '/'))
+        return nullptr;
+    void *sym = dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs");
+    Dl_info info;
+    if (!sym || !dladdr(sym, &info) || !info.dli_fname)
+        return nullptr;
+    char path[PATH_MAX];
+    snprintf(path, sizeof path, "%s", info.dli_fname);
+    // .../lib/server/libjvm.so -> .../lib/
+    for (int cut = 0; cut < 2; cut++) {
+        char *slash = strrchr(path, '/');
+        if (!slash)
+            return nullptr;
+        *slash = 0;
+    }
+    size_t used = strlen(path);
+    if (snprintf(path + used, sizeof path - used, "/%s", file) >= int(sizeof path - used))
+        return nullptr;
+    return LoadLibraryA(path);
+}
+#else
+void xtrap_begin(void *) {}
+void xtrap_end() {}
+HMODULE load_from_jdk(const char *) { return nullptr; }
+#endif
+
+void print_para_failure(const char *what, JAWTHolder *h)
+{
+    fprintf(stderr, "Tavoro-JAWT: %s failed -> para's == NULL\n\t(pData==%p, _awt_init=%d, pData->ds=%p)\n", what,
+            static_cast<void *>(h), awt_init ? 1 : 0, h ? static_cast<void *>(h->ds) : nullptr);
+    fflush(stderr);
+}
+
+void release_dc(JAWTHolder *h)
+{
+    // The DC of a surface belongs to the lock that handed it out.
+    if (!h->own_hdc && h->hdc) {
+        platform_jawt_dc_release(h->hdc);
+        h->hdc = nullptr;
+    }
+}
+
+void free_dsi(JNIEnv *, JAWTHolder *h)
+{
+    release_dc(h);
+    h->ds->FreeDrawingSurfaceInfo(h->dsi);
+    h->dsi = nullptr;
+    gdsi--;
+}
+
+JAWTHolder *holder_of(jlong address)
+{
+    return reinterpret_cast<JAWTHolder *>(static_cast<intptr_t>(address));
+}
+}  // namespace
+
+jboolean jawt_init(const char *file)
+{
+    HMODULE lib = file ? LoadLibraryA(file) : nullptr;
+    if (!lib && file)
+        lib = load_from_jdk(file);
+    if (!lib) {
+        printf("  jawt_init: LoadLibrary failed\n");
+        return JNI_FALSE;
+    }
+    FARPROC entry = GetProcAddress(lib, JAWT_ENTRY_NAME);
+    memcpy(&get_awt, &entry, sizeof get_awt);
+    if (!get_awt) {
+        printf("  jawt_init: GetProcAddress failed\n");
+        return JNI_FALSE;
+    }
+    return JNI_TRUE;
+}
+
+jboolean jawt_create_offscreen(JNIEnv *, JAWTHolder **holder, jboolean verbose)
+{
+    if (!holder) {
+        verr(verbose, "Tavoro-JAWT: create offscrn failed -> para's == NULL\n");
+        return JNI_FALSE;
+    }
+    JAWTHolder *h = static_cast<JAWTHolder *>(calloc(1, sizeof(JAWTHolder)));
+    if (!h)
+        return JNI_FALSE;
+    *holder = h;
+    mem += sizeof(JAWTHolder);
+    h->own_hdc = 1;
+    h->lock_result = 1;
+    h->offscreen = 1;
+    h->result = JNI_TRUE;
+    if (verbose)
+        printf("Tavoro-JAWT INFO (eo create offscr): mem %ld\n", mem);
+    return JNI_TRUE;
+}
+
+jboolean jawt_create_open(JNIEnv *env, jobject component, JAWTHolder **holder, jboolean verbose)
+{
+    if (!holder) {
+        verr(verbose, "Tavoro-JAWT: create failed -> para's == NULL\n");
+        return JNI_FALSE;
+    }
+    JAWTHolder *h = static_cast<JAWTHolder *>(calloc(1, sizeof(JAWTHolder)));
+    if (!h)
+        return JNI_FALSE;
+    *holder = h;
+    mem += sizeof(JAWTHolder);
+    if (verbose)
+        printf("Tavoro-JAWT INFO (create open): mem %ld\n", mem);
+    h->result = JNI_TRUE;
+    return jawt_open(env, component, h, verbose);
+}
+
+jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbose)
+{
+    if (!h) {
+        verr(verbose, "Tavoro-JAWT: open failed -> para's == NULL\n");
+        return JNI_FALSE;
+    }
+    if (h->offscreen)
+        return JNI_TRUE;
+    if (!awt_init) {
+        awt.version = JAWT_VERSION_1_3;
+        if (!get_awt)
+            return JNI_FALSE;
+        h->result = get_awt(env, &awt);
+        exception_cleared(env, verbose);
+        if (!h->result) {
+            verr(verbose, "Tavoro-JAWT: _awt init failed\n");
+            return h->result;
+        }
+        verr(verbose, "Tavoro-JAWT: _awt initialized\n");
+        awt_init = true;
+    }
+    // AWT dereferences the component before it checks it: a null one never reaches it.
+    h->ds = component ? awt.GetDrawingSurface(env, component) : nullptr;
+    if (component)
+        gds++;
+    if (exception_cleared(env, verbose) && h->ds) {
+        awt.FreeDrawingSurface(h->ds);
+        h->ds = nullptr;
+        gds--;
+    }
+    h->result = h->ds != nullptr;
+    if (!h->ds)
+        verr(verbose, "Tavoro-JAWT: open failed -> GetDrawingSurface()==NULL\n");
+    if (verbose)
+        printf("Tavoro-JAWT INFO (eo open): gds=%d\n", gds);
+    return h->result;
+}
+
+jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jboolean verbose)
+{
+    if (h && h->offscreen)
+        return JNI_TRUE;
+    if (!h || !awt_init || !h->ds) {
+        if (verbose)
+            print_para_failure("lock", h);
+        return JNI_FALSE;
+    }
+    h->lock_result = h->ds->Lock(h->ds);
+    if (env->ExceptionCheck()) {
+        verr(verbose, "Tavoro-JAWT: lock failed -> lock exception\n");
+        h->result = JNI_FALSE;
+        exception_cleared(env, verbose);
+        if (!(h->lock_result & JAWT_LOCK_ERROR))
+            h->locked++;
+        return JNI_FALSE;
+    }
+    if (h->lock_result & JAWT_LOCK_ERROR) {
+        verr(verbose, "Tavoro-JAWT: lock failed -> JAWT_LOCK_ERROR\n");
+        h->result = JNI_FALSE;
+        return JNI_FALSE;
+    }
+    h->locked++;
+    h->result = JNI_TRUE;
+    if (h->lock_result & JAWT_LOCK_SURFACE_CHANGED) {
+        if (ignoreSurfaceChanged) {
+            verr(verbose, "Tavoro-JAWT: lock JAWT_LOCK_SURFACE_CHANGED ignored\n");
+        } else {
+            verr(verbose, "Tavoro-JAWT: lock failed -> JAWT_LOCK_SURFACE_CHANGED\n");
+            h->result = JNI_FALSE;
+            return JNI_FALSE;
+        }
+    }
+    // A second lock without an unlock replaces the info it got before.
+    if (h->dsi)
+        free_dsi(env, h);
+    h->dsi = h->ds->GetDrawingSurfaceInfo(h->ds);
+    if (h->dsi)
+        gdsi++;
+    if (verbose)
+        printf("Tavoro-JAWT INFO (eo lock): gdsi=%d\n", gdsi);
+    if (env->ExceptionCheck()) {
+        verr(verbose, "Tavoro-JAWT: lock failed -> get-dsi exception\n");
+        h->result = JNI_FALSE;
+        exception_cleared(env, verbose);
+        if (h->dsi)
+            free_dsi(env, h);
+    }
+    h->dsi_win = h->dsi ? h->dsi->platformInfo : nullptr;
+    if (!h->dsi_win) {
+        verr(verbose, "Tavoro-JAWT: lock failed -> dsi->platformInfo==NULL\n");
+        h->result = JNI_FALSE;
+        return JNI_FALSE;
+    }
+#if !defined(_WIN32)
+    if (h->locked == 1)
+        xtrap_begin(static_cast<PlatformSurfaceInfo *>(h->dsi_win)->display);
+#endif
+    if (!h->own_hdc) {
+        release_dc(h);
+        h->hdc = platform_jawt_dc(h->dsi_win);
+    }
+    return h->result;
+}
+
+jboolean jawt_unlock(JNIEnv *env, JAWTHolder *h, jboolean verbose)
+{
+    // Offscreen holders have no surface: every step succeeds, as in the other steps.
+    if (h && h->offscreen)
+        return JNI_TRUE;
+    if (!h || !awt_init || !h->ds) {
+        if (verbose)
+            print_para_failure("unlock", h);
+        if (h)
+            h->result = JNI_FALSE;
+        return JNI_FALSE;
+    }
+    h->result = JNI_TRUE;
+    bool trapped = h->dsi_win && h->dsi;
+    if (h->dsi) {
+        if (trapped)
+            xtrap_end();
+        free_dsi(env, h);
+        if (verbose)
+            printf("Tavoro-JAWT INFO (eo unlock): gdsi=%d\n", gdsi);
+        if (env->ExceptionCheck()) {
+            verr(verbose, "Tavoro-JAWT: unlock failed -> free-dsi exception\n");
+            h->result = JNI_FALSE;
+            exception_cleared(env, verbose);
+            // Still give the lock back: AWT would stay locked otherwise.
+        }
+    }
+    h->dsi = nullptr;
+    if (!h->locked)
+        return h->result;
+    while (h->locked > 0) {
+        h->ds->Unlock(h->ds);
+        h->locked--;
+    }
+    if (env->ExceptionCheck()) {
+        verr(verbose, "Tavoro-JAWT: unlock failed -> unlock exception\n");
+        h->result = JNI_FALSE;
+        exception_cleared(env, verbose);
+        return JNI_FALSE;
+    }
+    if (h->result)
+        h->lock_result = 0;
+    return h->result;
+}
+
+jboolean jawt_close_unlock(JNIEnv *env, JAWTHolder *h, jboolean verbose)
+{
+    if (!h)
+        return JNI_FALSE;
+    if (h->offscreen)
+        return JNI_TRUE;
+    if (!awt_init)
+        return JNI_FALSE;
+    h->result = jawt_unlock(env, h, verbose);
+    if (h->ds) {
+        awt.FreeDrawingSurface(h->ds);
+        exception_cleared(env, verbose);
+        gds--;
+    }
+    h->ds = nullptr;
+    if (verbose)
+        printf("Tavoro-JAWT INFO (eo close unlock): gds=%d\n", gds);
+    return h->result;
+}
+
+jboolean jawt_free_close_unlock(JNIEnv *env, JAWTHolder **holder, jboolean verbose)
+{
+    if (!holder || !*holder) {
+        verr(verbose, "Tavoro-JAWT: free failed -> para's == NULL\n");
+        return JNI_FALSE;
+    }
+    JAWTHolder *h = *holder;
+    jboolean outcome = h->offscreen ? JNI_TRUE : jawt_close_unlock(env, h, verbose);
+    free(h);
+    mem -= sizeof(JAWTHolder);
+    *holder = nullptr;
+    if (verbose)
+        printf("Tavoro-JAWT INFO (eo free close unlock): mem %ld\n", mem);
+    return outcome;
+}
+
+extern "C" {
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_loadJAWT0(JNIEnv *env, jobject, jstring file)
+{
+    if (!file) {
+        printf("  jawt_init: LoadLibrary failed\n");
+        return JNI_FALSE;
+    }
+    const char *name = env->GetStringUTFChars(file, nullptr);
+    if (!name)
+        return JNI_FALSE;
+    jboolean ok = jawt_init(name);
+    env->ReleaseStringUTFChars(file, name);
+    return ok;
+}
+
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_useJAWT(JNIEnv *, jobject)
+{
+    return JNI_TRUE;
+}
+
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_hasJAWTSurfaceChanged(JNIEnv *, jobject, jlong address)
+{
+    JAWTHolder *h = holder_of(address);
+    return h && (h->lock_result & JAWT_LOCK_SURFACE_CHANGED) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *env, jobject, jobject component, jlong address,
+                                                          jboolean verbose)
+{
+    JAWTHolder *h = holder_of(address);
+    if (!h) {
+        fprintf(stderr, "Tavoro ERROR: LockAWT NO JAWT Holder exist ! (pData=%p, thisWin=%lX) ...\n",
+                static_cast<void *>(h), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
+        fflush(stderr);
+        return JNI_FALSE;
+    }
+    if (!jawt_open(env, component, h, verbose) || !h->result) {
+        err("\nTavoro ERROR: LockAWT could not open JAWT reference!\n");
+    } else if (!jawt_lock(env, h, JNI_FALSE, verbose) || !h->result) {
+        verr(verbose, "\nTavoro ERROR: LockAWT could not lock JAWT reference!\n");
+    } else {
+        return JNI_TRUE;
+    }
+    jawt_close_unlock(env, h, JNI_FALSE);
+    return JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_unlockJAWT(JNIEnv *env, jobject, jlong address, jboolean verbose)
+{
+    jawt_close_unlock(env, holder_of(address), verbose);
+    return JNI_TRUE;
+}
+}

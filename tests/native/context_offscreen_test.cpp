@@ -1,0 +1,500 @@
+// GLContext natives on offscreen bitmaps with the machine's GL (no X server):
+// open, render, read back, share, destroy; the informational natives and the
+// visual queries against the real pixel formats.
+#include <malloc.h>
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "context/context.h"
+#include "loader/generated/dispatch.h"
+#include "loader/loader.h"
+#include "support/capture.h"
+#include "support/jvm.h"
+
+extern "C" {
+jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *, jobject, jobject);
+jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *, jobject, jobject, jlong, jlong, jlong);
+jboolean JNICALL Java_tavoro_GLContext_tvoFreeNative(JNIEnv *, jobject, jobject, jlong, jlong, jlong);
+jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *, jobject, jlong, jlong, jlong, jboolean);
+jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *, jobject, jobject);
+jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVersionNative(JNIEnv *, jobject);
+jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVendorNative(JNIEnv *, jobject);
+jboolean JNICALL Java_tavoro_GLContext_tvoCheckGLTypesNative(JNIEnv *, jobject);
+void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint,
+                                                                     jint, jint, jint, jint, jint, jbyteArray);
+void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(JNIEnv *, jobject, jint, jint, jint, jint, jint,
+                                                                     jint, jint, jint, jint, jint, jshortArray);
+void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint,
+                                                                     jint, jint, jint, jint, jint, jintArray);
+#define VQ(name, type) type JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_##name(JNIEnv *, jobject, jint, jint);
+VQ(getVisualSupportsOpenGL, jboolean) VQ(getVisualDoubleBuffered, jboolean) VQ(getVisualTrueColor, jboolean)
+VQ(getVisualStereo, jboolean) VQ(getVisualDepthBits, jint) VQ(getVisualStencilBits, jint)
+VQ(getVisualColorBits, jint) VQ(getVisualColorShiftBits, jint) VQ(getVisualAlphaBits, jint)
+VQ(getVisualAccumBits, jint)
+#undef VQ
+}
+
+namespace {
+enum {
+    GL_RGBA = 0x1908, GL_RGB = 0x1907, GL_UNSIGNED_BYTE = 0x1401, GL_UNSIGNED_SHORT = 0x1403, GL_BACK = 0x0405,
+    GL_FRONT = 0x0404, GL_COLOR_BUFFER_BIT = 0x4000, GL_TRIANGLES = 0x0004, GL_PACK_ALIGNMENT = 0x0D05,
+    GL_UNPACK_ALIGNMENT = 0x0CF5, GL_PACK_ROW_LENGTH = 0x0D02, GL_COMPILE = 0x1300, GL_QUADS = 0x0007,
+};
+
+void fetch_real_gl()
+{
+    unsetenv("GLTOOL_USE_GLLIB");
+    unsetenv("GLTOOL_USE_GLULIB");
+    capture_start();
+    fetch_GL_FUNCS(libGLName, libGLUName, 0, 0, 0);
+    capture_end();
+    ASSERT_NE(disp__wglCreateContext, nullptr) << "no WGL entries from the platform layer";
+}
+
+jobject field_object(jobject o, const char *name, const char *sig)
+{
+    JNIEnv *env = test_env();
+    return env->GetObjectField(o, env->GetFieldID(env->GetObjectClass(o), name, sig));
+}
+
+jlong get_long(jobject o, const char *name)
+{
+    JNIEnv *env = test_env();
+    return env->GetLongField(o, env->GetFieldID(env->GetObjectClass(o), name, "J"));
+}
+
+jint get_int(jobject o, const char *name)
+{
+    JNIEnv *env = test_env();
+    return env->GetIntField(o, env->GetFieldID(env->GetObjectClass(o), name, "I"));
+}
+
+void set_long(jobject o, const char *name, jlong v)
+{
+    JNIEnv *env = test_env();
+    env->SetLongField(o, env->GetFieldID(env->GetObjectClass(o), name, "J"), v);
+}
+
+// A GLContext for an offscreen bitmap, asking for a double-buffered RGBA format.
+jobject offscreen_context(int w, int h, jlong visual = -1)
+{
+    JNIEnv *env = test_env();
+    jclass capsClass = test_class("tavoro/GLCapabilities");
+    jobject caps = env->NewObject(capsClass, env->GetMethodID(capsClass, "<init>", "()V"));
+    env->SetLongField(caps, env->GetFieldID(capsClass, "nativeVisualID", "J"), visual);
+    jclass c = test_class("tavoro/GLContext");
+    return env->NewObject(c, env->GetMethodID(c, "<init>", "(IILtavoro/GLCapabilities;)V"), w, h, caps);
+}
+
+struct Open {
+    jobject ctx;
+    jlong holder, rc;
+};
+
+Open open_offscreen(int w, int h)
+{
+    jobject ctx = offscreen_context(w, h);
+    EXPECT_TRUE(Java_tavoro_GLContext_openOpenGLNative(test_env(), ctx, nullptr));
+    return Open{ctx, get_long(ctx, "pData"), get_long(ctx, "glContext")};
+}
+
+bool make_current(const Open &o)
+{
+    return Java_tavoro_GLContext_tvoMakeCurrentNative(test_env(), o.ctx, nullptr, 0, o.holder, o.rc);
+}
+
+bool free_ctx(const Open &o)
+{
+    return Java_tavoro_GLContext_tvoFreeNative(test_env(), o.ctx, nullptr, 0, o.holder, o.rc);
+}
+
+// Clear to blue, then a red triangle over the lower-left half.
+void draw_scene()
+{
+    disp__glViewport(0, 0, 64, 48);
+    disp__glClearColor(0, 0, 1, 1);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    disp__glColor3f(1, 0, 0);
+    disp__glBegin(GL_TRIANGLES);
+    disp__glVertex2f(-1, -1);
+    disp__glVertex2f(1, -1);
+    disp__glVertex2f(-1, 1);
+    disp__glEnd();
+}
+
+// The scene's colour at a pixel, as RGBA bytes.
+uint32_t expected(int x, int y)
+{
+    bool red = (x + 0.5) / 64 + (y + 0.5) / 48 < 1;
+    return red ? 0xFF0000FF : 0xFFFF0000;  // little-endian RGBA bytes read as one int
+}
+
+int open_fds()
+{
+    int n = 0;
+    DIR *d = opendir("/proc/self/fd");
+    while (d && readdir(d))
+        n++;
+    if (d)
+        closedir(d);
+    return n;
+}
+}  // namespace
+
+TEST(ContextOffscreen, OpenWritesHandlesAndTheCapabilitiesObtained)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    jobject ctx = offscreen_context(64, 48);
+    capture_start();
+    ASSERT_TRUE(Java_tavoro_GLContext_openOpenGLNative(env, ctx, nullptr));
+    auto text = capture_end();
+    EXPECT_EQ(text.first, "");
+    EXPECT_EQ(text.second, "");
+    jlong holder = get_long(ctx, "pData");
+    EXPECT_NE(holder, 0);
+    EXPECT_EQ(get_long(ctx, "windowHandle"), holder);
+    EXPECT_NE(get_long(ctx, "pixmapHandle"), 0);
+    jlong rc = get_long(ctx, "glContext");
+    EXPECT_EQ(jlong(reinterpret_cast<intptr_t>(disp__wglGetCurrentContext())), rc);  // current after open
+    jobject caps = field_object(ctx, "glCaps", "Ltavoro/GLCapabilities;");
+    EXPECT_EQ(get_int(caps, "buffer"), 0);  // asked for 1: bitmaps are single-buffered
+    EXPECT_EQ(get_int(caps, "color"), 1);
+    EXPECT_GT(get_long(caps, "nativeVisualID"), 0);
+    EXPECT_GE(get_int(caps, "depthBits"), 16);
+    EXPECT_GE(get_int(caps, "redBits"), 8);
+    Open o{ctx, holder, rc};
+    EXPECT_TRUE(free_ctx(o));
+    EXPECT_EQ(disp__wglGetCurrentContext(), nullptr);
+
+    // The memory DC and bitmap go with the context; a second destroy finds no holder.
+    capture_start();
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoDestroyNative(env, ctx, nullptr));
+    text = capture_end();
+    EXPECT_EQ(text.second, "");
+    EXPECT_EQ(get_long(ctx, "pixmapHandle"), 0);
+    EXPECT_EQ(get_long(ctx, "pData"), 0);
+    EXPECT_EQ(get_long(ctx, "windowHandle"), 0);
+    EXPECT_EQ(get_long(ctx, "glContext"), 0);
+    capture_start();
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoDestroyNative(env, ctx, nullptr));
+    text = capture_end();
+    EXPECT_EQ(text.second, "\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n");
+}
+
+TEST(ContextOffscreen, ReadbackInAllThreeFormsHonoursThePackLayout)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    Open o = open_offscreen(64, 48);
+    ASSERT_TRUE(make_current(o));
+    draw_scene();
+    disp__glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    disp__glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    // Bytes: the whole bitmap, rows of 64 RGBA pixels.
+    jbyteArray bytes = env->NewByteArray(64 * 48 * 4);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 64, 0, 0, 0, 0, 64, 48, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, bytes);
+    std::vector<uint8_t> b(64 * 48 * 4);
+    env->GetByteArrayRegion(bytes, 0, jsize(b.size()), reinterpret_cast<jbyte *>(b.data()));
+    int wrong = 0;
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++) {
+            uint32_t px;
+            memcpy(&px, &b[(y * 64 + x) * 4], 4);
+            // Pixels on the diagonal may go either way.
+            if (px != expected(x, y) && std::abs((x + 0.5) / 64 + (y + 0.5) / 48 - 1) > 0.03)
+                wrong++;
+        }
+    EXPECT_EQ(wrong, 0);
+
+    // Ints: a 10x5 rectangle at (20, 30) into rows of 70 after 2 skipped rows and 3 skipped pixels.
+    const int row = 70, skipRows = 2, skipPixels = 3, w = 10, h = 5;
+    const jsize n = (skipRows + h - 1) * row + skipPixels + w;
+    jintArray ints = env->NewIntArray(n);
+    std::vector<jint> fill(n, 0x5A5A5A5A);
+    env->SetIntArrayRegion(ints, 0, n, fill.data());
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env, o.ctx, row, skipPixels, skipRows, 20, 30, w, h,
+                                                            GL_RGBA, GL_UNSIGNED_BYTE, GL_BACK, ints);
+    std::vector<jint> got(n);
+    env->GetIntArrayRegion(ints, 0, n, got.data());
+    for (int i = 0; i < n; i++) {
+        int r = i / row, c = i % row;
+        bool inside = r >= skipRows && c >= skipPixels && c < skipPixels + w;
+        uint32_t want = inside ? expected(20 + c - skipPixels, 30 + r - skipRows) : 0x5A5A5A5Au;
+        ASSERT_EQ(uint32_t(got[i]), want) << "element " << i;
+    }
+
+    // Shorts: 16 bits per channel, a 3x2 rectangle at the lower left, rows of 4 after one skipped row.
+    jshortArray shorts = env->NewShortArray(4 * 4 * 3);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(env, o.ctx, 4, 1, 1, 0, 0, 3, 2, GL_RGBA,
+                                                            GL_UNSIGNED_SHORT, GL_BACK, shorts);
+    std::vector<jshort> s(48);
+    env->GetShortArrayRegion(shorts, 0, 48, s.data());
+    for (int i = 0; i < 12; i++)
+        EXPECT_EQ(s[i], 0) << i;  // the skipped row
+    EXPECT_EQ(s[16], 0);
+    EXPECT_EQ(uint16_t(s[16 + 4]), 0xFFFF);  // pixel (0,0) red
+    EXPECT_EQ(s[16 + 6], 0);
+    EXPECT_EQ(uint16_t(s[16 + 7]), 0xFFFF);
+
+    GLint pack = 0, unpack = 0, rowLength = -1;
+    disp__glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    disp__glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    disp__glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+    EXPECT_EQ(pack, 8);
+    EXPECT_EQ(unpack, 4);
+    EXPECT_EQ(rowLength, 0);
+    EXPECT_EQ(disp__glGetError(), 0u);
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoSwapNative(env, o.ctx, 0, o.holder, o.rc, JNI_FALSE));
+    EXPECT_TRUE(free_ctx(o));
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr));
+}
+
+TEST(ContextOffscreen, ReadsThatDoNotFitTheirArrayAreRefused)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    Open o = open_offscreen(64, 48);
+    ASSERT_TRUE(make_current(o));
+    draw_scene();
+    struct Case {
+        int elem;  // 1, 2, 4: the array form
+        jint row, skipPixels, skipRows, w, h, format, type;
+        jsize exact;  // the smallest array length that fits
+    } cases[] = {
+        {1, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, 18},  // rows of 9 bytes, no gap at alignment 1
+        {1, 0, 0, 0, 64, 48, GL_RGBA, GL_UNSIGNED_BYTE, 64 * 48 * 4},
+        {1, 10, 2, 3, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, (3 + 1) * 40 + 6 * 4},
+        {2, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_SHORT, 3 * 3 + 9},
+        {4, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, 3 + 3},  // rows padded to 12 bytes at alignment 4
+        {4, 5, 1, 1, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 2 * 5 + 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "form " << c.elem << " exact " << c.exact);
+        for (jsize len : {c.exact - 1, c.exact}) {
+            capture_start();
+            jarray a;
+            std::vector<uint8_t> got(size_t(len) * c.elem);
+            if (c.elem == 1) {
+                a = env->NewByteArray(len);
+                Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, c.row, c.skipPixels, c.skipRows,
+                                                                        0, 0, c.w, c.h, c.format, c.type, GL_BACK,
+                                                                        jbyteArray(a));
+                env->GetByteArrayRegion(jbyteArray(a), 0, len, reinterpret_cast<jbyte *>(got.data()));
+            } else if (c.elem == 2) {
+                a = env->NewShortArray(len);
+                Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(env, o.ctx, c.row, c.skipPixels, c.skipRows,
+                                                                        0, 0, c.w, c.h, c.format, c.type, GL_BACK,
+                                                                        jshortArray(a));
+                env->GetShortArrayRegion(jshortArray(a), 0, len, reinterpret_cast<jshort *>(got.data()));
+            } else {
+                a = env->NewIntArray(len);
+                Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env, o.ctx, c.row, c.skipPixels, c.skipRows,
+                                                                        0, 0, c.w, c.h, c.format, c.type, GL_BACK,
+                                                                        jintArray(a));
+                env->GetIntArrayRegion(jintArray(a), 0, len, reinterpret_cast<jint *>(got.data()));
+            }
+            auto text = capture_end();
+            EXPECT_EQ(text.first + text.second, "");
+            bool touched = false;
+            for (uint8_t v : got)
+                touched |= v != 0;
+            EXPECT_EQ(touched, len == c.exact) << "length " << len;
+            // The last element is the last pixel's: it holds its red or blue at full value.
+            if (len == c.exact && c.elem == 1) {
+                EXPECT_EQ(got.back(), c.format == GL_RGBA ? 0xFF : 0);
+            }
+            env->DeleteLocalRef(a);
+        }
+    }
+    // Negative layouts and unknown formats are refused; null arrays and empty reads touch nothing.
+    jbyteArray big = env->NewByteArray(1 << 16);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, -1, 0, 0, 0, 0, 2, 2, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, big);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, 0x1234,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, big);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, nullptr);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0x7FFFFFFF, 0, 0x7FFFFFFF, 0, 0, 2, 2,
+                                                            GL_RGBA, GL_UNSIGNED_BYTE, GL_BACK, big);
+    jbyte first[8];
+    env->GetByteArrayRegion(big, 0, 8, first);
+    for (jbyte v : first)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(disp__glGetError(), 0u);
+    free_ctx(o);
+    Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr);
+}
+
+TEST(ContextOffscreen, ADisplayListCompiledInOneContextDrawsInTheSharingOne)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    Open a = open_offscreen(64, 48);
+    ASSERT_TRUE(make_current(a));
+    GLuint list = disp__glGenLists(1);
+    disp__glNewList(list, GL_COMPILE);
+    disp__glColor3f(0, 1, 0);
+    disp__glBegin(GL_QUADS);
+    disp__glVertex2f(-1, -1);
+    disp__glVertex2f(1, -1);
+    disp__glVertex2f(1, 1);
+    disp__glVertex2f(-1, 1);
+    disp__glEnd();
+    disp__glEndList();
+    ASSERT_TRUE(free_ctx(a));
+
+    jobject second = offscreen_context(64, 48);
+    set_long(second, "sharedGLContextNative", a.rc);
+    ASSERT_TRUE(Java_tavoro_GLContext_openOpenGLNative(env, second, nullptr));
+    Open b{second, get_long(second, "pData"), get_long(second, "glContext")};
+    ASSERT_NE(b.rc, a.rc);
+    ASSERT_TRUE(make_current(b));
+    disp__glViewport(0, 0, 64, 48);
+    disp__glClearColor(0, 0, 0, 1);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(disp__glIsList(list));
+    disp__glCallList(list);
+    jintArray px = env->NewIntArray(1);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env, second, 0, 0, 0, 32, 24, 1, 1, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, px);
+    jint v = 0;
+    env->GetIntArrayRegion(px, 0, 1, &v);
+    EXPECT_EQ(uint32_t(v), 0xFF00FF00u);
+    free_ctx(b);
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoDestroyNative(env, second, nullptr));
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoDestroyNative(env, a.ctx, nullptr));
+}
+
+TEST(ContextOffscreen, OpenDestroyCyclesLeaveMemoryAndDescriptorsFlat)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    auto cycle = [&] {
+        env->PushLocalFrame(16);
+        Open o = open_offscreen(64, 48);
+        make_current(o);
+        disp__glClear(GL_COLOR_BUFFER_BIT);
+        free_ctx(o);
+        Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr);
+        env->PopLocalFrame(nullptr);
+    };
+    for (int i = 0; i < 50; i++)
+        cycle();
+    size_t heap = mallinfo2().uordblks;
+    int fds = open_fds();
+    for (int i = 0; i < 1000; i++)
+        cycle();
+    long grown = long(mallinfo2().uordblks) - long(heap);
+    EXPECT_LT(grown, 64 * 1024) << "heap grew by " << grown << " bytes over 1000 cycles";
+    EXPECT_EQ(open_fds(), fds);
+}
+
+TEST(ContextOffscreen, GuardsOfTheLifecycleNatives)
+{
+    JNIEnv *env = test_env();
+    jobject ctx = offscreen_context(8, 8);
+    capture_start();
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env, ctx, nullptr, 0, 0, 5));
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env, ctx, nullptr, 0, 5, 0));
+    auto text = capture_end();
+    EXPECT_EQ(text.first + text.second, "");
+    capture_start();
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoSwapNative(env, ctx, 0, 0, 0, JNI_TRUE));
+    text = capture_end();
+    EXPECT_EQ(text.second, "Swap does not got the window ...\n");
+
+    // A window context without a component fails late and hands nothing to Java.
+    jclass c = test_class("tavoro/GLContext");
+    jclass capsClass = test_class("tavoro/GLCapabilities");
+    jobject caps = env->NewObject(capsClass, env->GetMethodID(capsClass, "<init>", "()V"));
+    jobject window = env->NewObject(c, env->GetMethodID(c, "<init>", "(Ljava/awt/Component;Ltavoro/GLCapabilities;)V"),
+                                    nullptr, caps);
+    capture_start();
+    EXPECT_FALSE(Java_tavoro_GLContext_openOpenGLNative(env, window, nullptr));
+    text = capture_end();
+    EXPECT_EQ(text.second, "\nTavoro ERROR: canvas == NULL !\n"
+                           "\nTavoro ERROR: openOpen could not create&open JAWT reference!\n");
+    EXPECT_EQ(get_long(window, "pData"), 0);
+
+    // Without a capabilities object nothing is allocated.
+    env->SetObjectField(ctx, env->GetFieldID(c, "glCaps", "Ltavoro/GLCapabilities;"), nullptr);
+    capture_start();
+    EXPECT_FALSE(Java_tavoro_GLContext_openOpenGLNative(env, ctx, nullptr));
+    text = capture_end();
+    EXPECT_EQ(text.second, "\nTavoro openOpenGL ERROR: ZERO capsObj was fetched by GetObjectField !\n");
+    EXPECT_FALSE(env->ExceptionCheck());
+}
+
+TEST(ContextOffscreen, InformationalNatives)
+{
+    JNIEnv *env = test_env();
+    jstring v = Java_tavoro_GLContext_tvoGetNativeLibVersionNative(env, nullptr);
+    const char *s = env->GetStringUTFChars(v, nullptr);
+    EXPECT_STREQ(s, "2.8.2.0");
+    env->ReleaseStringUTFChars(v, s);
+    jstring vendor = Java_tavoro_GLContext_tvoGetNativeLibVendorNative(env, nullptr);
+    EXPECT_GT(env->GetStringUTFLength(vendor), 0);
+    capture_start();
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoCheckGLTypesNative(env, nullptr));
+    EXPECT_TRUE(testJavaGLTypes(JNI_FALSE));
+    EXPECT_TRUE(testWin32Java());
+    auto text = capture_end();
+    EXPECT_EQ(text.second, "GLbyte 1\nGLshort 2\nGLint 4\nGLfloat 4\nGLdouble 8\nGLubyte 1\nGLboolean 1\n"
+                           "GLushort 2\nGLuint 4\nGLenum 4\nGLbitfield 4\n\njboolean 1\njbyte 1\njchar 2\n"
+                           "jshort 2\njint 4\njlong 8\njfloat 4\njdouble 8\n\nPointerHolder " +
+                               std::to_string(sizeof(void *)) + "\nTavoro: useJAWT=1\n\n");
+}
+
+TEST(ContextOffscreen, VisualQueriesAgainstTheDisplaysFormats)
+{
+    JNIEnv *env = test_env();
+    // The display's formats are numbered from 1 without gaps; each has colour bits.
+    int count = 0;
+    while (count < 10000 &&
+           Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorBits(env, nullptr, 0, count + 1) > 0)
+        count++;
+    ASSERT_GT(count, 0);
+    int doubled = 0, single = 0;
+    for (int n = 1; n <= count; n++) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualSupportsOpenGL(env, nullptr, 0, n));
+        EXPECT_TRUE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualTrueColor(env, nullptr, 0, n));
+        EXPECT_FALSE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualStereo(env, nullptr, 0, n));
+        int color = Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorBits(env, nullptr, 0, n);
+        int alpha = Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualAlphaBits(env, nullptr, 0, n);
+        EXPECT_TRUE(color == 16 || color == 24 || color == 32) << color;
+        EXPECT_LE(alpha, 8);
+        EXPECT_LE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualDepthBits(env, nullptr, 0, n), 32);
+        EXPECT_LE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualStencilBits(env, nullptr, 0, n), 8);
+        int shifts = Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorShiftBits(env, nullptr, 0, n);
+        if (color == 32 && alpha == 8) {
+            EXPECT_EQ(shifts, 48);  // red 16, green 8, blue 0, alpha 24 in some order
+        }
+        EXPECT_GE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualAccumBits(env, nullptr, 0, n), 0);
+        (Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualDoubleBuffered(env, nullptr, 7, n) ? doubled
+                                                                                                        : single)++;
+    }
+    EXPECT_GT(doubled, 0);
+    EXPECT_GT(single, 0);
+    for (int n : {0, count + 1, -1}) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualSupportsOpenGL(env, nullptr, 0, n));
+        EXPECT_FALSE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualDoubleBuffered(env, nullptr, 0, n));
+        EXPECT_FALSE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualTrueColor(env, nullptr, 0, n));
+        EXPECT_FALSE(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualStereo(env, nullptr, 0, n));
+        EXPECT_EQ(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualDepthBits(env, nullptr, 0, n), 0);
+        EXPECT_EQ(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualStencilBits(env, nullptr, 0, n), 0);
+        EXPECT_EQ(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorBits(env, nullptr, 0, n), 0);
+        EXPECT_EQ(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorShiftBits(env, nullptr, 0, n), 0);
+        EXPECT_EQ(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualAlphaBits(env, nullptr, 0, n), 0);
+        EXPECT_EQ(Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualAccumBits(env, nullptr, 0, n), 0);
+    }
+}
