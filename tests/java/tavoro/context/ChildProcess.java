@@ -1,0 +1,63 @@
+package tavoro.context;
+
+import java.io.ByteArrayOutputStream;
+import java.io.File;
+import java.io.InputStream;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+
+/** A child JVM like this one running ContextChild. */
+final class ChildProcess {
+    final int status;
+    final String out, err;
+
+    private ChildProcess(int status, String out, String err) {
+        this.status = status;
+        this.out = out;
+        this.err = err;
+    }
+
+    static ChildProcess run(String... args) throws Exception {
+        List<String> cmd = new ArrayList<>();
+        cmd.add(System.getProperty("java.home") + File.separator + "bin" + File.separator + "java");
+        cmd.add("-Xcheck:jni");
+        cmd.add("-Djava.library.path=" + System.getProperty("java.library.path"));
+        cmd.add("-Dtavoro.lib=" + System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst"));
+        cmd.add("-Dsun.awt.noerasebackground=true");
+        cmd.add("-cp");
+        // The launcher may load tests through its own class loader: name where the classes are.
+        cmd.add(where(ContextChild.class) + File.pathSeparator + where(tavoro.GLContext.class));
+        cmd.add(ContextChild.class.getName());
+        for (String a : args)
+            cmd.add(a);
+        Process p = new ProcessBuilder(cmd).start();
+        ByteArrayOutputStream out = new ByteArrayOutputStream(), err = new ByteArrayOutputStream();
+        Thread a = pump(p.getInputStream(), out), b = pump(p.getErrorStream(), err);
+        if (!p.waitFor(120, TimeUnit.SECONDS)) {
+            p.destroyForcibly();
+            throw new AssertionError("child JVM did not end");
+        }
+        a.join();
+        b.join();
+        return new ChildProcess(p.exitValue(), out.toString(StandardCharsets.UTF_8),
+                err.toString(StandardCharsets.UTF_8));
+    }
+
+    private static String where(Class<?> c) throws Exception {
+        return new File(c.getProtectionDomain().getCodeSource().getLocation().toURI()).getPath();
+    }
+
+    private static Thread pump(InputStream in, ByteArrayOutputStream to) {
+        Thread t = new Thread(() -> {
+            try {
+                in.transferTo(to);
+            } catch (Exception e) {
+                // the child ended
+            }
+        });
+        t.start();
+        return t;
+    }
+}
