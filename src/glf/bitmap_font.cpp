@@ -1,0 +1,304 @@
+// Bitmap fonts: the glyph atlas as two textures (glyphs and mask) and 256
+// display lists per font; plain and masked drawing.
+#include <stdlib.h>
+
+#include "glf/glf_gl.h"
+#include "glf/glf_internal.h"
+
+namespace {
+struct BitmapFont {
+    unsigned char inUse;
+    GLuint glyphTexture, maskTexture, listBase;
+    float *widths;
+};
+
+BitmapFont bfonts[GLF_MAX_FONTS];
+int currentBFont = -1;
+unsigned char bCentering;
+float bRotateAngle;
+unsigned char texture2DWasOn;
+
+const size_t kImageStart = 4195;
+// A font file is read whole; a larger stream is not a font.
+const size_t kMaxFileSize = size_t(1) << 30;
+
+BitmapFont *current()
+{
+    if (currentBFont < 0 || currentBFont >= GLF_MAX_FONTS || !bfonts[currentBFont].inUse)
+        return nullptr;
+    return &bfonts[currentBFont];
+}
+
+void upload(GLuint name, unsigned width, unsigned height, const unsigned char *pixels)
+{
+    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, name);
+    GLF_CALL(glTexImage2D, GLF_GL_TEXTURE_2D, 0, 3, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+             GLF_GL_RGBA, GLF_GL_UNSIGNED_BYTE, pixels);
+    GLF_CALL(glTexParameterf, GLF_GL_TEXTURE_2D, GLF_GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GLF_GL_LINEAR));
+    GLF_CALL(glTexParameterf, GLF_GL_TEXTURE_2D, GLF_GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GLF_GL_LINEAR));
+}
+
+int load(const unsigned char *data, size_t size)
+{
+    if (size < 3 || memcmp(data, "BMF", 3) != 0)
+        return -1;
+    if (size < kImageStart)
+        return -1;
+    float *widths = static_cast<float *>(malloc(256 * sizeof(float)));
+    if (!widths)
+        return -1;
+    float rect[256][4];
+    for (int i = 0; i < 256; i++) {
+        for (int j = 0; j < 4; j++)
+            rect[i][j] = glf_le_float(data + 99 + 16 * i + 4 * j);
+        widths[i] = rect[i][2];
+    }
+    unsigned char *pixels;
+    unsigned X, Y;
+    if (!glfReadSGIImage(data, size, kImageStart, &pixels, &X, &Y)) {
+        free(widths);
+        return -1;
+    }
+    size_t count = static_cast<size_t>(X) * Y;
+    unsigned char *mask = static_cast<unsigned char *>(malloc(count * 4 + 1));
+    if (!mask) {
+        free(pixels);
+        free(widths);
+        return -1;
+    }
+    for (size_t i = 0; i < count; i++) {
+        const unsigned char *p = pixels + 4 * i;
+        unsigned char v = (p[0] == 0 && p[1] == 0 && p[2] == 0) ? 255 : 0;
+        mask[4 * i] = mask[4 * i + 1] = mask[4 * i + 2] = v;
+        mask[4 * i + 3] = 0;
+    }
+    int id = 0;
+    while (id < GLF_MAX_FONTS && bfonts[id].inUse)
+        id++;
+    if (id == GLF_MAX_FONTS) {
+        free(pixels);
+        free(mask);
+        free(widths);
+        return -1;
+    }
+    BitmapFont &f = bfonts[id];
+    f.inUse = 1;
+    currentBFont = id;
+    f.widths = widths;
+    // Room beyond the one name: some recorders and drivers write more.
+    GLuint names[2][2] = {{0, 0}, {0, 0}};
+    GLF_CALL(glGenTextures, 1, names[0]);
+    GLF_CALL(glGenTextures, 1, names[1]);
+    f.glyphTexture = names[0][0];
+    f.maskTexture = names[1][0];
+    GLF_CALL(glPixelStorei, GLF_GL_UNPACK_ALIGNMENT, 1);
+    upload(f.glyphTexture, X, Y, pixels);
+    upload(f.maskTexture, X, Y, mask);
+    free(pixels);
+    free(mask);
+    f.listBase = disp__glGenLists ? disp__glGenLists(256) : 0;
+    for (int i = 0; i < 256; i++) {
+        float u = rect[i][0], v = rect[i][1], w = rect[i][2], h = rect[i][3];
+        GLF_CALL(glNewList, f.listBase + i, GLF_GL_COMPILE);
+        GLF_CALL(glBegin, GLF_GL_QUADS);
+        GLF_CALL(glTexCoord2f, u, v);
+        GLF_CALL(glVertex2f, 0.0f, 0.0f);
+        GLF_CALL(glTexCoord2f, u + w, v);
+        GLF_CALL(glVertex2f, w, 0.0f);
+        GLF_CALL(glTexCoord2f, u + w, v + h);
+        GLF_CALL(glVertex2f, w, h);
+        GLF_CALL(glTexCoord2f, u, v + h);
+        GLF_CALL(glVertex2f, 0.0f, h);
+        GLF_CALL(glEnd);
+        GLF_CALL(glTranslatef, w + 0.001f, 0.0f, 0.0f);
+        GLF_CALL(glEndList);
+    }
+    return id;
+}
+
+void call_lists(const BitmapFont *f, const char *s)
+{
+    size_t n = strlen(s);
+    float L = 0;
+    for (size_t i = 0; i < n; i++)
+        L += f->widths[static_cast<unsigned char>(s[i])] + 0.001f;
+    if (bCentering == 1) {
+        GLF_CALL(glPushMatrix);
+        GLF_CALL(glTranslatef, -0.5f * L, 0.0f, 0.0f);
+    }
+    GLF_CALL(glCallLists, static_cast<GLsizei>(n), GLF_GL_UNSIGNED_BYTE, s);
+    if (bCentering == 1)
+        GLF_CALL(glPopMatrix);
+}
+
+void mask_pass_begin(const BitmapFont *f)
+{
+    GLF_CALL(glPushMatrix);
+    GLF_CALL(glPushAttrib, GLF_GL_CURRENT_BIT);
+    GLF_CALL(glColor3ub, 255, 255, 255);
+    GLF_CALL(glBlendFunc, GLF_GL_DST_COLOR, GLF_GL_ZERO);
+    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, f->maskTexture);
+}
+
+void mask_pass_end(const BitmapFont *f)
+{
+    GLF_CALL(glPopAttrib);
+    GLF_CALL(glPopMatrix);
+    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, f->glyphTexture);
+    GLF_CALL(glBlendFunc, GLF_GL_ONE, GLF_GL_ONE);
+}
+}  // namespace
+
+int glfLoadBFontFromMemory(const unsigned char *data, size_t size)
+{
+    return data ? load(data, size) : -1;
+}
+
+int glfLoadBFont(FILE *stream)
+{
+    if (!stream)
+        return -1;
+    unsigned char magic[3];
+    if (fread(magic, 1, 3, stream) != 3 || memcmp(magic, "BMF", 3) != 0)
+        return -1;
+    size_t cap = 1 << 16, size = 3;
+    unsigned char *data = static_cast<unsigned char *>(malloc(cap));
+    if (!data)
+        return -1;
+    memcpy(data, magic, 3);
+    for (;;) {
+        if (size == cap) {
+            if (cap >= kMaxFileSize) {
+                free(data);
+                return -1;
+            }
+            unsigned char *bigger = static_cast<unsigned char *>(realloc(data, cap * 2));
+            if (!bigger) {
+                free(data);
+                return -1;
+            }
+            data = bigger;
+            cap *= 2;
+        }
+        size_t got = fread(data + size, 1, cap - size, stream);
+        size += got;
+        if (got == 0)
+            break;
+    }
+    int id = load(data, size);
+    free(data);
+    return id;
+}
+
+int glfUnloadBFontD(int id)
+{
+    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].inUse)
+        return -1;
+    BitmapFont &f = bfonts[id];
+    f.inUse = 0;
+    GLF_CALL(glDeleteTextures, 1, &f.glyphTexture);
+    GLF_CALL(glDeleteTextures, 1, &f.maskTexture);
+    GLF_CALL(glDeleteLists, f.listBase, 256);
+    free(f.widths);
+    f.widths = nullptr;
+    if (id == currentBFont)
+        currentBFont = -1;
+    return 0;
+}
+
+int glfUnloadBFont()
+{
+    return glfUnloadBFontD(currentBFont);
+}
+
+int glfSetCurrentBFont(int id)
+{
+    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].inUse)
+        return -1;
+    currentBFont = id;
+    return 0;
+}
+
+int glfGetCurrentBFont()
+{
+    return currentBFont;
+}
+
+int glfBeginBFont(int id)
+{
+    if (glfSetCurrentBFont(id) != 0)
+        return -1;
+    GLboolean on[8] = {GL_FALSE};
+    GLF_CALL(glGetBooleanv, GLF_GL_TEXTURE_2D, on);
+    texture2DWasOn = on[0] != GL_FALSE;
+    GLF_CALL(glEnable, GLF_GL_TEXTURE_2D);
+    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, bfonts[id].glyphTexture);
+    return 0;
+}
+
+void glfEndBFont()
+{
+    if (texture2DWasOn)
+        GLF_CALL(glEnable, GLF_GL_TEXTURE_2D);
+    else
+        GLF_CALL(glDisable, GLF_GL_TEXTURE_2D);
+}
+
+void glfDrawBSymbol(char s)
+{
+    if (const BitmapFont *f = current())
+        GLF_CALL(glCallList, f->listBase + static_cast<unsigned char>(s));
+}
+
+void glfDrawBString(const char *s)
+{
+    const BitmapFont *f = current();
+    if (!f || !s)
+        return;
+    GLF_CALL(glListBase, f->listBase);
+    call_lists(f, s);
+}
+
+void glfDrawBMaskSymbol(char s)
+{
+    const BitmapFont *f = current();
+    if (!f)
+        return;
+    GLuint list = f->listBase + static_cast<unsigned char>(s);
+    mask_pass_begin(f);
+    GLF_CALL(glCallList, list);
+    mask_pass_end(f);
+    GLF_CALL(glCallList, list);
+}
+
+void glfDrawBMaskString(const char *s)
+{
+    const BitmapFont *f = current();
+    if (!f || !s)
+        return;
+    mask_pass_begin(f);
+    GLF_CALL(glListBase, f->listBase);
+    call_lists(f, s);
+    mask_pass_end(f);
+    GLF_CALL(glListBase, f->listBase);
+    call_lists(f, s);
+}
+
+void glfBitmapStringCentering(bool center) { bCentering = center ? 1 : 0; }
+bool glfBitmapGetStringCentering() { return bCentering != 0; }
+void glfSetBRotateAngle(float angle) { bRotateAngle = angle; }
+
+void glf_reset_bitmap_fonts()
+{
+    for (BitmapFont &f : bfonts) {
+        free(f.widths);
+        f = BitmapFont{};
+    }
+    currentBFont = -1;
+}
+
+void glf_unload_all_bitmap_fonts()
+{
+    for (int i = 0; i < GLF_MAX_FONTS; i++)
+        glfUnloadBFontD(i);
+}
