@@ -378,7 +378,7 @@ bool too_short(JNIEnv *env, jarray a, jsize need, const char *function, const ch
 GLU_NATIVE(jboolean, gluCheckExtension)(JNIEnv *env, jobject, jbyteArray extName, jbyteArray extString)
 {
     auto f = disp__gluCheckExtension;
-    if (!f)
+    if (!f || !extName || !extString)
         return JNI_FALSE;
     // GLU reads both as NUL-terminated strings: copies with a NUL behind.
     GluStaged name, string;
@@ -397,7 +397,7 @@ GLU_NATIVE(jboolean, gluCheckExtension)(JNIEnv *env, jobject, jbyteArray extName
 GLU_NATIVE(void, gluGetNurbsProperty)(JNIEnv *env, jobject, jlong nobj, jint property, jfloatArray data)
 {
     auto f = disp__gluGetNurbsProperty;
-    if (!f)
+    if (!f || !data)
         return;
     GluStaged d;
     if (!glu_stage(env, data, sizeof(GLfloat), sizeof(GLfloat), 0, GLU_COPY_FLAG(),
@@ -410,7 +410,7 @@ GLU_NATIVE(void, gluGetNurbsProperty)(JNIEnv *env, jobject, jlong nobj, jint pro
 GLU_NATIVE(void, gluGetTessProperty)(JNIEnv *env, jobject, jlong tobj, jint which, jdoubleArray data)
 {
     auto f = disp__gluGetTessProperty;
-    if (!f)
+    if (!f || !data)
         return;
     GluStaged d;
     if (!glu_stage(env, data, sizeof(GLdouble), sizeof(GLdouble), 0, GLU_COPY_FLAG(),
@@ -431,8 +431,8 @@ GLU_NATIVE(void, gluLoadSamplingMatrices)(JNIEnv *env, jobject, jlong nobj, jflo
     if (!f)
         return;
     const char *fn = "gluLoadSamplingMatrices";
-    if (too_short(env, model, 16, fn, "model") || too_short(env, perspective, 16, fn, "perspective") ||
-        too_short(env, view, 4, fn, "view"))
+    if (!model || !perspective || !view || too_short(env, model, 16, fn, "model") ||
+        too_short(env, perspective, 16, fn, "perspective") || too_short(env, view, 4, fn, "view"))
         return;
     GluStaged m, p, v;
     if (glu_stage(env, model, 4, 0, 0, GLU_COPY_FLAG(), "COPY by gluLoadSamplingMatrices arg: model", m) &&
@@ -450,7 +450,7 @@ GLU_NATIVE(void, gluNurbsCurve)(JNIEnv *env, jobject, jlong nobj, jint knotCount
                                 jfloatArray control, jint order, jint type)
 {
     auto f = disp__gluNurbsCurve;
-    if (!f)
+    if (!f || !knots || !control)
         return;
     GluStaged k, c;
     if (glu_stage(env, knots, 4, 0, 0, GLU_COPY_FLAG(), "COPY by gluNurbsCurve arg: knots", k) &&
@@ -466,7 +466,7 @@ GLU_NATIVE(void, gluNurbsSurface)(JNIEnv *env, jobject, jlong nobj, jint sKnotCo
                                   jfloatArray control, jint sOrder, jint tOrder, jint type)
 {
     auto f = disp__gluNurbsSurface;
-    if (!f)
+    if (!f || !sKnots || !tKnots || !control)
         return;
     GluStaged s, t, c;
     if (glu_stage(env, sKnots, 4, 0, 0, GLU_COPY_FLAG(), "COPY by gluNurbsSurface arg: sKnots", s) &&
@@ -484,7 +484,7 @@ GLU_NATIVE(void, gluPwlCurve)(JNIEnv *env, jobject, jlong nobj, jint count, jflo
                               jint type)
 {
     auto f = disp__gluPwlCurve;
-    if (!f)
+    if (!f || !data)
         return;
     GluStaged d;
     if (glu_stage(env, data, 4, 0, 0, GLU_COPY_FLAG(), "COPY by gluPwlCurve arg: data", d))
@@ -496,7 +496,7 @@ GLU_NATIVE(void, gluPickMatrix)(JNIEnv *env, jobject, jdouble x, jdouble y, jdou
                                 jintArray viewport)
 {
     auto f = disp__gluPickMatrix;
-    if (!f || too_short(env, viewport, 4, "gluPickMatrix", "viewport"))
+    if (!f || !viewport || too_short(env, viewport, 4, "gluPickMatrix", "viewport"))
         return;
     GluPins pins(env);
     void *v;
@@ -512,11 +512,13 @@ jint project(JNIEnv *env, F call, const char *fn, jdoubleArray model, jdoubleArr
              jdoubleArray *outs, const char *const *outNames, int nOuts, bool *const *flags,
              const char *const *reports)
 {
-    if (too_short(env, model, 16, fn, "model") || too_short(env, proj, 16, fn, "proj") ||
+    // GLU dereferences every one of these pointers: a null array fails the
+    // call instead of crashing in GLU.
+    if (!model || !proj || !view || too_short(env, model, 16, fn, "model") || too_short(env, proj, 16, fn, "proj") ||
         too_short(env, view, 4, fn, "view"))
         return 0;
     for (int i = 0; i < nOuts; i++)
-        if (too_short(env, outs[i], 1, fn, outNames[i]))
+        if (!outs[i] || too_short(env, outs[i], 1, fn, outNames[i]))
             return 0;
     GluPins pins(env);
     void *m, *p, *v, *o[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -755,7 +757,7 @@ template <int O>
 void tess_vertex(JNIEnv *env, jlong tobj, jdoubleArray location, jarray data)
 {
     auto f = disp__gluTessVertex;
-    if (!f)
+    if (!f || !location)
         return;
     GLUtesselator *t = handle<GLUtesselator>(tobj);
     void *loc, *kept;
