@@ -92,13 +92,13 @@ bool surface_of(HDC dc, HGLRC rc, EGLSurface *out)
         return true;  // screen and display DCs: a context with no surface
     WindowRecord *w = dc->window;
     if (!w->surface) {
+        if (!platform_x_window_exists(w->x, w->drawable))
+            return false;
         const PixelFormat *f = format_of(dc);
         EGLConfig config = platform_format_config(*f, rc->egl, w->visual);
-        const EGLAttrib single[] = {EGL_RENDER_BUFFER, EGL_SINGLE_BUFFER, EGL_NONE};
         platform_x_trap_begin(w->x);
         w->egl = rc->egl;
-        w->surface = config ? egl->CreatePlatformWindowSurface(rc->egl->dpy, config, &w->drawable,
-                                                               f->doublebuffer ? nullptr : single)
+        w->surface = config ? egl->CreatePlatformWindowSurface(rc->egl->dpy, config, &w->drawable, nullptr)
                             : EGL_NO_SURFACE;
         if (!w->surface)
             platform_egl_error("eglCreatePlatformWindowSurface");
@@ -109,11 +109,11 @@ bool surface_of(HDC dc, HGLRC rc, EGLSurface *out)
         }
         if (!w->surface)
             return false;
-        EGLint buffer = EGL_BACK_BUFFER;
-        egl->QuerySurface(rc->egl->dpy, w->surface, EGL_RENDER_BUFFER, &buffer);
-        // Single-buffered on a back buffer: keep its content across the
-        // presentations that stand in for front-buffer drawing.
-        w->present_on_release = !f->doublebuffer && buffer != EGL_SINGLE_BUFFER;
+        // Mesa's X11 surfaces accept EGL_SINGLE_BUFFER but show nothing at
+        // glFlush.  Single-buffered formats draw to a back buffer whose
+        // content is kept and shown when the context lets go of the window
+        // and at SwapBuffers.
+        w->present_on_release = !f->doublebuffer;
         if (w->present_on_release)
             egl->SurfaceAttrib(rc->egl->dpy, w->surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
     }

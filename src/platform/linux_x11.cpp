@@ -16,6 +16,7 @@ struct XApi {
     decltype(&XSetErrorHandler) SetErrorHandler;
     decltype(&XSync) Sync;
     decltype(&XGetErrorText) GetErrorText;
+    decltype(&XGetWindowAttributes) GetWindowAttributes;
 } x;
 bool x_tried, x_ok;
 
@@ -33,7 +34,8 @@ const XApi *xlib()
                platform_module_bind(lib, "XFree", x.Free) &&
                platform_module_bind(lib, "XSetErrorHandler", x.SetErrorHandler) &&
                platform_module_bind(lib, "XSync", x.Sync) &&
-               platform_module_bind(lib, "XGetErrorText", x.GetErrorText);
+               platform_module_bind(lib, "XGetErrorText", x.GetErrorText) &&
+               platform_module_bind(lib, "XGetWindowAttributes", x.GetWindowAttributes);
     }
     return x_ok ? &x : nullptr;
 }
@@ -142,4 +144,17 @@ bool platform_x_trap_end()
         return false;
     }
     return true;
+}
+
+bool platform_x_window_exists(void *x_display, unsigned long drawable)
+{
+    if (!x_display || !xlib())
+        return false;
+    XWindowAttributes a;
+    platform_x_trap_begin(x_display);
+    Status ok = x.GetWindowAttributes(static_cast<Display *>(x_display), drawable, &a);
+    bool clean = platform_x_trap_end();
+    if (!ok && clean)
+        platform_set_errorf(PLATFORM_ERROR_INVALID_WINDOW_HANDLE, "X: no window 0x%lx", drawable);
+    return ok && clean;
 }

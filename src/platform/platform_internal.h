@@ -90,6 +90,9 @@ int platform_screen_bpp();
 // one was raised.  Nested uses are counted.
 void platform_x_trap_begin(void *x_display);
 bool platform_x_trap_end();
+// Whether a window exists on the display (the last error says why not).
+// EGL's X11 platform crashes on drawables the server does not know.
+bool platform_x_window_exists(void *x_display, unsigned long drawable);
 // Bits per pixel of a drawable depth on a display.
 int platform_x_bpp_of_depth(void *x_display, int depth);
 
