@@ -61,18 +61,19 @@ void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0,
         if (a && env->GetArrayLength(a) < 1)
             a = nullptr;
     jfloat *elements[4] = {nullptr, nullptr, nullptr, nullptr};
-    jboolean copied[4] = {JNI_FALSE, JNI_FALSE, JNI_FALSE, JNI_FALSE};
     for (int i = 0; i < 4; i++)
         if (arrays[i])
-            elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], &copied[i]));
+            elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], nullptr));
     if (explicitFont)
         glfGetStringBoundsF(font, text, elements[0], elements[1], elements[2], elements[3]);
     else
         glfGetStringBounds(text, elements[0], elements[1], elements[2], elements[3]);
     free(text);
+    // Mode 0 whether or not a copy was reported: the checking VM copies
+    // without saying so, and JNI_ABORT would then drop the bounds.
     for (int i = 0; i < 4; i++)
         if (elements[i])
-            env->ReleasePrimitiveArrayCritical(arrays[i], elements[i], copied[i] ? 0 : JNI_ABORT);
+            env->ReleasePrimitiveArrayCritical(arrays[i], elements[i], 0);
 }
 }  // namespace
 
