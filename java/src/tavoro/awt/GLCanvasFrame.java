@@ -40,6 +40,11 @@ public class GLCanvasFrame {
      * is shown on screen (within about five seconds).
      */
     public static GLCanvasFrame open(String title, int width, int height) {
+        return open(title, width, height, 0, 0);
+    }
+
+    /** The same, with the frame's top left corner at (x, y) on the screen. */
+    public static GLCanvasFrame open(String title, int width, int height, int x, int y) {
         final GLCanvasFrame[] made = new GLCanvasFrame[1];
         try {
             EventQueue.invokeAndWait(() -> {
@@ -55,6 +60,7 @@ public class GLCanvasFrame {
                     }
                 });
                 f.pack();
+                f.setLocation(x, y);
                 f.setVisible(true);
                 made[0] = new GLCanvasFrame(f, c);
             });

@@ -32,7 +32,9 @@ class WindowContextTest {
     static void show() throws Exception {
         Gl.load();
         assertTrue(GLContext.loadJAWT());
-        frame = GLCanvasFrame.open("tavoro context test", W, H);
+        // Test JVMs may share one X server: keep this one's window clear of the others'.
+        long pid = ProcessHandle.current().pid();
+        frame = GLCanvasFrame.open("tavoro context test", W, H, (int) (pid % 12) * 100, (int) (pid / 12 % 9) * 110);
         assertTrue(frame.canvas.isShowing());
     }
 
