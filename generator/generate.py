@@ -14,6 +14,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import win32  # noqa: E402
 
 CPP_RESERVED = {'near', 'far', 'fn', 'env', 'fake_args', 'new', 'delete', 'class', 'this', 'template', 'default',
                 'operator', 'register', 'namespace', 'private', 'public', 'typename'}
@@ -388,7 +389,7 @@ def main():
     entries = C.read(sys.argv[1])
     out = {}
     for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files, conformance_files,
-                 java_shape_files):
+                 java_shape_files, win32.def_files):
         out.update(part(entries))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)

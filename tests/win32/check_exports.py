@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Check a Win32 DLL's export and import tables with objdump -p.
+
+    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE
+
+The GL natives of the DLL's class and the disp__ entries must be exported
+under exactly the names the catalogue gives them, undecorated; the seven
+overload names of a function must lead to one address; and the DLL may
+import only system libraries, never a GL, GLU or JAWT library.
+"""
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'generator'))
+import catalogue as C  # noqa: E402
+
+CLASSES = {'tst': 'GLFuncZekJNI', 'nf': 'GLFuncZekJNInf'}
+# The C runtime comes with mingw's libraries; everything else is the design's.
+ALLOWED_IMPORTS = {'gdi32.dll', 'user32.dll', 'kernel32.dll', 'msvcrt.dll'}
+FORBIDDEN_IMPORTS = {'opengl32.dll', 'glu32.dll', 'jawt.dll'}
+
+
+def tables(dump):
+    """Exported name -> RVA, and the imported DLL names."""
+    rvas = [int(m.group(1), 16) for m in
+            re.finditer(r'^\s*\[\s*\d+\] \+base\[\s*\d+\]\s+([0-9a-f]+) Export RVA', dump, re.M)]
+    names = {}
+    table = dump.split('[Ordinal/Name Pointer] Table', 1)
+    if len(table) == 2:
+        for m in re.finditer(r'^\s*\[\s*(\d+)\] (\S+)\s*$', table[1].split('\n\n', 1)[0], re.M):
+            names[m.group(2)] = rvas[int(m.group(1))] if int(m.group(1)) < len(rvas) else None
+    imports = {m.group(1).lower() for m in re.finditer(r'DLL Name: (\S+)', dump)}
+    return names, imports
+
+
+def expected_gl_names(entries, klass):
+    out = {}
+    for e in entries:
+        if e.table != 'gl':
+            continue
+        if e.overload == '-':
+            out['Java_tavoro_%s_%s' % (klass, e.name)] = None
+        else:
+            byte = 'Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload)
+            for letter in C.OVERLOAD_LETTERS:
+                out['Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload.replace('_3B', '_3' + letter))] = byte
+    for name in ('getNativeVendor', 'getNativeVersion'):
+        out['Java_tavoro_%s_%s' % (klass, name)] = None
+    return out
+
+
+def main():
+    objdump, dll, variant, catalogue = sys.argv[1:5]
+    klass = CLASSES[variant]
+    dump = subprocess.run([objdump, '-p', dll], check=True, capture_output=True, text=True).stdout
+    names, imports = tables(dump)
+    entries = C.read(catalogue)
+    problems = []
+
+    decorated = sorted(n for n in names if '@' in n or n.startswith('_Java_'))
+    if decorated:
+        problems.append('%d decorated export names, e.g. %s' % (len(decorated), decorated[:3]))
+
+    prefix = 'Java_tavoro_%s_' % klass
+    gl = {n for n in names if n.startswith(prefix)}
+    want = expected_gl_names(entries, klass)
+    if gl != set(want):
+        problems.append('GL natives: %d exported, %d expected; missing %s, extra %s' % (
+            len(gl), len(want), sorted(set(want) - gl)[:5], sorted(gl - set(want))[:5]))
+    for alias, byte in want.items():
+        if byte and alias in names and byte in names and names[alias] != names[byte]:
+            problems.append('%s does not share the native of %s' % (alias, byte))
+    other = 'Java_tavoro_%s_' % CLASSES['nf' if variant == 'tst' else 'tst']
+    if any(n.startswith(other) for n in names):
+        problems.append('natives of the other build\'s class %s are exported' % other)
+
+    disp = {n for n in names if n.startswith('disp__')}
+    want_disp = {'disp__' + e.name for e in entries}
+    if disp != want_disp:
+        problems.append('disp__ entries: %d exported, %d expected; missing %s, extra %s' % (
+            len(disp), len(want_disp), sorted(want_disp - disp)[:5], sorted(disp - want_disp)[:5]))
+
+    if imports & FORBIDDEN_IMPORTS:
+        problems.append('imports %s' % sorted(imports & FORBIDDEN_IMPORTS))
+    if imports - ALLOWED_IMPORTS:
+        problems.append('imports beyond the system DLLs: %s' % sorted(imports - ALLOWED_IMPORTS))
+
+    print('%s: %d GL export names of %s, %d disp__ exports, imports %s' % (
+        os.path.basename(dll), len(gl), klass, len(disp), ', '.join(sorted(imports))))
+    for p in problems:
+        print('FAIL: ' + p)
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
