@@ -586,7 +586,7 @@ TEST_F(GluTess, HundredThousandVerticesThroughJavaMemoryFlat)
     // The first runs warm up GLU, the JVM and the allocator; after them
     // neither the native heap nor the live Java heap grows (a leak of one
     // block or one local reference per vertex would add megabytes a run).
-    EXPECT_LT(mallocAfter[7] - mallocAfter[2], 512u * 1024) << mallocAfter[2] << " -> " << mallocAfter[7];
+    EXPECT_LT(static_cast<long>(mallocAfter[7]) - static_cast<long>(mallocAfter[2]), 512L * 1024) << mallocAfter[2] << " -> " << mallocAfter[7];
     EXPECT_LT(javaAfter[7] - javaAfter[2], 1024 * 1024) << javaAfter[2] << " -> " << javaAfter[7];
 }
 
