@@ -3,9 +3,11 @@
 // GLU, timed in C so that no JNI transition is counted.
 #include "bench_native.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <dlfcn.h>
 #include <jni.h>
@@ -241,6 +243,35 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_readPixels(JNIEnv *, jclass, jint
     g_sink = buffer[bytes / 2];
     free(buffer);
     return glGetError() == GL_NO_ERROR ? t : -1;
+}
+
+// A framebuffer object with an RGBA8 colour renderbuffer, bound for drawing
+// and reading, so that readback can be measured from the kind of surface an
+// FBO-based offscreen drawable reads from. Returns the colour buffer to read,
+// 0 if the framebuffer is incomplete.
+JNIEXPORT jint JNICALL Java_tavoro_bench_CRef_bindFramebuffer(JNIEnv *, jclass, jint width, jint height)
+{
+    static GLuint fbo, colour;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE ? GL_COLOR_ATTACHMENT0 : 0;
+}
+
+// Back to the surface's own framebuffer (`buffer` is its draw buffer).
+JNIEXPORT void JNICALL Java_tavoro_bench_CRef_unbindFramebuffer(JNIEnv *, jclass, jint buffer)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(buffer);
+    glReadBuffer(buffer);
 }
 
 // One polygon of `count` vertices: a star (radii alternating 1 and 0.5) or a

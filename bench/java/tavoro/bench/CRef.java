@@ -27,6 +27,12 @@ public final class CRef {
     /** glReadPixels of width x height RGBA bytes from `buffer` into malloc'd memory, `reads` times. */
     public static native long readPixels(int width, int height, int buffer, int reads);
 
+    /** Binds a width x height RGBA8 framebuffer object; returns the colour buffer to read, 0 on failure. */
+    public static native int bindFramebuffer(int width, int height);
+
+    /** Back to the surface's own framebuffer with `buffer` as draw and read buffer. */
+    public static native void unbindFramebuffer(int buffer);
+
     /** One polygon of `count` vertices, star or circle, with counting C callbacks. */
     public static native long tessellate(int count, boolean star);
 

@@ -76,12 +76,12 @@ public final class Main {
                 continue;
             }
             List<String> jogl = new ArrayList<>(common);
-            jogl.addAll(List.of("-Djava.library.path=" + PEER_NATIVES, "-Djava.awt.headless=true",
+            jogl.addAll(List.of("-Djava.library.path=" + PEER_NATIVES + File.pathSeparator + benchDir.resolve("lib"), "-Djava.awt.headless=true",
                     "-cp", JOGL_CP + File.pathSeparator + benchClasses + File.pathSeparator + peerClasses,
                     "tavoro.bench.peers.JoglBench", raw.toString()));
             runJvm("jogl", jogl, Map.of("MESA_GL_VERSION_OVERRIDE", "3.0"), false, raw);
             List<String> lwjgl = new ArrayList<>(common);
-            lwjgl.addAll(List.of("-Djava.library.path=" + PEER_NATIVES,
+            lwjgl.addAll(List.of("-Djava.library.path=" + PEER_NATIVES + File.pathSeparator + benchDir.resolve("lib"),
                     "-cp", LWJGL_CP + File.pathSeparator + benchClasses + File.pathSeparator + peerClasses,
                     "tavoro.bench.peers.LwjglBench", raw.toString()));
             runJvm("lwjgl", lwjgl, Map.of(), false, raw);
@@ -190,6 +190,19 @@ public final class Main {
                         .append(Unit.NS.format(stat("tavoro", f[0], 0), 0)).append(" | ")
                         .append(spread("tavoro", f[0])).append(" |\n");
             }
+            sb.append("\nEach peer's readback beside glReadPixels from C on its own surface (into malloc'd memory):\n\n"
+                    + "| binding | surface | its glReadPixels into byte[] | C on that surface | ×C |\n|---|---|---|---|---|\n");
+            for (String[] p : new String[][] {{"tavoro", "GLContext offscreen", "readPixels.byte", "c.readPixels"},
+                    {"tavoro", "framebuffer object", "readPixels.byte.fbo", "c.readPixels.fbo"},
+                    {"jogl", "JOGL's offscreen FBO", "readPixels.byte", "c.readPixels"},
+                    {"lwjgl", "window back buffer (direct buffer + copy)", "readPixels.byte", "c.readPixels"}}) {
+                double m = median(p[0], p[2]), c = median(p[0], p[3]);
+                if (Double.isNaN(m) || Double.isNaN(c))
+                    continue;
+                sb.append("| ").append(p[0]).append(" | ").append(p[1]).append(" | ")
+                        .append(Unit.MBPS.format(m, Row.FRAME)).append(" | ").append(Unit.MBPS.format(c, Row.FRAME))
+                        .append(" | ").append(String.format(Locale.ROOT, "%.2f×", c / m)).append(" |\n");
+            }
             sb.append("\nNotes:\n\n");
             for (Map.Entry<String, List<String>> e : notes.entrySet())
                 for (String n : e.getValue())
@@ -253,11 +266,14 @@ public final class Main {
         final String floorKey, cKey, driverKey;
         final boolean peers;
         final String target;
+        String joglKey, lwjglKey;
 
         Row(String label, String key, Unit unit, double bytes, String floorKey, String cKey, String driverKey,
                 boolean peers, String target) {
             this.label = label;
             this.key = key;
+            this.joglKey = peers ? key : null;
+            this.lwjglKey = peers ? key : null;
             this.unit = unit;
             this.bytes = bytes;
             this.floorKey = floorKey;
@@ -287,7 +303,13 @@ public final class Main {
             new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into byte[]", "readback.byte", Unit.MBPS, FRAME, null,
                     "c.readPixels", null, false, "c0.9"),
             new Row("glReadPixels 1024×1024 RGBA into byte[] (GL native)", "readPixels.byte", Unit.MBPS, FRAME, null,
-                    "c.readPixels", null, true, "c0.9"),
+                    "c.readPixels", null, true, "c0.9").peers(null, "readPixels.byte"),
+            new Row("tvoReadPixelGL2AWT into int[], from an FBO", "readback.int.fbo", Unit.MBPS, FRAME, null,
+                    "c.readPixels.fbo", null, false, "c0.9"),
+            new Row("tvoReadPixelGL2AWT into byte[], from an FBO", "readback.byte.fbo", Unit.MBPS, FRAME, null,
+                    "c.readPixels.fbo", null, false, "c0.9"),
+            new Row("glReadPixels into byte[] (GL native), from an FBO", "readPixels.byte.fbo", Unit.MBPS, FRAME,
+                    null, "c.readPixels.fbo", null, false, "c0.9").peers("readPixels.byte", null),
             new Row("LWJGL only: glReadPixels into its direct buffer, no copy", "readPixels.direct", Unit.MBPS,
                     FRAME, null, "c.readPixels", null, true, ""),
             new Row("GLU tessellation, 10,000-vertex star, Java callbacks", "tess.star", Unit.MVPS, 0, null,
@@ -299,10 +321,20 @@ public final class Main {
                     false, ""),
         };
 
+        /** The peers' figures to hold this one against, when their key differs (null: none). */
+        Row peers(String jogl, String lwjgl) {
+            joglKey = jogl;
+            lwjglKey = lwjgl;
+            return this;
+        }
+
         void append(Report r, StringBuilder sb) {
             double t = r.median("tavoro", key), best = r.stat("tavoro", key, 0);
-            double jogl = r.median("jogl", key), lwjgl = r.median("lwjgl", key);
+            double jogl = joglKey == null ? Double.NaN : r.median("jogl", joglKey);
+            double lwjgl = lwjglKey == null ? Double.NaN : r.median("lwjgl", lwjglKey);
             if (Double.isNaN(t) && Double.isNaN(jogl) && Double.isNaN(lwjgl))
+                return;
+            if (Double.isNaN(t) && !peers)
                 return;
             double floor = floorKey == null ? Double.NaN : r.median("tavoro", floorKey);
             double c = cKey == null ? Double.NaN : r.median("tavoro", cKey);

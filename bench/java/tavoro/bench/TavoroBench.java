@@ -160,6 +160,44 @@ public final class TavoroBench {
         }, 1, 64);
         h.addTimed("c.readPixels", n -> CRef.readPixels(W, H, drawBuffer, n), 1, 64);
 
+        // The same from a framebuffer object, the surface an FBO-based offscreen drawable reads from.
+        int fboBuffer = CRef.bindFramebuffer(W, H);
+        if (fboBuffer != 0) {
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsInt);
+            CRef.unbindFramebuffer(drawBuffer);
+            checkNoError(gl, "readback from a framebuffer object");
+            if (pixelsInt[W * H / 2 + 7] != 0xff996633)
+                throw new IllegalStateException(String.format("FBO readback read %08x", pixelsInt[W * H / 2 + 7]));
+            h.add("readback.int.fbo", n -> {
+                CRef.bindFramebuffer(W, H);
+                for (int i = 0; i < n; i++)
+                    ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsInt);
+                CRef.unbindFramebuffer(drawBuffer);
+            }, 1, 64);
+            h.add("readback.byte.fbo", n -> {
+                CRef.bindFramebuffer(W, H);
+                for (int i = 0; i < n; i++)
+                    ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte);
+                CRef.unbindFramebuffer(drawBuffer);
+            }, 1, 64);
+            h.add("readPixels.byte.fbo", n -> {
+                CRef.bindFramebuffer(W, H);
+                for (int i = 0; i < n; i++)
+                    gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte);
+                CRef.unbindFramebuffer(drawBuffer);
+            }, 1, 64);
+            h.addTimed("c.readPixels.fbo", n -> {
+                CRef.bindFramebuffer(W, H);
+                long t = CRef.readPixels(W, H, fboBuffer, n);
+                CRef.unbindFramebuffer(drawBuffer);
+                return t;
+            }, 1, 64);
+        } else {
+            CRef.unbindFramebuffer(drawBuffer);
+            Harness.writeNote(out, PEER, "no framebuffer object: no FBO readback figures");
+        }
+
         // 4. Tessellation through Java callbacks.
         int starCount = h.quick() ? 500 : 10000;
         GLUFuncZekJNI glu = new GLUFuncZekJNI();

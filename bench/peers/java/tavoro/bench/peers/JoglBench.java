@@ -14,6 +14,7 @@ import com.jogamp.opengl.glu.GLU;
 import com.jogamp.opengl.glu.GLUtessellator;
 import com.jogamp.opengl.glu.GLUtessellatorCallbackAdapter;
 
+import tavoro.bench.CRef;
 import tavoro.bench.Harness;
 
 /** The same calls through JOGL, on its offscreen drawable of the same size. */
@@ -87,6 +88,8 @@ public final class JoglBench {
                 gl.glReadPixels(0, 0, W, H, GL.GL_RGBA, GL.GL_UNSIGNED_BYTE, wrapped);
             }
         }, 1, 64);
+        // C on the same surface (JOGL's own framebuffer object).
+        h.addTimed("c.readPixels", n -> CRef.readPixels(W, H, drawBuffer[0], n), 1, 64);
 
         int starCount = h.quick() ? 500 : 10000;
         h.add("tess.star", n -> {

@@ -14,6 +14,7 @@ import org.lwjgl.util.glu.GLU;
 import org.lwjgl.util.glu.GLUtessellator;
 import org.lwjgl.util.glu.GLUtessellatorCallbackAdapter;
 
+import tavoro.bench.CRef;
 import tavoro.bench.Harness;
 
 /**
@@ -87,6 +88,8 @@ public final class LwjglBench {
             for (int i = 0; i < n; i++)
                 GL11.glReadPixels(0, 0, W, H, GL11.GL_RGBA, GL11.GL_UNSIGNED_BYTE, direct);
         }, 1, 64);
+        // C on the same surface (the window's back buffer).
+        h.addTimed("c.readPixels", n -> CRef.readPixels(W, H, drawBuffer, n), 1, 64);
 
         int starCount = h.quick() ? 500 : 10000;
         h.add("tess.star", n -> {
