@@ -14,7 +14,8 @@ namespace {
 FILE *stream_of(const Bytes &b)
 {
     FILE *f = tmpfile();
-    fwrite(b.data(), 1, b.size(), f);
+    if (!b.empty())
+        fwrite(b.data(), 1, b.size(), f);
     rewind(f);
     return f;
 }
