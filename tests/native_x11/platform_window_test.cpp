@@ -3,6 +3,7 @@
 // server shows after SwapBuffers, and X errors kept from the previous handler.
 #include <dlfcn.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@ struct Gl {
     void (*ReadBuffer)(unsigned);
     void (*Flush)();
     unsigned (*GetError)();
+    void (*Enable)(unsigned);
+    void (*Disable)(unsigned);
+    void (*Scissor)(int, int, int, int);
 };
 
 const Gl &gl()
@@ -40,6 +44,9 @@ const Gl &gl()
         bind("glReadBuffer", g.ReadBuffer);
         bind("glFlush", g.Flush);
         bind("glGetError", g.GetError);
+        bind("glEnable", g.Enable);
+        bind("glDisable", g.Disable);
+        bind("glScissor", g.Scissor);
     }
     return g;
 }
@@ -68,7 +75,11 @@ protected:
     }
     Window window(int w, int h)
     {
-        Window win = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, unsigned(w), unsigned(h), 0, 0, 0);
+        // In the bottom strip of the screen, clear of the Java tests' frames
+        // that run beside these and photograph the screen, one slot per process.
+        int sx = int(getpid() % 16) * 76, sy = DisplayHeight(x, DefaultScreen(x)) - 60;
+        Window win = XCreateSimpleWindow(x, DefaultRootWindow(x), sx, sy, unsigned(w), unsigned(h), 0, 0, 0);
+        XSetWindowBackgroundPixmap(x, win, None);  // the server paints nothing over GL's output
         XSelectInput(x, win, StructureNotifyMask);
         XMapWindow(x, win);
         for (XEvent e;;) {
@@ -147,9 +158,16 @@ TEST_F(PlatformX11Window, ClearReadBackAndSwapShowTheColour)
         EXPECT_EQ(px[0], pass == 1 ? 0 : 255);
         EXPECT_EQ(px[1], 128);
         EXPECT_EQ(px[2], 0);
+        // GL's bottom row in blue: X counts rows from the top.
+        g.Enable(0x0C11);
+        g.Scissor(0, 0, 64, 1);
+        g.ClearColor(0, 0, 1, 1);
+        g.Clear(0x4000);
+        g.Disable(0x0C11);
         EXPECT_TRUE(SwapBuffers(pass_dc));
         EXPECT_EQ(shown(win, 10, 10), pass == 1 ? 0x008000u : 0xFF8000u);
-        EXPECT_EQ(shown(win, 63, 47), pass == 1 ? 0x008000u : 0xFF8000u);
+        EXPECT_EQ(shown(win, 63, 46), pass == 1 ? 0x008000u : 0xFF8000u);
+        EXPECT_EQ(shown(win, 20, 47), 0x0000FFu);
         ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
         platform_jawt_dc_release(pass_dc);
     }
