@@ -71,6 +71,10 @@ public final class Harness {
     }
 
     public void addTimed(String key, TimedBody body, double unitsPerRun, int maxRuns) {
+        // -Dbench.only=REGEX keeps the matching figures only (for profiling one of them).
+        String only = System.getProperty("bench.only");
+        if (only != null && !key.matches(only))
+            return;
         entries.add(new Entry(key, body, unitsPerRun, maxRuns));
     }
 
