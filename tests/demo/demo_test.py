@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Runs the demo program and the README's example program as a user would.
+
+  demo_test.py --build DIR --java JAVA --javac JAVAC --source DIR MODE
+
+MODE is one of
+  headless  no DISPLAY: status 0, a PNG of the frame, all six elements found
+  skip      an element left out: status 1 and the self-check names it missing
+  window    under the X server in DISPLAY: animates, is resized, shows the
+            scene on the screen (captured and checked), exits cleanly
+  readme    the example program of README.md, compiled and run as written
+"""
+import argparse
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+
+ELEMENTS = ["lit GLU quadrics", "tessellated polygon with a hole", "3D solid vector text", "text console",
+            "3D wired vector text", "masked bitmap-font line"]
+
+
+def fail(msg, out=""):
+    print(out)
+    print("FAIL: " + msg)
+    sys.exit(1)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        fail(path + " is not a PNG")
+    return struct.unpack(">II", head[16:24])
+
+
+def run(cmd, cwd, env, timeout=240):
+    print("$ " + " ".join(cmd))
+    p = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                       timeout=timeout)
+    return p.returncode, p.stdout
+
+
+def no_jni_warnings(out):
+    # -Xcheck:jni reports misuse as "WARNING in native method" or a fatal error.
+    if "WARNING in native method" in out or "FATAL ERROR in native method" in out:
+        fail("the checking VM reported JNI misuse", out)
+
+
+def self_check(out, missing=()):
+    for e in ELEMENTS:
+        want = "MISSING" if e in missing else "found"
+        if not re.search(r"^self-check: %s\s+%s\s" % (want, re.escape(e)), out, re.M):
+            fail("self-check line '%s %s' absent" % (want, e), out)
+    want = "self-check: %d of %d elements found" % (len(ELEMENTS) - len(missing), len(ELEMENTS))
+    if want not in out:
+        fail("no '%s'" % want, out)
+
+
+def demo(a, args, env, cwd):
+    return run([a.java, "-Xcheck:jni", "-Djava.library.path=" + os.path.join(a.build, "lib"), "-jar",
+                os.path.join(a.build, "demo.jar")] + args, cwd, env)
+
+
+def headless(a, env, cwd):
+    env.pop("DISPLAY", None)
+    rc, out = demo(a, [], env, cwd)
+    if rc != 0:
+        fail("status %d" % rc, out)
+    no_jni_warnings(out)
+    self_check(out)
+    if not re.search(r"^GL renderer: \S", out, re.M):
+        fail("no GL renderer line", out)
+    if not re.search(r"^time per frame: [0-9.]+ ms", out, re.M):
+        fail("no time per frame", out)
+    png = os.path.join(cwd, "demo.png")
+    if not os.path.exists(png):
+        fail("no demo.png in the current directory", out)
+    if png_size(png) != (640, 480):
+        fail("demo.png is %dx%d" % png_size(png), out)
+    # An explicit path and size.
+    rc, out = demo(a, ["--size", "400x300", "--frames", "5", "sub.png"], env, cwd)
+    if rc != 0 or png_size(os.path.join(cwd, "sub.png")) != (400, 300):
+        fail("the given path and size were not honoured", out)
+    self_check(out)
+    print(out)
+
+
+def skip(a, env, cwd):
+    env.pop("DISPLAY", None)
+    for element, label in (("polygon", "tessellated polygon with a hole"), ("bitmap", "masked bitmap-font line")):
+        rc, out = demo(a, ["--skip", element, "--frames", "3"], env, cwd)
+        if rc != 1:
+            fail("status %d with %s left out" % (rc, element), out)
+        self_check(out, missing=(label,))
+        print(out)
+
+
+def window(a, env, cwd):
+    if not env.get("DISPLAY"):
+        fail("needs an X server in DISPLAY")
+    rc, out = demo(a, ["--window", "--frames", "80", "--resize-to", "720x540", "--screenshot", "shot.png"], env,
+                   cwd)
+    if rc != 0:
+        fail("status %d" % rc, out)
+    no_jni_warnings(out)
+    for line in ("canvas 640x480", "canvas 720x540", "screen shows the canvas 720x540", "window closed"):
+        if line not in out:
+            fail("no '%s'" % line, out)
+    self_check(out)
+    if png_size(os.path.join(cwd, "shot.png")) != (720, 540):
+        fail("the screen capture has the wrong size", out)
+    print(out)
+
+
+def readme(a, env, cwd):
+    env.pop("DISPLAY", None)
+    text = open(os.path.join(a.source, "README.md"), encoding="utf-8").read()
+    m = re.search(r"<!-- example: (\S+) -->\s*```java\n(.*?)```", text, re.S)
+    if not m:
+        fail("README.md has no marked example program")
+    name, code = m.group(1), m.group(2)
+    with open(os.path.join(cwd, name), "w", encoding="utf-8") as f:
+        f.write(code)
+    # The commands the README gives, with build/ standing for this build folder.
+    cmds = re.search(r"<!-- example commands -->\s*```sh\n(.*?)```", text, re.S)
+    if not cmds:
+        fail("README.md has no marked example commands")
+    status = 0
+    out_all = ""
+    for line in cmds.group(1).strip().splitlines():
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        argv = [w.replace("build/", a.build.rstrip("/") + "/") for w in line.split()]
+        argv[0] = {"javac": a.javac, "java": a.java}.get(argv[0], argv[0])
+        if argv[0] == a.java:
+            argv.insert(1, "-Xcheck:jni")
+        rc, out = run(argv, cwd, env)
+        out_all += out
+        status |= rc
+    if status != 0:
+        fail("the example did not compile or run", out_all)
+    no_jni_warnings(out_all)
+    expect = re.search(r"<!-- example output -->\s*```\n(.*?)```", text, re.S)
+    if not expect:
+        fail("README.md has no marked example output")
+    for line in expect.group(1).strip().splitlines():
+        # Lines of the expected output, with "..." standing for what the machine decides.
+        pattern = "^" + ".*".join(re.escape(p) for p in line.split("...")) + "$"
+        if not re.search(pattern, out_all, re.M):
+            fail("output line '%s' not printed" % line, out_all)
+    print(out_all)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--build", required=True)
+    p.add_argument("--java", required=True)
+    p.add_argument("--javac", required=True)
+    p.add_argument("--source", required=True)
+    p.add_argument("mode", choices=["headless", "skip", "window", "readme"])
+    a = p.parse_args()
+    env = dict(os.environ)
+    with tempfile.TemporaryDirectory(prefix="demo-test-") as cwd:
+        {"headless": headless, "skip": skip, "window": window, "readme": readme}[a.mode](a, env, cwd)
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
