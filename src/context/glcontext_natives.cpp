@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <type_traits>
+
 #include "context/context.h"
 #include "loader/generated/dispatch.h"
 
@@ -239,7 +241,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     }
 
     HBITMAP bitmap = nullptr;
-    HGLRC rc = get_GC(&dc, &caps, from_handle<struct PlatformGLRC>(shareHandle), offscreen, width, height, &bitmap,
+    HGLRC rc = get_GC(&dc, &caps, from_handle<std::remove_pointer_t<HGLRC>>(shareHandle), offscreen, width, height, &bitmap,
                       jdebug);
     if (!rc) {
         printf("getGC error");
@@ -294,7 +296,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *en
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
-    if (disp__wglMakeCurrent && disp__wglMakeCurrent(holder->hdc, from_handle<struct PlatformGLRC>(context)))
+    if (disp__wglMakeCurrent && disp__wglMakeCurrent(holder->hdc, from_handle<std::remove_pointer_t<HGLRC>>(context)))
         return JNI_TRUE;
     jawt_close_unlock(env, holder, JNI_FALSE);
     return JNI_FALSE;
@@ -344,9 +346,9 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     JAWTHolder *holder = nullptr;
     if (!((fwindow = late_field(env, cls, "windowHandle", "J")) &&
           (fcontext = late_field(env, cls, "glContext", "J")) &&
-          ((rc = from_handle<struct PlatformGLRC>(env->GetLongField(self, fcontext))), true) &&
+          ((rc = from_handle<std::remove_pointer_t<HGLRC>>(env->GetLongField(self, fcontext))), true) &&
           (fpixmap = late_field(env, cls, "pixmapHandle", "J")) &&
-          ((bitmap = from_handle<void>(env->GetLongField(self, fpixmap))), true) &&
+          ((bitmap = static_cast<HBITMAP>(from_handle<void>(env->GetLongField(self, fpixmap)))), true) &&
           (foffscreen = late_field(env, cls, "offScreenRenderer", "Z")) &&
           ((void)env->GetBooleanField(self, foffscreen), true) &&
           (fown = late_field(env, cls, "createOwnWindow", "Z")) &&

@@ -129,8 +129,8 @@ HMODULE load_from_jdk(const char *file)
     return LoadLibraryA(path);
 }
 #else
-void xtrap_begin(void *) {}
-void xtrap_end() {}
+[[maybe_unused]] void xtrap_begin(void *) {}
+[[maybe_unused]] void xtrap_end() {}
 HMODULE load_from_jdk(const char *) { return nullptr; }
 #endif
 

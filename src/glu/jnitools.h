@@ -31,12 +31,19 @@ enum {
     JNITOOLS_T_OBJECT_ARRAY = 20
 };
 
+// The Windows build formats with the C99 printf of the mingw runtime.
+#if defined(__MINGW32__)
+#  define JNITOOLS_PRINTF_FORMAT gnu_printf
+#else
+#  define JNITOOLS_PRINTF_FORMAT printf
+#endif
+
 extern "C" {
 
 // Throws a new instance of the named class (slash form) with a printf-style
 // message of at most 1023 characters.
 TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *className, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
+    __attribute__((format(JNITOOLS_PRINTF_FORMAT, 3, 4)));
 
 // The string's bytes in the platform's default charset, NUL-terminated, on
 // the heap (release with free). NULL with the exception pending when the

@@ -323,7 +323,11 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_ERROR(GLenum error)
 }
 
 // The tessellator's error kind has the same value: one function.
+#if defined(_WIN32)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR(GLenum error) __attribute__((alias("cbf_GLU_ERROR@4")));
+#else
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR(GLenum error) __attribute__((alias("cbf_GLU_ERROR")));
+#endif
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG(GLboolean flag)
 {
