@@ -268,6 +268,12 @@ def java_files(entries):
             for k in GL_CLASSES}
 
 
+def glu_java_files(entries):
+    builds = (('GLUFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'), ('GLUFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
+    return {'java/generated/tavoro/%s.java' % k: template('GLUFunc.java.tmpl', klass=k, build=b, library=lib)
+            for k, b, lib in builds}
+
+
 # ---- recording fake GL ------------------------------------------------------
 
 def fake_function(i, e):
@@ -388,7 +394,7 @@ def main():
         sys.exit(__doc__)
     entries = C.read(sys.argv[1])
     out = {}
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files, conformance_files,
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, glu_java_files, fake_files, conformance_files,
                  java_shape_files, win32.def_files):
         out.update(part(entries))
     for rel, text in out.items():
