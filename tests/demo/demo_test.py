@@ -106,7 +106,7 @@ def window(a, env, cwd):
     if rc != 0:
         fail("status %d" % rc, out)
     no_jni_warnings(out)
-    for line in ("canvas 640x480", "canvas 720x540", "screen shows the canvas 720x540", "window closed"):
+    for line in ("canvas 640x480", "canvas 720x540", "screen shows the canvas 720x540", "window closed after"):
         if line not in out:
             fail("no '%s'" % line, out)
     self_check(out)

@@ -164,15 +164,19 @@ public final class Demo {
             perFrame = (System.nanoTime() - all) / 1e6 / timed;
             // The frame that is written: a fixed moment of the animation.
             scene.draw(width, height, 1.2, timed);
+            scene.gl.glFinish();
             image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
-            long r0 = System.nanoTime();
-            readBack(ctx, image, buffer);
-            readMs = (System.nanoTime() - r0) / 1e6;
+            readMs = Double.MAX_VALUE;
+            for (int i = 0; i < 5; i++) {
+                long r0 = System.nanoTime();
+                readBack(ctx, image, buffer);
+                readMs = Math.min(readMs, (System.nanoTime() - r0) / 1e6);
+            }
             int err = scene.gl.glGetError();
             if (err != GL_NO_ERROR)
                 System.out.println("GL error after the frame: 0x" + Integer.toHexString(err));
             System.out.printf(Locale.ROOT, "time per frame: %.2f ms (mean of %d frames, fastest %.2f ms, %dx%d),"
-                    + " readback %.2f ms%n", perFrame, timed, best, width, height, readMs);
+                    + " readback %.2f ms (fastest of 5)%n", perFrame, timed, best, width, height, readMs);
             System.out.println("tessellator: " + scene.polygon.primitives + " primitives from "
                     + scene.polygon.vertexCalls + " vertex callbacks into Java per frame");
             scene.dispose();
@@ -219,6 +223,7 @@ public final class Demo {
     // ---- window ----------------------------------------------------------------------------------------------
 
     private volatile boolean closing;
+    private long drawn, refusals;
 
     private int window(Path fontDir) throws Exception {
         if (!GLContext.loadJAWT())
@@ -257,18 +262,20 @@ public final class Demo {
             ctx.destroy();
             f.close();
         }
-        System.out.println("window closed");
+        System.out.println("window closed after " + drawn + " frames; make-current refused " + refusals
+                + " times (surface changed)");
         return status;
     }
 
     private int animate(GLCanvasFrame f, GLContext ctx, Scene scene) throws Exception {
-        long start = System.nanoTime(), reportAt = start + 2_000_000_000L, drawn = 0, refused = 0;
+        long start = System.nanoTime(), reportAt = start + 2_000_000_000L, refused = 0;
         double frameMs = 0;
         int status = 0, lastW = -1, lastH = -1;
         while (!closing) {
             int w = f.canvas.getWidth(), h = f.canvas.getHeight();
             if (!ctx.makeCurrent()) {
                 // A resized or re-shown surface refuses one make-current; the next one takes it.
+                refusals++;
                 if (++refused > 500)
                     throw new IllegalStateException("the canvas refuses the context");
                 Thread.sleep(5);

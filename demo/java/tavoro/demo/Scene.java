@@ -222,9 +222,9 @@ final class Scene {
         float wide = 0;
         for (String line : consoleLines)
             wide = Math.max(wide, bounds(fonts.mono, line)[2] - bounds(fonts.mono, line)[0]);
-        double top = 1.3, height = 2 * 6 + 0.3, width = wide + 1.6;
+        double left = -1.8, top = 1.3, height = 2 * 6 + 0.3, width = wide + 2.1;
         double unit = Math.max(width / aspect, height);
-        ortho(-1.3, -1.3 + unit * aspect, top - unit, top);
+        ortho(left, left + unit * aspect, top - unit, top);
         unlit();
         GLFFuncJNI.glfStringCentering(false);
         GLFFuncJNI.glfStringDirection(GLFFuncJNI.GLF_LEFT);
