@@ -1,6 +1,6 @@
 /* Machine-dependent JNI types for 32-bit Windows, included by the JDK's jni.h.
    Natives are __stdcall and exported from the DLL; jint is a Win32 long
-   (32 bits) and jlong a 64-bit __int64, as the JNI specification fixes them. */
+   (32 bits) and jlong a 64-bit __int64, as JNI fixes them. */
 #ifndef TAVORO_JNI_MD_H
 #define TAVORO_JNI_MD_H
 
