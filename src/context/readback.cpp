@@ -141,10 +141,13 @@ bool readback_fits(int64_t arrayBytes, int rowLength, int skipPixels, int skipRo
     return rows * stride + last <= arrayBytes;
 }
 
-template <class Array, class Elem>
+// The array is pinned critically, so GL writes into the Java array itself:
+// HotSpot's Get<type>ArrayElements always copies (twice the bytes of the read
+// on every call). Only GL calls run while it is pinned. It is released with
+// mode 0: the checking VM hands out a copy without reporting one.
+template <class Elem>
 void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
-                 jint format, jint type, jint buffer, Array array, Elem *(JNIEnv::*get)(Array, jboolean *),
-                 void (JNIEnv::*release)(Array, Elem *, jint), bool finish)
+                 jint format, jint type, jint buffer, jarray array, bool finish)
 {
     if (!array)
         return;
@@ -158,8 +161,7 @@ void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, ji
     const int64_t bytes = int64_t(env->GetArrayLength(array)) * elem;
     if (!readback_fits(bytes, rowLength, skipPixels, skipRows, width, height, GLenum(format), GLenum(type), elem))
         return;
-    jboolean copied = JNI_FALSE;
-    Elem *data = (env->*get)(array, &copied);
+    auto data = static_cast<Elem *>(env->GetPrimitiveArrayCritical(array, nullptr));
     if (!data)
         return;  // the VM's OutOfMemoryError stays pending
     GLint saved[12];
@@ -179,7 +181,7 @@ void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, ji
         if (disp__glFinish)
             disp__glFinish();
     }
-    (env->*release)(array, data, copied ? 0 : JNI_ABORT);
+    env->ReleasePrimitiveArrayCritical(array, data, 0);
 }
 }  // namespace
 
@@ -188,24 +190,20 @@ JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(
     JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jbyteArray array)
 {
-    read_pixels<jbyteArray, jbyte>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer,
-                                   array, &JNIEnv::GetByteArrayElements, &JNIEnv::ReleaseByteArrayElements, true);
+    read_pixels<jbyte>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, true);
 }
 
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(
     JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jshortArray array)
 {
-    read_pixels<jshortArray, jshort>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer,
-                                     array, &JNIEnv::GetShortArrayElements, &JNIEnv::ReleaseShortArrayElements,
-                                     true);
+    read_pixels<jshort>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, true);
 }
 
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(
     JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jintArray array)
 {
-    read_pixels<jintArray, jint>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer,
-                                 array, &JNIEnv::GetIntArrayElements, &JNIEnv::ReleaseIntArrayElements, false);
+    read_pixels<jint>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, false);
 }
 }
