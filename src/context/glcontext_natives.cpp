@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "context/context.h"
+#include "gl/deferred.h"
 #include "loader/generated/dispatch.h"
 
 bool tavoro_native_debug;
@@ -375,6 +376,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
             err("tvoDestroy failed (free)\n");
         if (rc && disp__wglDeleteContext)
             disp__wglDeleteContext(rc);
+        if (rc)
+            deferred_release_context(env, rc);  // the arrays GL kept for it
         if (bitmap) {
             if (dc)
                 DeleteDC(dc);

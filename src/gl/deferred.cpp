@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "loader/generated/dispatch.h"
@@ -42,8 +44,11 @@ void *current_context()
 }
 
 typedef std::tuple<void *, int, GLuint> SlotKey;
+// Contexts are current on different threads at once, so the slots are
+// guarded; only the natives whose storage outlives the call come here.
+std::mutex slotsLock;
 std::map<SlotKey, DeferredBuffer *> slots;
-int outputCount;  // output buffers held, so glRenderMode looks only when there are some
+std::atomic<int> outputCount;  // output buffers held, so glRenderMode looks only when there are some
 
 void *data_of(DeferredBuffer *b)
 {
@@ -223,6 +228,7 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
 
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
+    std::lock_guard<std::mutex> guard(slotsLock);
     void *context = current_context();
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
@@ -258,6 +264,7 @@ void deferred_render_mode_done(JNIEnv *env)
 {
     if (outputCount == 0)
         return;
+    std::lock_guard<std::mutex> guard(slotsLock);
     void *context = current_context();
     for (DeferredSlot s : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
         auto it = slots.find(SlotKey(context, s, 0));
@@ -268,6 +275,7 @@ void deferred_render_mode_done(JNIEnv *env)
 
 void deferred_release_context(JNIEnv *env, void *context)
 {
+    std::lock_guard<std::mutex> guard(slotsLock);
     for (auto it = slots.begin(); it != slots.end();) {
         if (std::get<0>(it->first) == context) {
             DeferredBuffer *b = it->second;
