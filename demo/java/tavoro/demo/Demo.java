@@ -320,6 +320,12 @@ public final class Demo {
     private int screenshot(GLCanvasFrame f, int w, int h) throws Exception {
         Thread.sleep(200);
         Point at = f.canvas.getLocationOnScreen();
+        // With no window manager AWT sometimes never learns where the window
+        // is and says (0, 0); the frame's own place is known then.
+        if (at.x == 0 && at.y == 0) {
+            Point frameAt = f.frame.getLocation();
+            at = new Point(frameAt.x + f.canvas.getX(), frameAt.y + f.canvas.getY());
+        }
         BufferedImage shot = new Robot().createScreenCapture(new Rectangle(at.x, at.y, w, h));
         ImageIO.write(shot, "png", new File(screenshot));
         System.out.println("screen shows the canvas " + w + "x" + h + " at " + at.x + "," + at.y + ", wrote "

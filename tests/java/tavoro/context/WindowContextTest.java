@@ -27,6 +27,7 @@ import tavoro.awt.GLCanvasFrame;
 class WindowContextTest {
     static final int W = 64, H = 48;
     static GLCanvasFrame frame;
+    static Point placed;
 
     @BeforeAll
     static void show() throws Exception {
@@ -34,7 +35,8 @@ class WindowContextTest {
         assertTrue(GLContext.loadJAWT());
         // Test JVMs may share one X server: keep this one's window clear of the others'.
         long pid = ProcessHandle.current().pid();
-        frame = GLCanvasFrame.open("tavoro context test", W, H, (int) (pid % 12) * 100, (int) (pid / 12 % 9) * 110);
+        placed = new Point((int) (pid % 12) * 100, (int) (pid / 12 % 9) * 110);
+        frame = GLCanvasFrame.open("tavoro context test", W, H, placed.x, placed.y);
         assertTrue(frame.canvas.isShowing());
     }
 
@@ -67,16 +69,31 @@ class WindowContextTest {
             assertTrue(ctx.swap());
             assertTrue(ctx.free());
         }
-        // What the X server shows: rows counted from the top there.
-        Point at = frame.canvas.getLocationOnScreen();
-        BufferedImage shot = new Robot().createScreenCapture(new Rectangle(at.x, at.y, W, H));
-        int wrong = 0;
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++) {
-                Boolean red = Gl.red(x, H - 1 - y, W, H);
-                if (red != null && (shot.getRGB(x, y) & 0xFFFFFF) != (red ? 0xFF0000 : 0x0000FF))
-                    wrong++;
+        // What the X server shows: rows counted from the top there. AWT may
+        // learn where the window went (and the server may show the last swap)
+        // a little later: look again for a while before calling it wrong.
+        Robot robot = new Robot();
+        int wrong = -1;
+        for (int attempt = 0; attempt < 30 && wrong != 0; attempt++) {
+            if (attempt > 0)
+                Thread.sleep(100);
+            // With no window manager AWT sometimes never learns the window's
+            // place and says (0, 0): the place it was opened at counts too.
+            Point inFrame = frame.canvas.getLocation();
+            Point[] places = {frame.canvas.getLocationOnScreen(),
+                              new Point(placed.x + inFrame.x, placed.y + inFrame.y)};
+            for (Point at : places) {
+                BufferedImage shot = robot.createScreenCapture(new Rectangle(at.x, at.y, W, H));
+                int off = 0;
+                for (int y = 0; y < H; y++)
+                    for (int x = 0; x < W; x++) {
+                        Boolean red = Gl.red(x, H - 1 - y, W, H);
+                        if (red != null && (shot.getRGB(x, y) & 0xFFFFFF) != (red ? 0xFF0000 : 0x0000FF))
+                            off++;
+                    }
+                wrong = wrong < 0 ? off : Math.min(wrong, off);
             }
+        }
         assertEquals(0, wrong, "pixels the screen shows differently");
 
         // The surface has settled: a plain lock succeeds and reports no change.
