@@ -138,8 +138,3 @@ def signature_types(sig):
 
 def descriptor(types):
     return ''.join('_3' * t.count('[]') + LETTER_OF_JAVA[t.replace('[]', '')] for t in types)
-
-
-def java_name(e):
-    """Java identifiers that collide with keywords get a trailing underscore."""
-    return e.name

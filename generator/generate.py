@@ -46,18 +46,14 @@ def c_params(e):
                      else '%s%s' % (p.ctype, cname(p.name)) for p in ps) or 'void'
 
 
-def c_ret(e):
-    return e.ret
-
-
 # ---- dispatch entries -------------------------------------------------------
 
 def dispatch_files(entries):
     gl_glu = [e for e in entries if e.table in ('gl', 'glu')]
     wgl = [e for e in entries if e.table == 'wgl' and e.name != 'wglGetProcAddress']
-    decls = '\n'.join('extern TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s);' % (c_ret(e), e.name, c_params(e))
+    decls = '\n'.join('extern TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s);' % (e.ret, e.name, c_params(e))
                       for e in entries)
-    defs = '\n'.join('TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s) = nullptr;' % (c_ret(e), e.name, c_params(e))
+    defs = '\n'.join('TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s) = nullptr;' % (e.ret, e.name, c_params(e))
                      for e in entries)
 
     def slots(es):
@@ -278,7 +274,7 @@ def glu_java_files(entries):
 
 def fake_function(i, e):
     ps = e.plist
-    lines = ['FAKE_EXPORT %s GLAPIENTRY %s(%s)\n{' % (c_ret(e), e.name, c_params(e))]
+    lines = ['FAKE_EXPORT %s GLAPIENTRY %s(%s)\n{' % (e.ret, e.name, c_params(e))]
     if ps:
         lines.append('    const uint64_t fake_args[] = {%s};' % ', '.join('fake_bits(%s)' % cname(p.name) for p in ps))
         lines.append('    fake_record(%d, fake_args, %d);' % (i, len(ps)))
