@@ -2,9 +2,11 @@
 // returns what each case asks for.
 #include <dlfcn.h>
 
+#include <ctype.h>
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "context/context.h"
@@ -56,12 +58,20 @@ JAWTHolder *open_holder(jobject component)
     return h;
 }
 
+// The value after the last "name=" or "name " that a number follows.
 int last_counter(const std::string &text, const std::string &name)
 {
-    std::regex re(name + "[= ](-?[0-9]+)");
     int value = -1000;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
-        value = std::stoi((*it)[1]);
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        size_t p = at + name.size();
+        if (p >= text.size() || (text[p] != '=' && text[p] != ' '))
+            continue;
+        const char *start = text.c_str() + p + 1;
+        char *end = nullptr;
+        long v = strtol(start, &end, 10);
+        if (end != start && (isdigit(static_cast<unsigned char>(*start)) || *start == '-'))
+            value = static_cast<int>(v);
+    }
     return value;
 }
 }  // namespace
