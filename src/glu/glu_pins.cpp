@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "glu/jnitools.h"
+#include "glu/tess_memory.h"
 
 namespace {
 
@@ -128,4 +129,40 @@ size_t glu_array_width(JNIEnv *env, jarray a)
     }
     // What is left of the primitive arrays is double[].
     return 8;
+}
+
+size_t glu_overload_width(JNIEnv *env, jarray a, int overload)
+{
+    static const size_t widths[7] = {1, 8, 4, 4, 8, 2, 1};
+    if (!a)
+        return 0;
+    return overload >= 0 && overload < 7 ? widths[overload] : glu_array_width(env, a);
+}
+
+bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, const char *argument)
+{
+    if (!a || env->GetArrayLength(a) >= need)
+        return false;
+    jnitoolsThrowByName(env, "java/lang/ArrayIndexOutOfBoundsException", "%s: %s needs at least %d elements",
+                        function, argument, static_cast<int>(need));
+    return true;
+}
+
+bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t minBytes, bool *flag,
+                       const char *report, void *&kept)
+{
+    kept = nullptr;
+    if (!a)
+        return true;
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * width;
+    void *p = glu_pin_for_copy(env, a, flag, report);
+    if (!p)
+        return false;
+    kept = tess_keep(tess, p, bytes, minBytes);
+    glu_unpin_after_copy(env, a, p);
+    if (!kept) {
+        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for tessellator data");
+        return false;
+    }
+    return true;
 }
