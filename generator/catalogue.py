@@ -128,6 +128,8 @@ def java_result(e):
         return 'void'
     if r == 'GLubyte *':
         return 'String'
+    if r.rstrip(' *') in HANDLE_TYPES:
+        return 'long'
     return JAVA_SCALAR[r]
 
 

@@ -78,15 +78,7 @@ def java_params(e, letter='B'):
     return out
 
 
-def java_result(e):
-    r = e.ret.replace('const', '').strip()
-    if r == 'void':
-        return 'void'
-    if r == 'GLubyte *':
-        return 'String'
-    if r.rstrip(' *') in C.HANDLE_TYPES:
-        return 'long'
-    return C.JAVA_SCALAR[r]
+java_result = C.java_result
 
 
 def handle_of(e):

@@ -79,27 +79,23 @@ def main():
     if decorated:
         problems.append('%d decorated export names, e.g. %s' % (len(decorated), decorated[:3]))
 
-    prefix = 'Java_tavoro_%s_' % klass
-    gl = {n for n in names if n.startswith(prefix)}
-    want = expected_gl_names(entries, klass)
-    if gl != set(want):
-        problems.append('GL natives: %d exported, %d expected; missing %s, extra %s' % (
-            len(gl), len(want), sorted(set(want) - gl)[:5], sorted(gl - set(want))[:5]))
-    for alias, byte in want.items():
-        if byte and alias in names and byte in names and names[alias] != names[byte]:
-            problems.append('%s does not share the native of %s' % (alias, byte))
+    def compare(kind, got, want):
+        if got != set(want):
+            problems.append('%s natives: %d exported, %d expected; missing %s, extra %s' % (
+                kind, len(got), len(want), sorted(set(want) - got)[:5], sorted(got - set(want))[:5]))
+        for alias, byte in want.items():
+            if byte and alias in names and byte in names and names[alias] != names[byte]:
+                problems.append('%s does not share the native of %s' % (alias, byte))
+
+    gl = {n for n in names if n.startswith('Java_tavoro_%s_' % klass)}
+    compare('GL', gl, expected_gl_names(entries, klass))
     other = 'Java_tavoro_%s_' % CLASSES['nf' if variant == 'tst' else 'tst']
     if any(n.startswith(other) for n in names):
         problems.append('natives of the other build\'s class %s are exported' % other)
 
     glu_want = expected_glu_names(entries, GLU_CLASSES[variant], variant == 'nf')
     glu_names = {n for n in names if n.startswith('Java_tavoro_GLUFuncZekJNI')}
-    if glu_names != set(glu_want):
-        problems.append('GLU natives: %d exported, %d expected; missing %s, extra %s' % (
-            len(glu_names), len(glu_want), sorted(set(glu_want) - glu_names)[:5], sorted(glu_names - set(glu_want))[:5]))
-    for alias, byte in glu_want.items():
-        if byte and alias in names and byte in names and names[alias] != names[byte]:
-            problems.append('%s does not share the native of %s' % (alias, byte))
+    compare('GLU', glu_names, glu_want)
     overloads = [n for n in glu_want if '__' in n]
     if variant == 'tst' and len({names.get(n) for n in overloads}) != len(overloads):
         problems.append('the %d GLU overloads do not have a native each' % len(overloads))
