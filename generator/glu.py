@@ -18,6 +18,10 @@ PLAIN_CLASS = 'GLUFuncZekJNInf'
 # on these objects: their arrays are copied instead of pinned.
 CALLING_BACK = ('GLUnurbs', 'GLUtesselator')
 JNI_OF_JAVA = dict(C.JNI_OF_JAVA, Object='jobject', String='jstring')
+# The array type code (jni/jnitools.h) of each overload's element type.
+ARRAY_TYPE = {'B': 'JNITOOLS_T_BYTE_ARRAY', 'D': 'JNITOOLS_T_DOUBLE_ARRAY', 'F': 'JNITOOLS_T_FLOAT_ARRAY',
+              'I': 'JNITOOLS_T_INT_ARRAY', 'J': 'JNITOOLS_T_LONG_ARRAY', 'S': 'JNITOOLS_T_SHORT_ARRAY',
+              'Z': 'JNITOOLS_T_BOOLEAN_ARRAY'}
 JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray', 'short': 'jshortArray',
              'float': 'jfloatArray', 'double': 'jdoubleArray', 'long': 'jlongArray'}
 # Locals of the generated bodies, which parameters must not shadow.
@@ -157,7 +161,7 @@ def array_handling(e, rules, result):
         conds = []
         for p in arrays:
             n = cname(p.name)
-            width = 'glu_overload_width(env, %s, Overload)' % n if is_untyped(p) else element_width(p)
+            width = 'glu_overload_width(env, %s, ArrayType)' % n if is_untyped(p) else element_width(p)
             pad = rules.get((e.name, p.name), Rule()).pad
             conds.append('glu_keep_for_tess(env, obj, %s, %s, %s, GLU_COPY_FLAG(), %s, k_%s)' % (
                 n, width, '%d * %s' % (pad, element_width(p)) if pad else '0', copy_report(e, p), n))
@@ -201,7 +205,7 @@ def registration(e):
     tess = handle.base == 'GLUtesselator'
     lines = ['    _GLUfuncptr trampoline = %s(which);' % ('glu_tess_trampoline' if tess else 'glu_error_trampoline'),
              '    if (!trampoline) {', '        glu_wrong_callback_kind(env);', '        return;', '    }',
-             '    %s *obj = glu_object<%s>(%s);' % (handle.base, handle.base, cname(handle.name))]
+             '    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name))]
     call = 'fn(%s);' % call_args(e, None)
     lines += tess_scope(call) if tess else ['    ' + call]
     counts = ', '.join('count%d' % i for i in range(1, 6)) if tess else '0, 0, 0, 0, 0'
@@ -221,10 +225,10 @@ def body(e, rules):
     if result == 'String':
         return lines + ['    return glu_string_result(env, fn ? fn(%s) : nullptr);' % call_args(e, None)]
     if result == 'long':
-        return lines + ['    return fn ? glu_handle(fn()) : 0;']
+        return lines + ['    return fn ? jni_handle(fn()) : 0;']
     if 'delete' in e.extras:
         # A null object is not GLU's to delete, and has no callbacks.
-        lines.append('    %s *obj = glu_object<%s>(%s);' % (handle.base, handle.base, cname(handle.name)))
+        lines.append('    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name)))
         lines += ['    if (!fn || !obj)', '        return;']
     else:
         required = [cname(p.name) for p in arrays if rules.get((e.name, p.name), Rule()).required]
@@ -236,7 +240,7 @@ def body(e, rules):
     if any(p.base == '_GLUfuncptr' for p in ps):
         return lines + registration(e)
     if handle is not None and 'delete' not in e.extras:
-        lines.append('    %s *obj = glu_object<%s>(%s);' % (handle.base, handle.base, cname(handle.name)))
+        lines.append('    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name)))
     if 'restart' in e.extras:
         # GLU may still report on the unfinished polygon with its old data.
         lines.append('    TessBlocks *old = tess_take(obj);')
@@ -265,19 +269,19 @@ def signature(e, name, uses_env=True):
 
 
 def overload_family(e, rules):
-    """One body per family, a template over the overload index (-1: ask the
-    array for its element width). The diagnostic build makes one native per
+    """One body per family, a template over the overload's array type code
+    (JNITOOLS_T_NONE: ask the array for its element width). The diagnostic build makes one native per
     overload, each with copy-report flags of its own; the plain build one
     native, exported under every overload name."""
     params = jni_params(e)
     jr = JNI_OF_JAVA[java_result(e)]
     ret = 'return ' if jr != 'void' else ''
     args = ', '.join(['env'] + [n for _, n in params])
-    text = 'template <int Overload>\n%s %s_body(%s)\n{\n%s\n}\n' % (
+    text = 'template <int ArrayType>\n%s %s_body(%s)\n{\n%s\n}\n' % (
         jr, e.name, ', '.join(['JNIEnv *env'] + ['%s %s' % tn for tn in params]), '\n'.join(body(e, rules)))
-    diagnostic = ''.join('%s\n{\n    %s%s_body<%d>(%s);\n}\n' % (signature(e, export_name(e, l)), ret, e.name, i, args)
-                         for i, l in enumerate(C.OVERLOAD_LETTERS))
-    plain = '%s\n{\n    %s%s_body<-1>(%s);\n}\n' % (signature(e, export_name(e)), ret, e.name, args)
+    diagnostic = ''.join('%s\n{\n    %s%s_body<%s>(%s);\n}\n' % (
+        signature(e, export_name(e, l)), ret, e.name, ARRAY_TYPE[l], args) for l in C.OVERLOAD_LETTERS)
+    plain = '%s\n{\n    %s%s_body<JNITOOLS_T_NONE>(%s);\n}\n' % (signature(e, export_name(e)), ret, e.name, args)
     plain += ''.join('%s TAVORO_ALIAS(GLUNATIVE_NAME(%s));\n' % (signature(e, export_name(e, l)), export_name(e))
                      for l in C.OVERLOAD_LETTERS[1:])
     return text, diagnostic, plain

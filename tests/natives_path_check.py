@@ -93,7 +93,7 @@ def check_glu(entries, text):
     bodies = {}
     for m in re.finditer(r'GLUNATIVE\((\w+)\)\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
         bodies.setdefault(m.group(1), []).append(m.group(2))
-    for m in re.finditer(r'template <int Overload>\n\w+ (\w+)_body\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
+    for m in re.finditer(r'template <int ArrayType>\n\w+ (\w+)_body\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
         bodies.setdefault(m.group(1), []).append(m.group(2))
     want = {}
     for e in es.values():

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <jni.h>
-#include <stdint.h>
 
 #include "gl/gl_natives.h"
+#include "jni/jni_handle.h"
 #include "loader/gltypes.h"
 
 #if defined(TAVORO_PLAIN_BUILD)
@@ -16,18 +16,6 @@
 #endif
 
 #define TAVORO_GLU_VENDOR "Tavoro GLU binding (native part)"
-
-// A GLU object in a Java long, and back.
-template <typename T>
-T *glu_object(jlong handle)
-{
-    return reinterpret_cast<T *>(static_cast<intptr_t>(handle));
-}
-
-inline jlong glu_handle(const void *object)
-{
-    return static_cast<jlong>(reinterpret_cast<intptr_t>(object));
-}
 
 // gluErrorString's and gluGetString's Java result: GLU's text, or the
 // fallback when there is none.

@@ -4,8 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "glu/jnitools.h"
 #include "glu/tess_memory.h"
+#include "jni/jni_arrays.h"
+#include "jni/jnitools.h"
 
 namespace {
 
@@ -111,32 +112,11 @@ void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack)
     s = GluStaged();
 }
 
-size_t glu_array_width(JNIEnv *env, jarray a)
+size_t glu_overload_width(JNIEnv *env, jarray a, int arrayType)
 {
-    static jclass classes[7];
-    static const char *const names[7] = {"[B", "[Z", "[S", "[C", "[I", "[F", "[J"};
-    static const size_t widths[7] = {1, 1, 2, 2, 4, 4, 8};
-    for (int i = 0; i < 7; i++) {
-        if (!classes[i]) {
-            jclass c = env->FindClass(names[i]);
-            if (!c)
-                return 0;
-            classes[i] = static_cast<jclass>(env->NewGlobalRef(c));
-            env->DeleteLocalRef(c);
-        }
-        if (env->IsInstanceOf(a, classes[i]))
-            return widths[i];
-    }
-    // What is left of the primitive arrays is double[].
-    return 8;
-}
-
-size_t glu_overload_width(JNIEnv *env, jarray a, int overload)
-{
-    static const size_t widths[7] = {1, 8, 4, 4, 8, 2, 1};
     if (!a)
         return 0;
-    return overload >= 0 && overload < 7 ? widths[overload] : glu_array_width(env, a);
+    return arrayType != JNITOOLS_T_NONE ? jni_element_width(arrayType) : jni_array_element_width(env, a);
 }
 
 bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, const char *argument)

@@ -64,13 +64,10 @@ void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack);
 void *glu_pin_for_copy(JNIEnv *env, jarray a, bool *flag, const char *report);
 void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p);
 
-// Element width of a primitive array by its class (1 to 8); 0 for others.
-size_t glu_array_width(JNIEnv *env, jarray a);
-
-// Element width of an overload's array: by the overload index (the order
-// of the Java methods: byte, double, float, int, long, short, boolean), or
-// asked of the array for -1 (the plain build's one native per family).
-size_t glu_overload_width(JNIEnv *env, jarray a, int overload);
+// Element width of an overload's array: by the overload's array type code
+// (JNITOOLS_T_*_ARRAY), or asked of the array for JNITOOLS_T_NONE (the
+// plain build's one native per family); 0 for a null array.
+size_t glu_overload_width(JNIEnv *env, jarray a, int arrayType);
 
 // True, with ArrayIndexOutOfBoundsException thrown, when a is shorter than
 // need elements (GLU reads or writes that many); false for a null array.

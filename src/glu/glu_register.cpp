@@ -4,8 +4,8 @@
 
 #include "glu/callbacks.h"
 #include "glu/glu_natives.h"
-#include "glu/jnitools.h"
 #include "glu/trampolines.h"
+#include "jni/jnitools.h"
 
 namespace {
 
