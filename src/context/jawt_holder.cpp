@@ -164,6 +164,16 @@ JAWTHolder *holder_of(jlong address)
 }
 }  // namespace
 
+void jawt_reset()
+{
+    awt = JAWT{};
+    get_awt = nullptr;
+    awt_init = false;
+    gds = 0;
+    gdsi = 0;
+    mem = 0;
+}
+
 jboolean jawt_init(const char *file)
 {
     HMODULE lib = file ? LoadLibraryA(file) : nullptr;
