@@ -12,6 +12,7 @@
 #include "loader/loader.h"
 #include "support/fake.h"
 #include "support/jvm.h"
+#include "util/gl_checks.h"
 #include "util/tmpfile.h"
 
 void fresh_state()
@@ -24,6 +25,7 @@ void fresh_state()
     deferred_release_all(env);
     glu_copy_reports_reset();
     tmpfile_close_all();
+    gl_checks_reset();
     glf_reset();
     jawt_reset();
     tavoro_native_debug = false;

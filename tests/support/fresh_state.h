@@ -3,9 +3,9 @@
 #pragma once
 
 // Undoes what an earlier test may have left: dispatch tables and loaded
-// libraries, kept arrays, callback registrations, fonts, temporary files,
-// JAWT, the debug flag, the fake's log, the library overrides, this thread's
-// current context and its last error.
+// libraries, kept arrays, callback registrations, copy reports, fonts,
+// temporary files, the glBegin balance, JAWT, the debug flag, the fake's log,
+// the library overrides, this thread's current context and its last error.
 void fresh_state();
 
 // Calls fresh_state before every test and gives each test a local frame of
