@@ -7,12 +7,12 @@
 #include <mutex>
 #include <vector>
 
-#include "glu/jnitools.h"
+#include "jni/jnitools.h"
 
 namespace {
 
 // The flags of the reports made so far, so that they can be armed again.
-std::mutex reportedLock;
+std::mutex reported_lock;
 std::vector<bool *> reported;
 
 void *pin(JNIEnv *env, jarray a, bool ask, bool *flag, const char *report)
@@ -21,7 +21,7 @@ void *pin(JNIEnv *env, jarray a, bool ask, bool *flag, const char *report)
     void *p = env->GetPrimitiveArrayCritical(a, ask ? &copied : nullptr);
 #ifndef TAVORO_PLAIN_BUILD
     if (p && copied == JNI_TRUE && flag && !*flag) {
-        std::lock_guard<std::mutex> guard(reportedLock);
+        std::lock_guard<std::mutex> guard(reported_lock);
         if (!*flag) {
             *flag = true;
             reported.push_back(flag);
@@ -48,7 +48,7 @@ bool ask_in()
 
 void glu_copy_reports_reset()
 {
-    std::lock_guard<std::mutex> guard(reportedLock);
+    std::lock_guard<std::mutex> guard(reported_lock);
     for (bool *flag : reported)
         *flag = false;
     reported.clear();
