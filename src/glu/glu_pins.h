@@ -64,6 +64,9 @@ void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack);
 void *glu_pin_for_copy(JNIEnv *env, jarray a, bool *flag, const char *report);
 void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p);
 
+// Arms every copy report again, as the library is loaded.
+void glu_copy_reports_reset();
+
 // Element width of an overload's array: by the overload's array type code
 // (JNITOOLS_T_*_ARRAY), or asked of the array for JNITOOLS_T_NONE (the
 // plain build's one native per family); 0 for a null array.

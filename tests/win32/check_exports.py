@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Check a Win32 DLL's export and import tables with objdump -p.
 
-    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE
+    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64
 
-The GL and GLU natives of the DLL's classes and the disp__ entries must be
-exported under exactly the names the catalogue gives them, undecorated; the
-seven overload names of a GL function, and of a GLU family in the plain
-build, must lead to one address (the diagnostic build has a GLU native per
-overload); and the DLL may import only system libraries, never a GL, GLU or
-JAWT library.
+The DLL must be of the build's width; the GL and GLU natives of the DLL's
+classes and the disp__ entries must be exported under exactly the names the
+catalogue gives them, undecorated; the seven overload names of a GL
+function, and of a GLU family in the plain build, must lead to one address
+(the diagnostic build has a GLU native per overload); and the DLL may import
+only system libraries, never a GL, GLU or JAWT library.
 """
 import os
 import re
@@ -68,12 +68,16 @@ def expected_glu_names(entries, klass, shared):
 
 
 def main():
-    objdump, dll, variant, catalogue = sys.argv[1:5]
+    objdump, dll, variant, catalogue, file_format = sys.argv[1:6]
     klass = CLASSES[variant]
     dump = subprocess.run([objdump, '-p', dll], check=True, capture_output=True, text=True).stdout
     names, imports = tables(dump)
     entries = C.read(catalogue)
     problems = []
+
+    found = re.search(r'file format (\S+)', dump)
+    if not found or found.group(1) != file_format:
+        problems.append('file format %s, expected %s' % (found.group(1) if found else '?', file_format))
 
     decorated = sorted(n for n in names if '@' in n or n.startswith('_Java_'))
     if decorated:
@@ -111,8 +115,9 @@ def main():
     if imports - ALLOWED_IMPORTS:
         problems.append('imports beyond the system DLLs: %s' % sorted(imports - ALLOWED_IMPORTS))
 
-    print('%s: %d GL export names of %s, %d GLU export names of %s, %d disp__ exports, imports %s' % (
-        os.path.basename(dll), len(gl), klass, len(glu_names), GLU_CLASSES[variant], len(disp),
+    print('%s (%s): %d GL export names of %s, %d GLU export names of %s, %d disp__ exports, imports %s' % (
+        os.path.basename(dll), found.group(1) if found else '?', len(gl), klass, len(glu_names),
+        GLU_CLASSES[variant], len(disp),
         ', '.join(sorted(imports))))
     for p in problems:
         print('FAIL: ' + p)
