@@ -41,6 +41,7 @@ struct JAWTHolder {
     int offscreen;
     jboolean result;
     int locked;  // Locks taken and not yet given back: Unlock only what was locked
+    int64_t handle;  // what Java holds: the holder's name in the registry of live objects
 };
 
 extern "C" {
@@ -86,6 +87,11 @@ void ErrorPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 const char *PixelFormatDescriptorText(const PIXELFORMATDESCRIPTOR *pfd, int format);
 // Dump of the pixel format currently set on a device context.
 const char *DcPixelFormatText(HDC dc);
+
+// The holder a handle from Java names, for the natives: 0 gives true and
+// null (no holder); any other handle that names no live holder gives false
+// with an IllegalArgumentException pending.
+bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder **holder);
 
 // The process-wide native debug flag, set by every open.
 extern bool tavoro_native_debug;

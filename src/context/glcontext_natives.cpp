@@ -23,11 +23,6 @@ void err(const char *text)
     fflush(stderr);
 }
 
-JAWTHolder *holder_of(jlong address)
-{
-    return reinterpret_cast<JAWTHolder *>(static_cast<intptr_t>(address));
-}
-
 template <class T> jlong handle(T *p)
 {
     return static_cast<jlong>(reinterpret_cast<intptr_t>(p));
@@ -268,8 +263,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         return JNI_FALSE;
     }
 
-    env->SetLongField(self, fwindow, handle(holder));
-    env->SetLongField(self, fpData, handle(holder));
+    env->SetLongField(self, fwindow, holder->handle);
+    env->SetLongField(self, fpData, holder->handle);
     env->SetLongField(self, fpixmap, handle(bitmap));
     if (debug)
         fprintf(stderr, "go and set pixmapHandle pix: %d; 0x%X\n", int(handle(bitmap)), unsigned(handle(bitmap)));
@@ -282,8 +277,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *env, jobject, jobject component, jlong,
                                                                       jlong address, jlong context)
 {
-    JAWTHolder *holder = holder_of(address);
-    if (!holder || !context)
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoMakeCurrentNative", &holder) || !holder || !context)
         return JNI_FALSE;
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (!jawt_open(env, component, holder, debug) || !holder->result) {
@@ -306,20 +301,25 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *en
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoFreeNative(JNIEnv *env, jobject, jobject, jlong, jlong address,
                                                                jlong)
 {
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoFreeNative", &holder))
+        return JNI_FALSE;
     jboolean result = JNI_TRUE;
     if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr)) {
         err("tvoFree failed\n");
         result = JNI_FALSE;
     }
-    if (address)
-        jawt_close_unlock(env, holder_of(address), JNI_FALSE);
+    if (holder)
+        jawt_close_unlock(env, holder, JNI_FALSE);
     return result;
 }
 
-JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *, jobject, jlong, jlong address, jlong,
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *env, jobject, jlong, jlong address, jlong,
                                                                jboolean doubleBuffered)
 {
-    JAWTHolder *holder = holder_of(address);
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoSwapNative", &holder))
+        return JNI_FALSE;
     if (!holder || !holder->hdc) {
         fputs("Swap does not got the window ...\n", stderr);
         return JNI_FALSE;
@@ -344,7 +344,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     HGLRC rc = nullptr;
     HBITMAP bitmap = nullptr;
     jboolean ownWindow = JNI_FALSE;
-    JAWTHolder *holder = nullptr;
+    jlong holderHandle = 0;
     if (!((fwindow = late_field(env, cls, "windowHandle", "J")) &&
           (fcontext = late_field(env, cls, "glContext", "J")) &&
           ((rc = from_handle<std::remove_pointer_t<HGLRC>>(env->GetLongField(self, fcontext))), true) &&
@@ -354,8 +354,11 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
           ((void)env->GetBooleanField(self, foffscreen), true) &&
           (fown = late_field(env, cls, "createOwnWindow", "Z")) &&
           ((ownWindow = env->GetBooleanField(self, fown)), true) && (fpData = late_field(env, cls, "pData", "J")) &&
-          ((holder = holder_of(env->GetLongField(self, fpData))), true)))
+          ((holderHandle = env->GetLongField(self, fpData)), true)))
         ok = false;
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, holderHandle, "tvoDestroyNative", &holder))
+        return JNI_FALSE;
 
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (!jawt_open(env, component, holder, debug) || !holder->result) {
@@ -372,10 +375,16 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     if (ok) {
         if (!rc && debug)
             err("tvoDestroy error, GL context is 0\n");
+        // A context current on another thread is still drawing from its DC
+        // and its kept arrays: GL refuses to delete it, and nothing goes.
+        if (rc && disp__wglDeleteContext && !disp__wglDeleteContext(rc)) {
+            err("\nTavoro ERROR: tvoDestroy could not delete the GL context (current on another thread?), "
+                "nothing destroyed\n");
+            jawt_close_unlock(env, holder, JNI_FALSE);
+            return JNI_FALSE;
+        }
         if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr))
             err("tvoDestroy failed (free)\n");
-        if (rc && disp__wglDeleteContext)
-            disp__wglDeleteContext(rc);
         if (rc)
             deferred_release_context(env, rc);  // the arrays GL kept for it
         if (bitmap) {

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "glf/glf.h"
+#include "glf/glf_internal.h"
 #include "glu/jnitools.h"
 #include "util/tmpfile.h"
 
@@ -47,6 +48,30 @@ jint load(jlong handle, int (*loader)(FILE *))
     Load l{loader, -1};
     tmpfile_with_stream(handle, load_from, &l);
     return l.id;
+}
+
+struct FileBytes {
+    unsigned char *data;
+    size_t size;
+};
+
+void read_bfont(FILE *f, void *ctx)
+{
+    FileBytes *b = static_cast<FileBytes *>(ctx);
+    b->data = glf_read_bfont_file(f, &b->size);
+}
+
+// Only the stream's reads hold the temporary files; the textures and lists
+// are made after.
+jint load_bfont(jlong handle)
+{
+    FileBytes b{nullptr, 0};
+    tmpfile_with_stream(handle, read_bfont, &b);
+    if (!b.data)
+        return -1;
+    int id = glfLoadBFontFromMemory(b.data, b.size);
+    free(b.data);
+    return id;
 }
 
 void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0, jfloatArray a1, jfloatArray a2,
@@ -165,7 +190,7 @@ GLF_JNI_FONT_STRING(glfDraw3DWiredStringF)
 GLF_JNI_FONT_STRING(glfDraw3DSolidStringF)
 
 GLF_JNI(jint, glfLoadFontNative)(JNIEnv *, jclass, jlong stream) { return load(stream, glfLoadFont); }
-GLF_JNI(jint, glfLoadBFontNative)(JNIEnv *, jclass, jlong stream) { return load(stream, glfLoadBFont); }
+GLF_JNI(jint, glfLoadBFontNative)(JNIEnv *, jclass, jlong stream) { return load_bfont(stream); }
 
 GLF_JNI(void, glfPrint)(JNIEnv *env, jclass, jstring s, jint length)
 {

@@ -43,9 +43,10 @@ FakeJawt &fake_jawt()
     return f;
 }
 
+// What Java holds for a holder.
 jlong address(JAWTHolder *h)
 {
-    return jlong(reinterpret_cast<intptr_t>(h));
+    return h->handle;
 }
 
 // A window holder that renders to a DC of its own, so no platform DC is asked for.

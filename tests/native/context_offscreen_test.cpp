@@ -13,6 +13,7 @@
 #include "context/context.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
+#include "native/glu_test_support.h"
 #include "support/capture.h"
 #include "support/jvm.h"
 
@@ -403,13 +404,25 @@ TEST(ContextOffscreen, GuardsOfTheLifecycleNatives)
     jobject ctx = offscreen_context(8, 8);
     capture_start();
     EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env, ctx, nullptr, 0, 0, 5));
-    EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env, ctx, nullptr, 0, 5, 0));
     auto text = capture_end();
     EXPECT_EQ(text.first + text.second, "");
     capture_start();
     EXPECT_FALSE(Java_tavoro_GLContext_tvoSwapNative(env, ctx, 0, 0, 0, JNI_TRUE));
     text = capture_end();
     EXPECT_EQ(text.second, "Swap does not got the window ...\n");
+    // A holder that open did not hand out reaches nothing.
+    capture_start();
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env, ctx, nullptr, 0, 5, 0));
+    EXPECT_EQ(take_exception(env),
+              "java.lang.IllegalArgumentException: tvoMakeCurrentNative: 5 is not a live drawing-surface holder");
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoSwapNative(env, ctx, 0, 5, 0, JNI_TRUE));
+    EXPECT_EQ(take_exception(env),
+              "java.lang.IllegalArgumentException: tvoSwapNative: 5 is not a live drawing-surface holder");
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoFreeNative(env, ctx, nullptr, 0, 5, 0));
+    EXPECT_EQ(take_exception(env),
+              "java.lang.IllegalArgumentException: tvoFreeNative: 5 is not a live drawing-surface holder");
+    text = capture_end();
+    EXPECT_EQ(text.first + text.second, "");
 
     // A window context without a component fails late and hands nothing to Java.
     jclass c = test_class("tavoro/GLContext");

@@ -165,20 +165,22 @@ TEST(Loader, MissingLibrariesAreReportedEvenWhenQuiet)
                    "GLERROR: cannot access OpenGL library /nonexistent/gl.so\n");
 }
 
-TEST(Loader, FailedGluLoadLeavesTheGlOnlyState)
+TEST(Loader, FailedGluLoadIsTriedAgainUntilBothAreLoaded)
 {
     unsetenv("GLTOOL_USE_GLLIB");
     unsetenv("GLTOOL_USE_GLULIB");
     capture_start();
     EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 0);
-    EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 1);
-    EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 1);
-    EXPECT_EQ(capture_end().first, "GLERROR: cannot access GLU library /nonexistent/glu.so\n");
-    EXPECT_NE(getGLProcAddressHelper(fake_path(), "x", "glClear", nullptr, 0), nullptr);
-    unloadGLLibrary();
+    EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 0);
+    EXPECT_EQ(getGLProcAddressHelper(fake_path(), "/nonexistent/glu.so", "glClear", nullptr, 0), nullptr);
+    EXPECT_EQ(capture_end().first, "GLERROR: cannot access GLU library /nonexistent/glu.so\n"
+                                   "GLERROR: cannot access GLU library /nonexistent/glu.so\n"
+                                   "GLERROR: cannot access GLU library /nonexistent/glu.so\n");
     capture_start();
-    EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 0) << "unload leaves the GL-only state";
-    capture_end();
+    EXPECT_EQ(loadGLLibrary("/nonexistent/gl.so", fake_path(), 0), 1) << "the GL library kept is not loaded again";
+    EXPECT_EQ(capture_end().first, "");
+    EXPECT_NE(getGLProcAddressHelper(fake_path(), fake_path(), "gluNewQuadric", nullptr, 0), nullptr);
+    unloadGLLibrary();
 }
 
 TEST(Loader, MethodCodes)
