@@ -10,6 +10,9 @@
 #include "loader/exports.h"
 #include "platform/platform.h"
 
+// The widest and highest offscreen bitmap: 1 GiB at 32 bits per pixel.
+#define TAVORO_MAX_BITMAP_SIDE 16384
+
 // The native mirror of a Java tavoro.GLCapabilities object.
 struct GLCapabilities {
     int32_t buffer;
@@ -55,7 +58,9 @@ TAVORO_EXPORT int PixelFormatDescriptorFromDc(HDC dc, PIXELFORMATDESCRIPTOR *pfd
 // Pixel format selection.
 TAVORO_EXPORT void setPixelFormatByGLCapabilities(PIXELFORMATDESCRIPTOR *pfd, const GLCapabilities *rec,
                                                   int offscreen, HDC dc);
-TAVORO_EXPORT void SetDCPixelFormat(HDC dc, HDC unused, GLCapabilities *rec, int offscreen, int verbose);
+// False for a stored format number the device context does not have; the
+// platform's failures with valid arguments end the process.
+TAVORO_EXPORT jboolean SetDCPixelFormat(HDC dc, HDC unused, GLCapabilities *rec, int offscreen, int verbose);
 
 // JAWT steps.
 TAVORO_EXPORT jboolean jawt_init(const char *file);
@@ -70,7 +75,9 @@ TAVORO_EXPORT jboolean jawt_free_close_unlock(JNIEnv *env, JAWTHolder **holder, 
 // Context creation, offscreen bitmaps and palettes.
 TAVORO_EXPORT HGLRC get_GC(HDC *dc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int width, int height,
                            HBITMAP *bitmap, jboolean verbose);
-TAVORO_EXPORT void CreateCompatibleDIBDC(HDC *dc, HBITMAP *bitmap, int width, int height);
+// False, with nothing made, for a size out of 1 to TAVORO_MAX_BITMAP_SIDE
+// and when no memory DC can be made.
+TAVORO_EXPORT jboolean CreateCompatibleDIBDC(HDC *dc, HBITMAP *bitmap, int width, int height);
 TAVORO_EXPORT void resizeDIB(HDC dc, HBITMAP *bitmap, int unused);
 TAVORO_EXPORT HPALETTE GetOpenGLPalette(HDC dc);
 TAVORO_EXPORT HPALETTE setupPalette(HDC dc);

@@ -31,7 +31,7 @@ void setPixelFormatByGLCapabilities(PIXELFORMATDESCRIPTOR *pfd, const GLCapabili
     pfd_request(pfd, rec, offscreen, dc ? GetDeviceCaps(dc, BITSPIXEL) & 0xFF : 0);
 }
 
-void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbose)
+jboolean SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbose)
 {
     int bpp = GetDeviceCaps(dc, BITSPIXEL);
     if (bpp == 0) {
@@ -61,6 +61,12 @@ void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbo
             fprintf(stderr, "\n\nUSER found stored PIXELFORMAT number: %ld\n", long(chosen));
             fflush(stderr);
         }
+    } else {
+        // A number from Java that this device does not have fails the open.
+        ErrorPrintf("GLERROR: SetDCPixelFormat setpixel failed\n");
+        fflush(stdout);
+        fflush(stderr);
+        return JNI_FALSE;
     }
     if (verbose) {
         fprintf(stderr, "\n\nUSER CHOOSED PIXELFORMAT (TRYING):\n");
@@ -69,7 +75,6 @@ void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbo
     }
     if (chosen == 0)
         printf("SetDCPixelFormat: Error with PixelFormat\n");
-    // A number that cannot be described is never handed to SetPixelFormat.
     if (chosen <= 0 || !SetPixelFormat(dc, chosen, &pfd)) {
         ErrorPrintf("GLERROR: SetDCPixelFormat setpixel failed\n");
         fflush(stdout);
@@ -83,4 +88,5 @@ void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbo
     }
     fflush(stdout);
     fflush(stderr);
+    return JNI_TRUE;
 }

@@ -141,14 +141,14 @@ void describe(const PixelFormat &f, PIXELFORMATDESCRIPTOR *pfd)
 // obtained.  In this order: the PFD_DRAW_TO_WINDOW, PFD_DRAW_TO_BITMAP,
 // PFD_SUPPORT_OPENGL and PFD_SUPPORT_GDI flags asked for, double buffering
 // when asked for (unless PFD_DOUBLEBUFFER_DONTCARE), stereo as asked, the
-// depth bits (unless PFD_DEPTH_DONTCARE) and the stencil bits asked for or
-// the fewest missing, at least the accumulation bits asked for, the pixel
+// depth (unless PFD_DEPTH_DONTCARE) and stencil bits asked for, or the
+// fewest of them missing, at least the accumulation bits asked for, the pixel
 // type asked for, single buffering when double buffering was not asked for,
 // the colour depth closest to cColorBits, at least the alpha bits asked for,
 // then the smallest depth and stencil buffers.
 struct Score {
-    int v[12];
-    bool operator<(const Score &o) const { return std::lexicographical_compare(v, v + 12, o.v, o.v + 12); }
+    int v[11];
+    bool operator<(const Score &o) const { return std::lexicographical_compare(v, v + 11, o.v, o.v + 11); }
 };
 
 int missing(int want, int have)
@@ -167,15 +167,14 @@ Score score(const PIXELFORMATDESCRIPTOR &want, const PIXELFORMATDESCRIPTOR &have
     s.v[1] = !(want.dwFlags & PFD_DOUBLEBUFFER_DONTCARE) && (want.dwFlags & PFD_DOUBLEBUFFER) &&
              !(have.dwFlags & PFD_DOUBLEBUFFER);
     s.v[2] = (stereo_asked && !(have.dwFlags & PFD_STEREO)) || (stereo_no && (have.dwFlags & PFD_STEREO));
-    s.v[3] = depth_care ? missing(want.cDepthBits, have.cDepthBits) : 0;
-    s.v[4] = missing(want.cStencilBits, have.cStencilBits);
-    s.v[5] = have.cAccumBits < want.cAccumBits;
-    s.v[6] = have.iPixelType != want.iPixelType;
-    s.v[7] = !(want.dwFlags & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) && (have.dwFlags & PFD_DOUBLEBUFFER);
-    s.v[8] = want.cColorBits ? abs(int(have.cColorBits) - int(want.cColorBits)) : 0;
-    s.v[9] = have.cAlphaBits < want.cAlphaBits;
-    s.v[10] = depth_care ? have.cDepthBits : 0;
-    s.v[11] = have.cStencilBits + have.cAccumBits;
+    s.v[3] = (depth_care ? missing(want.cDepthBits, have.cDepthBits) : 0) + missing(want.cStencilBits, have.cStencilBits);
+    s.v[4] = have.cAccumBits < want.cAccumBits;
+    s.v[5] = have.iPixelType != want.iPixelType;
+    s.v[6] = !(want.dwFlags & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) && (have.dwFlags & PFD_DOUBLEBUFFER);
+    s.v[7] = want.cColorBits ? abs(int(have.cColorBits) - int(want.cColorBits)) : 0;
+    s.v[8] = have.cAlphaBits < want.cAlphaBits;
+    s.v[9] = depth_care ? have.cDepthBits : 0;
+    s.v[10] = have.cStencilBits + have.cAccumBits;
     return s;
 }
 }  // namespace
