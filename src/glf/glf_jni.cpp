@@ -86,9 +86,18 @@ void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0,
         if (a && env->GetArrayLength(a) < 1)
             a = nullptr;
     jfloat *elements[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; i < 4; i++)
-        if (arrays[i])
-            elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], nullptr));
+    for (int i = 0; i < 4; i++) {
+        if (!arrays[i])
+            continue;
+        elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], nullptr));
+        if (!elements[i]) {  // the VM's exception is pending: no further JNI call but the releases
+            for (int k = 0; k < i; k++)
+                if (elements[k])
+                    env->ReleasePrimitiveArrayCritical(arrays[k], elements[k], JNI_ABORT);
+            free(text);
+            return;
+        }
+    }
     if (explicitFont)
         glfGetStringBoundsF(font, text, elements[0], elements[1], elements[2], elements[3]);
     else

@@ -2,6 +2,7 @@
 // function table that records (and can refuse) each critical pin.
 #include <gtest/gtest.h>
 
+#include "native/jni_recording.h"
 #include "support/fake.h"
 #include "support/jvm.h"
 
@@ -12,50 +13,6 @@ jboolean JNICALL Java_tavoro_GLFuncZekJNI_glAreTexturesResident(JNIEnv *, jobjec
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glLightfv(JNIEnv *, jobject, jint, jint, jfloatArray);
 }
-
-namespace {
-struct Event {
-    std::string what;  // "pin" or "release"
-    jarray array;
-    int mode;
-};
-std::vector<Event> events;
-int pinsLeft = 1000;  // pins that succeed before the next one is refused
-const JNINativeInterface_ *real;
-
-void *JNICALL recordPin(JNIEnv *env, jarray a, jboolean *isCopy)
-{
-    events.push_back({"pin", a, isCopy ? 1 : 0});
-    if (pinsLeft-- <= 0) {
-        real->ThrowNew(env, real->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
-        return nullptr;
-    }
-    return real->GetPrimitiveArrayCritical(env, a, isCopy);
-}
-
-void JNICALL recordRelease(JNIEnv *env, jarray a, void *p, jint mode)
-{
-    events.push_back({"release", a, mode});
-    real->ReleasePrimitiveArrayCritical(env, a, p, mode);
-}
-
-// Swaps the thread's own function table: the checking VM insists on the
-// thread's JNIEnv pointer.
-struct RecordingEnv {
-    JNINativeInterface_ table;
-    JNIEnv &env;
-    RecordingEnv() : env(*test_env())
-    {
-        real = env.functions;
-        table = *real;
-        table.GetPrimitiveArrayCritical = recordPin;
-        table.ReleasePrimitiveArrayCritical = recordRelease;
-        env.functions = &table;
-        events.clear();
-    }
-    ~RecordingEnv() { env.functions = real; }
-};
-}  // namespace
 
 TEST(Pinning, NullArraysAreNeitherPinnedNorReleasedAndOrderIsKept)
 {

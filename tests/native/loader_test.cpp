@@ -238,3 +238,38 @@ TEST(Loader, FlagsCountOnlyWhenExactlyTrue)
     EXPECT_STREQ(libGLName, "kept");
     EXPECT_EQ(fake().call_count(), 0);
 }
+
+namespace {
+const JNINativeInterface_ *realTable;
+int charsCalls, charsWithPending;
+
+const char *JNICALL refuseChars(JNIEnv *env, jstring, jboolean *)
+{
+    charsCalls++;
+    charsWithPending += realTable->ExceptionCheck(env);
+    realTable->ThrowNew(env, realTable->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
+    return nullptr;
+}
+}  // namespace
+
+TEST(Loader, NamesTheVmCannotConvertEndTheFetchWithItsException)
+{
+    JNIEnv *env = test_env();
+    strcpy(libGLName, "before");
+    jstring gl = jstr("gl"), glu = jstr("glu");
+    JNINativeInterface_ table = *env->functions;
+    realTable = env->functions;
+    table.GetStringUTFChars = refuseChars;
+    env->functions = &table;
+    capture_start();
+    Java_tavoro_GLContext_tvoFetchGLFunctions0(env, nullptr, gl, glu, false, false, true);
+    auto text = capture_end();
+    env->functions = realTable;
+    EXPECT_EQ(charsCalls, 1);
+    EXPECT_EQ(charsWithPending, 0);
+    EXPECT_TRUE(env->ExceptionCheck());
+    env->ExceptionClear();
+    EXPECT_STREQ(libGLName, "before");
+    EXPECT_EQ(text.first, "") << "nothing was loaded";
+    strcpy(libGLName, DEFAULT_GL_LIBRARY);
+}
