@@ -16,8 +16,8 @@ SPECIAL = {
     'getNativeVendor': {'NewStringUTF'},
     'getNativeVersion': {'NewStringUTF'},
 }
-OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'fetch', 'addresses',
-             'release', 'store_pointer_query'}
+OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
+             'fetch', 'addresses', 'release', 'store_pointer_query'}
 
 failures = []
 counts = {'scalar': 0, 'array': 0, 'other': 0}

@@ -25,7 +25,7 @@ namespace {
 GLenum pointer_query(DeferredSlot slot)
 {
     switch (slot) {
-    case DEFERRED_VERTEX: case DEFERRED_INTERLEAVED: return 0x808E;  // GL_VERTEX_ARRAY_POINTER
+    case DEFERRED_VERTEX: return 0x808E;  // GL_VERTEX_ARRAY_POINTER
     case DEFERRED_NORMAL: return 0x808F;
     case DEFERRED_COLOR: return 0x8090;
     case DEFERRED_INDEX: return 0x8091;
@@ -226,37 +226,92 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
     return true;
 }
 
+namespace {
+// GL's pointer for a slot; false where GL cannot tell.
+bool held_pointer(DeferredSlot slot, void **held)
+{
+    GLenum query = pointer_query(slot);
+    if (!query || !disp__glGetPointerv)
+        return false;
+    *held = nullptr;
+    disp__glGetPointerv(query, held);
+    return true;
+}
+
+// The new storage GL did not take: a call GL refused leaves its old pointer
+// in place, and the old storage with it.
+void drop(JNIEnv *env, DeferredData &d)
+{
+    if (d.buffer) {
+        d.buffer->refs = 1;
+        unref(env, d.buffer, false);  // GL never wrote into it
+    }
+    d = DeferredData();
+}
+
+// What one glInterleavedArrays format enables, and where its vertex starts.
+struct InterleavedFormat {
+    bool texcoord, color, normal;
+    size_t vertexOffset;
+};
+
+bool interleaved_format(GLenum format, InterleavedFormat *f)
+{
+    static const InterleavedFormat formats[] = {
+        {false, false, false, 0},  {false, false, false, 0},  {false, true, false, 4},  {false, true, false, 4},
+        {false, true, false, 12},  {false, false, true, 12},  {false, true, true, 28},  {true, false, false, 8},
+        {true, false, false, 16},  {true, true, false, 12},   {true, true, false, 20},  {true, false, true, 20},
+        {true, true, true, 36},    {true, true, true, 44},
+    };
+    const GLenum first = 0x2A20;  // GL_V2F, then in order up to GL_T4F_C4F_N3F_V4F
+    if (format < first || format >= first + sizeof formats / sizeof formats[0])
+        return false;
+    *f = formats[format - first];
+    return true;
+}
+}  // namespace
+
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
     std::lock_guard<std::mutex> guard(slotsLock);
     void *context = current_context();
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
-    // Where GL can tell, keep what it took: a call GL refused leaves its old
-    // pointer in place, and the old storage with it.
-    GLenum query = pointer_query(slot);
-    if (query && disp__glGetPointerv) {
-        void *held = nullptr;
-        disp__glGetPointerv(query, &held);
-        if (held != d.data) {
-            if (d.buffer) {
-                d.buffer->refs = 1;
-                unref(env, d.buffer, false);  // GL never wrote into it
-            }
-            d = DeferredData();
+    // Where GL can tell, keep what it took. A list of arrays is one block,
+    // the table and then the arrays: GL may report any address in it.
+    void *held;
+    if (held_pointer(slot, &held)) {
+        const char *start = static_cast<const char *>(d.data), *at = static_cast<const char *>(held);
+        size_t bytes = d.buffer ? d.buffer->bytes : 0;
+        if (!start || at < start || at >= start + (bytes ? bytes : 1)) {
+            drop(env, d);
             return;
         }
     }
-    if (slot == DEFERRED_INTERLEAVED) {
-        // The interleaved array sets the vertex, normal, colour and texture
-        // coordinate pointers into one block.
-        set_slot(env, SlotKey(context, DEFERRED_VERTEX, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_NORMAL, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_COLOR, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_TEXCOORD, texture_unit()), d.buffer);
-    } else {
-        set_slot(env, SlotKey(context, slot, index), d.buffer);
+    set_slot(env, SlotKey(context, slot, index), d.buffer);
+    d = DeferredData();
+}
+
+void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
+{
+    std::lock_guard<std::mutex> guard(slotsLock);
+    void *context = current_context();
+    InterleavedFormat f;
+    void *held;
+    // GL points the vertex array past the components before it.
+    if (!interleaved_format(format, &f) || !d.data ||
+        (held_pointer(DEFERRED_VERTEX, &held) && held != d.data)) {
+        drop(env, d);
+        return;
     }
+    // The arrays the format does not set keep their pointers, and their storage.
+    set_slot(env, SlotKey(context, DEFERRED_VERTEX, 0), d.buffer);
+    if (f.normal)
+        set_slot(env, SlotKey(context, DEFERRED_NORMAL, 0), d.buffer);
+    if (f.color)
+        set_slot(env, SlotKey(context, DEFERRED_COLOR, 0), d.buffer);
+    if (f.texcoord)
+        set_slot(env, SlotKey(context, DEFERRED_TEXCOORD, texture_unit()), d.buffer);
     d = DeferredData();
 }
 

@@ -1,4 +1,7 @@
 // GL natives with arrays against real Mesa, in a headless context.
+#include <stdlib.h>
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include "loader/generated/dispatch.h"
@@ -35,6 +38,7 @@ jboolean JNICALL Java_tavoro_GLFuncZekJNI_glAreTexturesResident(JNIEnv *, jobjec
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(JNIEnv *, jobject, jint, jint, jint, jarray,
                                                                        jarray, jarray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(JNIEnv *, jobject, jint, jint, jarray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(JNIEnv *, jobject, jint, jobjectArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3F(JNIEnv *, jobject, jint, jobjectArray);
@@ -192,6 +196,71 @@ TEST_F(MesaArrays, VertexArraysDrawWhatTheJavaArrayHeldAtTheCall)
     env->GetFloatArrayRegion(inner, 0, 2, f);
     EXPECT_EQ(f[0], 0.0f);
     EXPECT_EQ(disp__glGetError(), 0u);
+}
+
+// Every format keeps the one block its arrays point into, wherever the
+// vertex lies in it; a format GL refuses keeps the block before.
+TEST_F(MesaArrays, InterleavedArraysDrawFromTheirBlockInEveryFormat)
+{
+    struct Format {
+        GLenum format;
+        int texcoords, color, normal, vertex;  // color: 0 none, 1 four bytes, 3 or 4 floats
+    } formats[] = {
+        {0x2A20, 0, 0, 0, 2}, {0x2A21, 0, 0, 0, 3}, {0x2A22, 0, 1, 0, 2}, {0x2A23, 0, 1, 0, 3},
+        {0x2A24, 0, 3, 0, 3}, {0x2A25, 0, 0, 1, 3}, {0x2A26, 0, 4, 1, 3}, {0x2A27, 2, 0, 0, 3},
+        {0x2A28, 4, 0, 0, 4}, {0x2A29, 2, 1, 0, 3}, {0x2A2A, 2, 3, 0, 3}, {0x2A2B, 2, 0, 1, 3},
+        {0x2A2C, 2, 4, 1, 3}, {0x2A2D, 4, 4, 1, 4},
+    };
+    disp__glMatrixMode(GL_PROJECTION);
+    disp__glLoadIdentity();
+    disp__glMatrixMode(GL_MODELVIEW);
+    disp__glLoadIdentity();
+    auto centre_after_draw = [&] {
+        disp__glClearColor(0, 0, 1, 1);
+        disp__glClear(GL_COLOR_BUFFER_BIT);
+        disp__glColor4f(1, 0, 0, 1);
+        disp__glDrawArrays(GL_TRIANGLES, 0, 3);
+        uint32_t c = 0;
+        disp__glReadPixels(W / 2, H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+        return c;
+    };
+    const float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};  // covers the viewport
+    for (const Format &f : formats) {
+        SCOPED_TRACE(f.format);
+        std::vector<unsigned char> block;
+        auto put = [&](const void *p, size_t n) {
+            block.insert(block.end(), static_cast<const unsigned char *>(p), static_cast<const unsigned char *>(p) + n);
+        };
+        for (const auto &corner : corners) {
+            const float zeros[4] = {0, 0, 0, 1}, red[4] = {1, 0, 0, 1}, normal[3] = {0, 0, 1};
+            const unsigned char redBytes[4] = {255, 0, 0, 255};
+            put(zeros, sizeof(float) * size_t(f.texcoords));
+            if (f.color == 1)
+                put(redBytes, 4);
+            else
+                put(red, sizeof(float) * size_t(f.color));
+            put(normal, f.normal ? sizeof normal : 0);
+            const float v[4] = {corner[0], corner[1], 0, 1};
+            put(v, sizeof(float) * size_t(f.vertex));
+        }
+        jbyteArray data = env->NewByteArray(jsize(block.size()));
+        env->SetByteArrayRegion(data, 0, jsize(block.size()), reinterpret_cast<const jbyte *>(block.data()));
+        Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(env, nullptr, jint(f.format), 0, data);
+        ASSERT_EQ(disp__glGetError(), 0u);
+        // Storage freed too early would be handed out again here.
+        std::vector<void *> reused;
+        for (size_t n = block.size(); n < block.size() + 96; n += 8) {
+            reused.push_back(malloc(n));
+            memset(reused.back(), 0xFF, n);
+        }
+        EXPECT_EQ(centre_after_draw(), 0xFF0000FFu);
+        Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(env, nullptr, 0x1234, 0, data);
+        EXPECT_EQ(disp__glGetError(), 0x0500u);  // GL_INVALID_ENUM
+        EXPECT_EQ(centre_after_draw(), 0xFF0000FFu);
+        for (void *p : reused)
+            free(p);
+        env->DeleteLocalRef(data);
+    }
 }
 
 TEST_F(MesaArrays, SelectionHitsArriveInTheJavaArray)
