@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "loader/exports.h"
-#include "util/handles.h"
+#include "jni/handle_registry.h"
 
 namespace {
 // Held while a stream is used or closed: no thread closes a stream that

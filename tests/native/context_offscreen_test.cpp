@@ -19,7 +19,7 @@
 #include "native/glu_test_support.h"
 #include "support/capture.h"
 #include "support/jvm.h"
-#include "util/handles.h"
+#include "jni/handle_registry.h"
 
 extern "C" {
 jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *, jobject, jobject);

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "util/handles.h"
+#include "jni/handle_registry.h"
 #include "util/tmpfile.h"
 
 TEST(Handles, ANameIsRefusedOnceEndedForAnotherKindAndWhenMadeUp)

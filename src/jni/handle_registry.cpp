@@ -4,9 +4,9 @@
 // and a slot's handle is checked again after its object was read, so a
 // lookup racing with an end or a reuse of the slot gives null, never the
 // object of another handle.
-#include "util/handles.h"
+#include "jni/handle_registry.h"
 
-#include <stdio.h>
+#include "jni/jnitools.h"
 
 #include <atomic>
 #include <mutex>
@@ -130,15 +130,8 @@ const char *handle_kind_name(HandleKind kind)
 void *handle_arg(JNIEnv *env, jlong handle, HandleKind kind, const char *native)
 {
     void *object = handle_object(handle, kind);
-    if (!object) {
-        char message[160];
-        snprintf(message, sizeof message, "%s: %lld is not a live %s", native, static_cast<long long>(handle),
-                 handle_kind_name(kind));
-        jclass c = env->FindClass("java/lang/IllegalArgumentException");
-        if (c) {
-            env->ThrowNew(c, message);
-            env->DeleteLocalRef(c);
-        }
-    }
+    if (!object)
+        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %lld is not a live %s", native,
+                            static_cast<long long>(handle), handle_kind_name(kind));
     return object;
 }
