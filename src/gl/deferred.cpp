@@ -279,7 +279,7 @@ void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
     void *held;
     // GL points the vertex array past the components before it.
     if (!interleaved_format(format, &f) || !d.data ||
-        (held_pointer(DEFERRED_VERTEX, &held) && held != d.data)) {
+        (held_pointer(DEFERRED_VERTEX, &held) && held != static_cast<char *>(d.data) + f.vertexOffset)) {
         drop(env, d);
         return;
     }
