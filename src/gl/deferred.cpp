@@ -9,6 +9,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "gl/gl_arrays.h"
 #include "jni/current_context.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
@@ -146,41 +147,42 @@ bool deferred_copy_table(JNIEnv *env, jobjectArray array, DeferredData &out)
     out = DeferredData();
     if (!array)
         return true;
-    jsize n = env->GetArrayLength(array);
+    // Each inner array is fetched once: another thread may store a different
+    // one into the outer array while the block is being sized.
+    ArrayTable inner;
+    if (!inner.fetch(env, array))
+        return false;
+    jsize n = inner.count();
+    size_t *sizes = static_cast<size_t *>(calloc(static_cast<size_t>(n) + 1, sizeof(size_t)));
+    if (!sizes) {
+        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for an array table");
+        return false;
+    }
     // One block: the address table, then each inner array's bytes, 8-aligned.
     size_t total = static_cast<size_t>(n) * sizeof(void *);
     for (jsize i = 0; i < n; i++) {
-        jarray inner = static_cast<jarray>(env->GetObjectArrayElement(array, i));
-        if (env->ExceptionCheck())
-            return false;
-        if (inner) {
-            total += (static_cast<size_t>(env->GetArrayLength(inner)) * jni_array_element_width(env, inner) + 7) &
-                ~size_t(7);
-            env->DeleteLocalRef(inner);
-        }
+        jarray a = inner.array(i);
+        sizes[i] = a ? static_cast<size_t>(env->GetArrayLength(a)) * jni_array_element_width(env, a) : 0;
+        size_t padded = (sizes[i] + 7) & ~size_t(7);
+        total = padded < SIZE_MAX - total ? total + padded : SIZE_MAX;
     }
     DeferredBuffer *b = allocate(env, total);
-    if (!b)
+    if (!b || !inner.pin(env)) {
+        free(b);
+        free(sizes);
         return false;
+    }
     void **table = static_cast<void **>(data_of(b));
     char *cursor = reinterpret_cast<char *>(table + n);
+    void **pinned = inner.addresses();
     for (jsize i = 0; i < n; i++) {
-        jarray inner = static_cast<jarray>(env->GetObjectArrayElement(array, i));
-        table[i] = nullptr;
-        if (!inner)
-            continue;
-        size_t bytes = static_cast<size_t>(env->GetArrayLength(inner)) * jni_array_element_width(env, inner);
-        void *p = env->GetPrimitiveArrayCritical(inner, nullptr);
-        if (!p) {
-            free(b);
-            return false;
-        }
-        memcpy(cursor, p, bytes);
-        env->ReleasePrimitiveArrayCritical(inner, p, JNI_ABORT);
-        env->DeleteLocalRef(inner);
-        table[i] = cursor;
-        cursor += (bytes + 7) & ~size_t(7);
+        table[i] = pinned[i] ? cursor : nullptr;
+        if (pinned[i])
+            memcpy(cursor, pinned[i], sizes[i]);
+        cursor += (sizes[i] + 7) & ~size_t(7);
     }
+    inner.release(env);
+    free(sizes);
     out.buffer = b;
     out.data = table;
     return true;

@@ -6,6 +6,7 @@
 
 #include "loader/generated/dispatch.h"
 #include "support/egl_context.h"
+#include "support/capture.h"
 #include "support/fake.h"
 #include "support/jvm.h"
 
@@ -39,6 +40,8 @@ void JNICALL Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(JNIEnv 
                                                                        jarray, jarray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(JNIEnv *, jobject, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3II(JNIEnv *, jobject, jint, jarray, jint,
+                                                                         jobjectArray, jint);
 void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(JNIEnv *, jobject, jint, jobjectArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3F(JNIEnv *, jobject, jint, jobjectArray);
@@ -261,6 +264,56 @@ TEST_F(MesaArrays, InterleavedArraysDrawFromTheirBlockInEveryFormat)
             free(p);
         env->DeleteLocalRef(data);
     }
+}
+// More inner arrays than the VM's default room for local references: the
+// checking VM has nothing to say, and every inner array is drawn.
+TEST_F(MesaArrays, MultiDrawWithManyInnerArrays)
+{
+    disp__glMatrixMode(GL_PROJECTION);
+    disp__glLoadIdentity();
+    disp__glMatrixMode(GL_MODELVIEW);
+    disp__glLoadIdentity();
+    disp__glClearColor(0, 0, 0, 1);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    disp__glColor4f(0, 1, 0, 1);
+    // Column k of the W columns is covered by two triangles of vertices 4k..4k+3.
+    const int n = W + 1;  // the last list draws column 0 again
+    std::vector<jfloat> vertices;
+    for (int k = 0; k < W; k++) {
+        float x0 = -1 + 2.0f * k / W, x1 = -1 + 2.0f * (k + 1) / W;
+        for (float v : {x0, -1.0f, x1, -1.0f, x1, 1.0f, x0, 1.0f})
+            vertices.push_back(v);
+    }
+    jfloatArray points = env->NewFloatArray(jsize(vertices.size()));
+    env->SetFloatArrayRegion(points, 0, jsize(vertices.size()), vertices.data());
+    Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(env, nullptr, 2, GL_FLOAT, 0, points);
+    disp__glEnableClientState(GL_VERTEX_ARRAY);
+    env->PushLocalFrame(16);  // as a call from Java has
+    jobjectArray lists = env->NewObjectArray(n, env->FindClass("[I"), nullptr);
+    std::vector<jint> counts(n, 6);
+    for (jint k = 0; k < W; k++) {
+        const jint quad[] = {4 * k, 4 * k + 1, 4 * k + 2, 4 * k, 4 * k + 2, 4 * k + 3};
+        jintArray list = env->NewIntArray(6);
+        env->SetIntArrayRegion(list, 0, 6, quad);
+        env->SetObjectArrayElement(lists, k, list);
+        env->DeleteLocalRef(list);
+    }
+    env->SetObjectArrayElement(lists, W, env->GetObjectArrayElement(lists, 0));
+    jintArray count = env->NewIntArray(n);
+    env->SetIntArrayRegion(count, 0, n, counts.data());
+    ASSERT_NE(disp__glMultiDrawElementsEXT, nullptr);
+    capture_start();
+    Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3II(env, nullptr, GL_TRIANGLES, count, 0x1405, lists, n);
+    auto printed = capture_end();
+    env->PopLocalFrame(nullptr);
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(printed.first + printed.second, "");
+    std::vector<uint8_t> px(W * H * 4);
+    disp__glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    for (int x = 0; x < W; x++)
+        EXPECT_EQ(px[static_cast<size_t>(4 * ((H / 2) * W + x) + 1)], 255) << "column " << x;
+    disp__glDisableClientState(GL_VERTEX_ARRAY);
+    EXPECT_EQ(disp__glGetError(), 0u);
 }
 
 TEST_F(MesaArrays, SelectionHitsArriveInTheJavaArray)

@@ -6,6 +6,8 @@
 
 #include <jni.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,13 @@ struct PinEvent {
 inline std::vector<PinEvent> events;
 inline int pinsLeft;  // pins that succeed before the next one is refused
 inline const JNINativeInterface_ *realJni;
+// Elements of object arrays: how often each index was read, the local
+// references handed out and not yet deleted, and an array handed out
+// instead from the second read of an index on, as when another thread
+// stores into the outer array meanwhile.
+inline std::map<jsize, int> elementReads;
+inline std::set<jobject> elementRefs;
+inline jobject storedMeanwhile;
 
 inline void *JNICALL recordPin(JNIEnv *env, jarray a, jboolean *isCopy)
 {
@@ -37,6 +46,21 @@ inline void JNICALL recordRelease(JNIEnv *env, jarray a, void *p, jint mode)
     realJni->ReleasePrimitiveArrayCritical(env, a, p, mode);
 }
 
+inline jobject JNICALL recordElement(JNIEnv *env, jobjectArray a, jsize i)
+{
+    jobject e = ++elementReads[i] > 1 && storedMeanwhile ? realJni->NewLocalRef(env, storedMeanwhile)
+                                                         : realJni->GetObjectArrayElement(env, a, i);
+    if (e)
+        elementRefs.insert(e);
+    return e;
+}
+
+inline void JNICALL recordDelete(JNIEnv *env, jobject o)
+{
+    elementRefs.erase(o);
+    realJni->DeleteLocalRef(env, o);
+}
+
 struct RecordingEnv {
     JNINativeInterface_ table;
     JNIEnv &env;
@@ -46,9 +70,14 @@ struct RecordingEnv {
         table = *realJni;
         table.GetPrimitiveArrayCritical = recordPin;
         table.ReleasePrimitiveArrayCritical = recordRelease;
+        table.GetObjectArrayElement = recordElement;
+        table.DeleteLocalRef = recordDelete;
         env.functions = &table;
         events.clear();
         pinsLeft = 1000;
+        elementReads.clear();
+        elementRefs.clear();
+        storedMeanwhile = nullptr;
     }
     ~RecordingEnv() { env.functions = realJni; }
 };
