@@ -42,6 +42,8 @@ void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject,
 void JNICALL Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(JNIEnv *, jobject, jint, jint, jarray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3II(JNIEnv *, jobject, jint, jarray, jint,
                                                                          jobjectArray, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3FI(JNIEnv *, jobject, jint, jint, jint,
+                                                                       jobjectArray, jint);
 void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(JNIEnv *, jobject, jint, jobjectArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3F(JNIEnv *, jobject, jint, jobjectArray);
@@ -265,6 +267,45 @@ TEST_F(MesaArrays, InterleavedArraysDrawFromTheirBlockInEveryFormat)
         env->DeleteLocalRef(data);
     }
 }
+// A list of vertex arrays is kept as one block, the table then the arrays;
+// GL points its vertex array at the first array in it, not at the table.
+TEST_F(MesaArrays, PointerListKeepsItsBlock)
+{
+    auto entry = disp__glVertexPointerListIBM;
+    // As a driver with the extension does it.
+    disp__glVertexPointerListIBM = [](GLint size, GLenum type, GLint stride, const void **list, GLint) {
+        disp__glVertexPointer(size, type, stride, list[0]);
+    };
+    disp__glMatrixMode(GL_PROJECTION);
+    disp__glLoadIdentity();
+    disp__glMatrixMode(GL_MODELVIEW);
+    disp__glLoadIdentity();
+    const jfloat corners[] = {-1, -1, 3, -1, -1, 3};  // covers the viewport
+    jfloatArray vertices = env->NewFloatArray(6);
+    env->SetFloatArrayRegion(vertices, 0, 6, corners);
+    jobjectArray list = env->NewObjectArray(2, env->FindClass("[F"), vertices);
+    Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3FI(env, nullptr, 2, GL_FLOAT, 0, list, 2);
+    disp__glVertexPointerListIBM = entry;
+    // Storage freed too early would be handed out again here.
+    std::vector<void *> reused;
+    for (size_t n = 8; n < 256; n += 8) {
+        reused.push_back(malloc(n));
+        memset(reused.back(), 0xFF, n);
+    }
+    disp__glEnableClientState(GL_VERTEX_ARRAY);
+    disp__glClearColor(0, 0, 1, 1);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    disp__glColor4f(1, 0, 0, 1);
+    disp__glDrawArrays(GL_TRIANGLES, 0, 3);
+    uint32_t c = 0;
+    disp__glReadPixels(W / 2, H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+    EXPECT_EQ(c, 0xFF0000FFu);
+    disp__glDisableClientState(GL_VERTEX_ARRAY);
+    for (void *p : reused)
+        free(p);
+    EXPECT_EQ(disp__glGetError(), 0u);
+}
+
 // More inner arrays than the VM's default room for local references: the
 // checking VM has nothing to say, and every inner array is drawn.
 TEST_F(MesaArrays, MultiDrawWithManyInnerArrays)
