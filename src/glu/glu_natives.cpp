@@ -12,7 +12,6 @@
 
 #include "glu/callbacks.h"
 #include "glu/glu_pins.h"
-#include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "glu/tess_memory.h"
 #include "glu/trampolines.h"
@@ -117,7 +116,7 @@ constexpr int kWidths[7] = {1, 2, 4, 4, 8, 1, 8};
 
 size_t width_of(JNIEnv *env, jarray a, int overload)
 {
-    return overload >= 0 ? static_cast<size_t>(kWidths[overload]) : jni_array_element_width(env, a);
+    return overload >= 0 ? static_cast<size_t>(kWidths[overload]) : glu_array_width(env, a);
 }
 
 }  // namespace

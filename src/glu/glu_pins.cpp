@@ -110,3 +110,22 @@ void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack)
     s = GluStaged();
 }
 
+size_t glu_array_width(JNIEnv *env, jarray a)
+{
+    static jclass classes[7];
+    static const char *const names[7] = {"[B", "[Z", "[S", "[C", "[I", "[F", "[J"};
+    static const size_t widths[7] = {1, 1, 2, 2, 4, 4, 8};
+    for (int i = 0; i < 7; i++) {
+        if (!classes[i]) {
+            jclass c = env->FindClass(names[i]);
+            if (!c)
+                return 0;
+            classes[i] = static_cast<jclass>(env->NewGlobalRef(c));
+            env->DeleteLocalRef(c);
+        }
+        if (env->IsInstanceOf(a, classes[i]))
+            return widths[i];
+    }
+    // What is left of the primitive arrays is double[].
+    return 8;
+}
