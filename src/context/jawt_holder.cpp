@@ -170,6 +170,7 @@ JAWTHolder *new_holder()
 }
 }  // namespace
 
+<<<<<<< HEAD
 bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder **holder)
 {
     *holder = nullptr;
@@ -177,6 +178,16 @@ bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder *
         return true;
     *holder = static_cast<JAWTHolder *>(handle_arg(env, handle, HANDLE_JAWT_HOLDER, native));
     return *holder != nullptr;
+=======
+void jawt_reset()
+{
+    awt = JAWT{};
+    get_awt = nullptr;
+    awt_init = false;
+    gds = 0;
+    gdsi = 0;
+    mem = 0;
+>>>>>>> main
 }
 
 jboolean jawt_init(const char *file)

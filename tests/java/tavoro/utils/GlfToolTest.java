@@ -13,15 +13,19 @@ import java.util.Arrays;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
+<<<<<<< HEAD
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
+=======
+import tavoro.test.TestLibrary;
+>>>>>>> main
 import tavoro.utils.glf.GLFFuncJNI;
 
 /** Temporary files and the font natives, from Java. */
 class GlfToolTest {
     @BeforeAll
     static void load() {
-        System.loadLibrary(System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst"));
+        TestLibrary.load();
     }
 
     static byte[] font(String name) throws Exception {
