@@ -170,7 +170,6 @@ JAWTHolder *new_holder()
 }
 }  // namespace
 
-<<<<<<< HEAD
 bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder **holder)
 {
     *holder = nullptr;
@@ -178,7 +177,8 @@ bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder *
         return true;
     *holder = static_cast<JAWTHolder *>(handle_arg(env, handle, HANDLE_JAWT_HOLDER, native));
     return *holder != nullptr;
-=======
+}
+
 void jawt_reset()
 {
     awt = JAWT{};
@@ -187,7 +187,6 @@ void jawt_reset()
     gds = 0;
     gdsi = 0;
     mem = 0;
->>>>>>> main
 }
 
 jboolean jawt_init(const char *file)

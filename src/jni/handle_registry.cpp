@@ -109,6 +109,25 @@ void *handle_end(int64_t handle, HandleKind kind)
     return object;
 }
 
+void handle_end_all(HandleKind kind, void (*fn)(void *))
+{
+    std::vector<void *> objects;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (uint32_t index = 0; index < slotsMade; index++) {
+            Slot *s = &chunks[index / kChunkSlots].load(std::memory_order_relaxed)[index % kChunkSlots];
+            if (!s->handle.load(std::memory_order_relaxed) || s->kind.load(std::memory_order_relaxed) != kind)
+                continue;
+            s->handle.store(0, std::memory_order_release);
+            objects.push_back(s->object.load(std::memory_order_relaxed));
+            freeSlots.push_back(index);
+            counts[kind]--;
+        }
+    }
+    for (void *object : objects)
+        fn(object);
+}
+
 int handle_count(HandleKind kind)
 {
     std::lock_guard<std::mutex> guard(lock);

@@ -28,6 +28,9 @@ void *handle_object(int64_t handle, HandleKind kind);
 // ended, for any other handle.
 void *handle_end(int64_t handle, HandleKind kind);
 
+// Ends every live handle of a kind, calling fn with each object.
+void handle_end_all(HandleKind kind, void (*fn)(void *));
+
 // Number of live handles of a kind.
 int handle_count(HandleKind kind);
 

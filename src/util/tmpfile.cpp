@@ -51,10 +51,8 @@ int tmpfile_live_count()
 
 void tmpfile_close_all()
 {
-    std::lock_guard<std::mutex> guard(lock);
-    for (const Live &l : live)
-        fclose(l.stream);
-    live.clear();
+    std::lock_guard<std::mutex> guard(streams);
+    handle_end_all(HANDLE_STREAM, [](void *f) { fclose(static_cast<FILE *>(f)); });
 }
 
 namespace {

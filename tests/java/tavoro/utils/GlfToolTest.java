@@ -13,12 +13,9 @@ import java.util.Arrays;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
-<<<<<<< HEAD
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
-=======
 import tavoro.test.TestLibrary;
->>>>>>> main
 import tavoro.utils.glf.GLFFuncJNI;
 
 /** Temporary files and the font natives, from Java. */
