@@ -11,10 +11,10 @@ RESULT_DOC = {
     'int': "GLU's result; 0 when the function is not available",
     'boolean': "GLU's result; false when the function is not available",
 }
-FIXED_TEXT_METHODS = (
-    ('getNativeVendor', 'The vendor text of the GLU part of this native library.'),
-    ('getNativeVersion', 'The version text of this native library.'),
-)
+LIBRARY_TEXT_DOCS = {
+    'getNativeVendor': 'The vendor text of the GLU part of this native library.',
+    'getNativeVersion': 'The version text of this native library.',
+}
 # What the Java method registered for a tessellator callback kind receives,
 # and what each of the five counts gives the length of.
 TESS_CALLBACK_DOC = (
@@ -174,7 +174,7 @@ def method_doc(e, rules, makers, indent='    '):
 
 def methods(entries):
     """(entry, Java signature) per Java method of a GLU class, in class order."""
-    return [(e, glu.java_signature(e, letter)) for e in entries if e.table == 'glu' for letter in glu.letters(e)]
+    return [(e, glu.java_signature(e, letter)) for e in entries if e.table == 'glu' for letter in e.letters]
 
 
 def interface_file(entries, rules):
@@ -182,15 +182,15 @@ def interface_file(entries, rules):
     body = []
     for e, sig in methods(entries):
         body += [method_doc(e, rules, makers), '    %s;' % sig]
-    for name, doc in FIXED_TEXT_METHODS:
-        body += ['    /**', '     * %s' % doc, '     *', '     * @return the text', '     */',
+    for name in C.LIBRARY_TEXTS:
+        body += ['    /**', '     * %s' % LIBRARY_TEXT_DOCS[name], '     *', '     * @return the text', '     */',
                  '    String %s();' % name]
     return {'java/generated/tavoro/GLUFunc.java': template('GLUFunc.java.tmpl', methods='\n'.join(body))}
 
 
 def class_files(entries):
     decls = '\n'.join('    public native %s;' % sig for _, sig in methods(entries))
-    decls += ''.join('\n    public native String %s();' % name for name, _ in FIXED_TEXT_METHODS)
+    decls += ''.join('\n    public native String %s();' % name for name in C.LIBRARY_TEXTS)
     return {'java/generated/tavoro/%s.java' % k: template('GLUNatives.java.tmpl', klass=k, build=b, library=lib,
                                                          methods=decls)
             for k, b, lib in glu.CLASSES}
