@@ -113,7 +113,7 @@ def array_doc(e, p, rule):
 def registration_docs(e):
     """@param lines of the callback registration's Java parameters."""
     tess = glu.handle_of(e).base == 'GLUtesselator'
-    kinds = 'a {@code GLU_TESS_*} callback kind or {@code GLU_ERROR}' if tess else 'only {@code GLU_ERROR}'
+    kinds = 'a {@code GLU_TESS_*} value or {@code GLU_ERROR}' if tess else 'only {@code GLU_ERROR}'
     out = [('which', '{@code GLenum which}: the callback kind, %s' % kinds),
            ('target', 'the object whose method is called; its registration replaces the last one of the same '
                       'kind made while the same GL context was current'),
