@@ -247,7 +247,7 @@ jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbo
     return h->result;
 }
 
-jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jboolean verbose)
+jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignore_surface_changed, jboolean verbose)
 {
     if (h && h->offscreen)
         return JNI_TRUE;
@@ -273,7 +273,7 @@ jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jb
     h->locked++;
     h->result = JNI_TRUE;
     if (h->lock_result & JAWT_LOCK_SURFACE_CHANGED) {
-        if (ignoreSurfaceChanged) {
+        if (ignore_surface_changed) {
             verr(verbose, "Tavoro-JAWT: lock JAWT_LOCK_SURFACE_CHANGED ignored\n");
         } else {
             verr(verbose, "Tavoro-JAWT: lock failed -> JAWT_LOCK_SURFACE_CHANGED\n");

@@ -110,20 +110,20 @@ int type_size(GLenum type, bool *packed)
 // Whether a read lands inside an array of the given bytes, laid out by the
 // pack parameters (alignment = the element size).  Reads of nothing fit;
 // unknown formats and types, negative parameters and overflow do not.
-bool readback_fits(int64_t arrayBytes, int rowLength, int skipPixels, int skipRows, int width, int height,
+bool readback_fits(int64_t array_bytes, int row_length, int skip_pixels, int skip_rows, int width, int height,
                    GLenum format, GLenum type, int alignment)
 {
-    if (rowLength < 0 || skipPixels < 0 || skipRows < 0)
+    if (row_length < 0 || skip_pixels < 0 || skip_rows < 0)
         return false;
     if (width <= 0 || height <= 0)
         return true;  // GL writes nothing, or refuses the size itself
-    const int64_t row = rowLength > 0 ? rowLength : width;
+    const int64_t row = row_length > 0 ? row_length : width;
     int64_t stride, last;
     if (type == 0x1A00) {  // GL_BITMAP: one bit per index, rows padded to the alignment
         if (format != 0x1900 && format != 0x1901)
             return true;  // GL refuses the combination and writes nothing
         stride = (row + 8 * alignment - 1) / (8 * alignment) * alignment;
-        last = (skipPixels + int64_t(width) + 7) / 8;
+        last = (skip_pixels + int64_t(width) + 7) / 8;
     } else {
         bool packed;
         int size = type_size(type, &packed);
@@ -132,13 +132,13 @@ bool readback_fits(int64_t arrayBytes, int rowLength, int skipPixels, int skipRo
             return false;
         const int64_t group = packed ? size : int64_t(size) * n;
         stride = (group * row + alignment - 1) / alignment * alignment;
-        last = (skipPixels + int64_t(width)) * group;
+        last = (skip_pixels + int64_t(width)) * group;
     }
     // Magnitudes stay below 2^62: every factor is below 2^31 and checked in steps.
-    const int64_t rows = int64_t(skipRows) + height - 1;
+    const int64_t rows = int64_t(skip_rows) + height - 1;
     if (stride != 0 && rows > (INT64_MAX - last) / stride)
         return false;
-    return rows * stride + last <= arrayBytes;
+    return rows * stride + last <= array_bytes;
 }
 
 // The array is pinned critically, so GL writes into the Java array itself:
@@ -146,20 +146,20 @@ bool readback_fits(int64_t arrayBytes, int rowLength, int skipPixels, int skipRo
 // on every call). Only GL calls run while it is pinned. It is released with
 // mode 0: the checking VM hands out a copy without reporting one.
 template <class Elem>
-void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
+void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
                  jint format, jint type, jint buffer, jarray array, bool finish)
 {
     if (!array)
         return;
     auto getv = disp__glGetIntegerv;
     auto store = disp__glPixelStorei;
-    auto readBuffer = disp__glReadBuffer;
-    auto readPixels = disp__glReadPixels;
-    if (!getv || !store || !readBuffer || !readPixels)
+    auto read_buffer = disp__glReadBuffer;
+    auto read_pixels_fn = disp__glReadPixels;
+    if (!getv || !store || !read_buffer || !read_pixels_fn)
         return;
     const int elem = int(sizeof(Elem));
     const int64_t bytes = int64_t(env->GetArrayLength(array)) * elem;
-    if (!readback_fits(bytes, rowLength, skipPixels, skipRows, width, height, GLenum(format), GLenum(type), elem))
+    if (!readback_fits(bytes, row_length, skip_pixels, skip_rows, width, height, GLenum(format), GLenum(type), elem))
         return;
     auto data = static_cast<Elem *>(env->GetPrimitiveArrayCritical(array, nullptr));
     if (!data)
@@ -167,12 +167,12 @@ void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, ji
     GLint saved[12];
     for (int i = 0; i < 12; i++)
         getv(kStore[i], &saved[i]);
-    const GLint set[12] = {0, 1, rowLength, skipRows, skipPixels, elem,
+    const GLint set[12] = {0, 1, row_length, skip_rows, skip_pixels, elem,
                            0, 1, finish ? width : 0, 0, 0, elem};
     for (int i = 0; i < 12; i++)
         store(kStore[i], set[i]);
-    readBuffer(GLenum(buffer));
-    readPixels(x, y, width, height, GLenum(format), GLenum(type), data);
+    read_buffer(GLenum(buffer));
+    read_pixels_fn(x, y, width, height, GLenum(format), GLenum(type), data);
     for (int i = 0; i < 12; i++)
         store(kStore[i], saved[i]);
     if (finish) {
@@ -187,23 +187,23 @@ void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, ji
 
 extern "C" {
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(
-    JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
+    JNIEnv *env, jobject, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jbyteArray array)
 {
-    read_pixels<jbyte>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, true);
+    read_pixels<jbyte>(env, row_length, skip_pixels, skip_rows, x, y, width, height, format, type, buffer, array, true);
 }
 
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(
-    JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
+    JNIEnv *env, jobject, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jshortArray array)
 {
-    read_pixels<jshort>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, true);
+    read_pixels<jshort>(env, row_length, skip_pixels, skip_rows, x, y, width, height, format, type, buffer, array, true);
 }
 
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(
-    JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
+    JNIEnv *env, jobject, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jintArray array)
 {
-    read_pixels<jint>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, false);
+    read_pixels<jint>(env, row_length, skip_pixels, skip_rows, x, y, width, height, format, type, buffer, array, false);
 }
 }

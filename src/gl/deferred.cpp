@@ -17,7 +17,7 @@
 struct DeferredBuffer {
     int refs;
     size_t bytes;
-    jarray javaArray;  // global reference, output buffers only
+    jarray java_array;  // global reference, output buffers only
 };
 
 namespace {
@@ -43,9 +43,9 @@ GLenum pointer_query(DeferredSlot slot)
 typedef std::tuple<void *, int, GLuint> SlotKey;
 // Contexts are current on different threads at once, so the slots are
 // guarded; only the natives whose storage outlives the call come here.
-std::mutex slotsLock;
+std::mutex slots_lock;
 std::map<SlotKey, DeferredBuffer *> slots;
-std::atomic<int> outputCount;  // output buffers held, so glRenderMode looks only when there are some
+std::atomic<int> output_count;  // output buffers held, so glRenderMode looks only when there are some
 
 void *data_of(DeferredBuffer *b)
 {
@@ -61,7 +61,7 @@ DeferredBuffer *allocate(JNIEnv *env, size_t bytes)
         if (b) {
             b->refs = 0;
             b->bytes = bytes;
-            b->javaArray = nullptr;
+            b->java_array = nullptr;
             return b;
         }
     }
@@ -71,27 +71,27 @@ DeferredBuffer *allocate(JNIEnv *env, size_t bytes)
 
 void copy_back(JNIEnv *env, DeferredBuffer *b)
 {
-    if (!b || !b->javaArray)
+    if (!b || !b->java_array)
         return;
-    jsize length = env->GetArrayLength(b->javaArray);
-    size_t javaBytes = static_cast<size_t>(length) * 4;  // int[] and float[]
-    size_t n = javaBytes < b->bytes ? javaBytes : b->bytes;
-    void *p = env->GetPrimitiveArrayCritical(b->javaArray, nullptr);
+    jsize length = env->GetArrayLength(b->java_array);
+    size_t java_bytes = static_cast<size_t>(length) * 4;  // int[] and float[]
+    size_t n = java_bytes < b->bytes ? java_bytes : b->bytes;
+    void *p = env->GetPrimitiveArrayCritical(b->java_array, nullptr);
     if (!p)
         return;
     memcpy(p, data_of(b), n);
-    env->ReleasePrimitiveArrayCritical(b->javaArray, p, 0);
+    env->ReleasePrimitiveArrayCritical(b->java_array, p, 0);
 }
 
 void unref(JNIEnv *env, DeferredBuffer *b, bool written = true)
 {
     if (!b || --b->refs > 0)
         return;
-    if (b->javaArray) {
+    if (b->java_array) {
         if (written)
             copy_back(env, b);
-        env->DeleteGlobalRef(b->javaArray);
-        outputCount--;
+        env->DeleteGlobalRef(b->java_array);
+        output_count--;
     }
     free(b);
 }
@@ -194,12 +194,12 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
     DeferredBuffer *b = allocate(env, bytes);
     if (!b)
         return false;
-    b->javaArray = static_cast<jarray>(env->NewGlobalRef(array));
-    if (!b->javaArray) {
+    b->java_array = static_cast<jarray>(env->NewGlobalRef(array));
+    if (!b->java_array) {
         free(b);
         return false;
     }
-    outputCount++;
+    output_count++;
     out.buffer = b;
     out.data = data_of(b);
     return true;
@@ -207,7 +207,7 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
 
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     void *context = current_gl_context();
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
@@ -241,9 +241,9 @@ void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData 
 
 void deferred_render_mode_done(JNIEnv *env)
 {
-    if (outputCount == 0)
+    if (output_count == 0)
         return;
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     void *context = current_gl_context();
     for (DeferredSlot s : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
         auto it = slots.find(SlotKey(context, s, 0));
@@ -254,7 +254,7 @@ void deferred_render_mode_done(JNIEnv *env)
 
 void deferred_release_context(JNIEnv *env, void *context)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     for (auto it = slots.begin(); it != slots.end();) {
         if (std::get<0>(it->first) == context) {
             DeferredBuffer *b = it->second;

@@ -49,7 +49,7 @@ jint load(jlong handle, int (*loader)(FILE *))
     return l.id;
 }
 
-void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0, jfloatArray a1, jfloatArray a2,
+void bounds(JNIEnv *env, int font, bool explicit_font, jstring s, jfloatArray a0, jfloatArray a1, jfloatArray a2,
             jfloatArray a3)
 {
     char *text = jnitoolsGetJavaString(env, s);
@@ -64,7 +64,7 @@ void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0,
     for (int i = 0; i < 4; i++)
         if (arrays[i])
             elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], nullptr));
-    if (explicitFont)
+    if (explicit_font)
         glfGetStringBoundsF(font, text, elements[0], elements[1], elements[2], elements[3]);
     else
         glfGetStringBounds(text, elements[0], elements[1], elements[2], elements[3]);
