@@ -68,3 +68,9 @@ TAVORO_EXPORT int fetch_WGL_FUNCS(const char *gl_name, const char *glu_name, int
 }
 
 }  // extern "C"
+
+void fetch_reset(void)
+{
+    glFuncsFirstFetch = 1;
+    wglFuncsFirstFetch = 1;
+}
