@@ -268,7 +268,7 @@ void deferred_release_context(JNIEnv *env, void *context)
 
 void deferred_release_all(JNIEnv *env)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     for (auto &held : slots)
         unref(env, held.second, false);
     slots.clear();

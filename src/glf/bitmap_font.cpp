@@ -300,9 +300,9 @@ void glf_reset_bitmap_fonts()
 void glf_bitmap_reset()
 {
     glf_reset_bitmap_fonts();
-    bCentering = 0;
-    bRotateAngle = 0;
-    texture2DWasOn = 0;
+    bitmap_centering = 0;
+    bitmap_rotate_angle = 0;
+    texture_2d_was_on = 0;
 }
 
 void glf_unload_all_bitmap_fonts()

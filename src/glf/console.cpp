@@ -147,9 +147,9 @@ void glf_console_reset()
 {
     glf_console_release();
     width = height = 0;
-    cursorX = cursorY = 0;
-    consoleFont = 0;
-    blinkRate = 10;
-    blinkCounter = 0;
-    cursorVisible = 1;
+    cursor_x = cursor_y = 0;
+    console_font = 0;
+    blink_rate = 10;
+    blink_counter = 0;
+    cursor_visible = 1;
 }

@@ -234,7 +234,7 @@ void glf_reset()
         font = nullptr;
     }
     glf_current_font = 0;
-    initCount = 0;
+    init_count = 0;
     glf_bitmap_reset();
     glf_console_reset();
     glf_params = glf_initial_params;

@@ -71,6 +71,6 @@ TAVORO_EXPORT int fetch_WGL_FUNCS(const char *gl_name, const char *glu_name, int
 
 void fetch_reset(void)
 {
-    glFuncsFirstFetch = 1;
-    wglFuncsFirstFetch = 1;
+    gl_first_fetch = 1;
+    wgl_first_fetch = 1;
 }

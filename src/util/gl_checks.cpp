@@ -94,5 +94,5 @@ TAVORO_EXPORT void showGlBeginEndBalance(const char *file, int line)
 
 void gl_checks_reset()
 {
-    beginCounter = 0;
+    begin_counter = 0;
 }
