@@ -3,7 +3,7 @@
 
 #include <jni.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 #if defined(TAVORO_PLAIN_BUILD)
 #  define GLNATIVE(name) Java_tavoro_GLFuncZekJNInf_##name

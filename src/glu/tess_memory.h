@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 // A heap copy of bytes that lives until tess_end(tess); NULL when out of
 // memory. At least min_bytes are allocated, zero-filled past bytes.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "loader/exports.h"
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 extern "C" {
 

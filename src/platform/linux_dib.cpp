@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 #include "platform/platform_internal.h"
 
 namespace {

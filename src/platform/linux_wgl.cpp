@@ -9,8 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "loader/gltypes.h"
-#include "loader/providers.h"
+#include "platform/gltypes.h"
+#include "platform/providers.h"
 #include "platform/platform_internal.h"
 
 namespace {

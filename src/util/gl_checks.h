@@ -2,7 +2,7 @@
 #pragma once
 
 #include "loader/exports.h"
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 extern "C" {
 TAVORO_EXPORT void print_gl_error(const char *text, const char *file, int line, GLenum code);
