@@ -55,9 +55,12 @@ int bpp_of_depth(Display *d, int depth)
 
 // Trapping: one handler for the process while any thread traps; errors of
 // other threads go on to the handler that was there before (AWT's). Each span
-// of a thread keeps the first error raised in it outside the spans nested in it.
+// of a thread keeps the first error of the requests made in it outside the
+// spans nested in it: errors arrive late, so the request's serial number says
+// which span it belongs to.
 struct TrapSpan {
     Display *display;
+    unsigned long first_serial;
     bool trapped;
     PlatformXError first;
     char text[256];
@@ -73,7 +76,10 @@ TrapSpan &current_span() { return trap_spans[(trap_depth < kTrapSpans ? trap_dep
 int on_x_error(Display *d, XErrorEvent *e)
 {
     if (trap_depth > 0) {
-        TrapSpan &span = current_span();
+        int i = (trap_depth < kTrapSpans ? trap_depth : kTrapSpans) - 1;
+        while (i > 0 && (d != trap_spans[i].display || e->serial < trap_spans[i].first_serial))
+            i--;
+        TrapSpan &span = trap_spans[i];
         if (!span.trapped) {
             span.trapped = true;
             span.first = PlatformXError{e->error_code, e->request_code, e->minor_code};
@@ -121,6 +127,7 @@ void platform_x_trap_begin(void *x_display)
     trap_depth++;
     TrapSpan &span = current_span();
     span.display = static_cast<Display *>(x_display);
+    span.first_serial = NextRequest(span.display);
     span.trapped = false;
     if (trap_depth > 1)
         return;
