@@ -13,6 +13,7 @@
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
 
 struct DeferredBuffer {
     int refs;
@@ -28,14 +29,14 @@ namespace {
 GLenum pointer_query(DeferredSlot slot)
 {
     switch (slot) {
-    case DEFERRED_VERTEX: case DEFERRED_INTERLEAVED: return 0x808E;  // GL_VERTEX_ARRAY_POINTER
-    case DEFERRED_NORMAL: return 0x808F;
-    case DEFERRED_COLOR: return 0x8090;
-    case DEFERRED_INDEX: return 0x8091;
-    case DEFERRED_TEXCOORD: return 0x8092;
-    case DEFERRED_EDGEFLAG: return 0x8093;
-    case DEFERRED_FEEDBACK: return 0x0DF0;        // GL_FEEDBACK_BUFFER_POINTER
-    case DEFERRED_SELECT: return 0x0DF3;          // GL_SELECTION_BUFFER_POINTER
+    case DEFERRED_VERTEX: case DEFERRED_INTERLEAVED: return GL_VERTEX_ARRAY_POINTER;
+    case DEFERRED_NORMAL: return GL_NORMAL_ARRAY_POINTER;
+    case DEFERRED_COLOR: return GL_COLOR_ARRAY_POINTER;
+    case DEFERRED_INDEX: return GL_INDEX_ARRAY_POINTER;
+    case DEFERRED_TEXCOORD: return GL_TEXTURE_COORD_ARRAY_POINTER;
+    case DEFERRED_EDGEFLAG: return GL_EDGE_FLAG_ARRAY_POINTER;
+    case DEFERRED_FEEDBACK: return GL_FEEDBACK_BUFFER_POINTER;
+    case DEFERRED_SELECT: return GL_SELECTION_BUFFER_POINTER;
     default: return 0;
     }
 }
@@ -112,9 +113,9 @@ void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b)
 
 GLuint texture_unit()
 {
-    GLint unit = 0x84C0;  // GL_TEXTURE0
+    GLint unit = GL_TEXTURE0;
     if (disp__glGetIntegerv)
-        disp__glGetIntegerv(0x84E1, &unit);  // GL_CLIENT_ACTIVE_TEXTURE
+        disp__glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &unit);
     return static_cast<GLuint>(unit);
 }
 

@@ -31,11 +31,11 @@ BitmapFont *current()
 
 void upload(GLuint name, unsigned width, unsigned height, const unsigned char *pixels)
 {
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, name);
-    GLF_CALL(glTexImage2D, GLF_GL_TEXTURE_2D, 0, 3, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-             GLF_GL_RGBA, GLF_GL_UNSIGNED_BYTE, pixels);
-    GLF_CALL(glTexParameterf, GLF_GL_TEXTURE_2D, GLF_GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GLF_GL_LINEAR));
-    GLF_CALL(glTexParameterf, GLF_GL_TEXTURE_2D, GLF_GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GLF_GL_LINEAR));
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, name);
+    GLF_CALL(glTexImage2D, GL_TEXTURE_2D, 0, 3, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+             GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    GLF_CALL(glTexParameterf, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR));
+    GLF_CALL(glTexParameterf, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GL_LINEAR));
 }
 
 int load(const unsigned char *data, size_t size)
@@ -91,7 +91,7 @@ int load(const unsigned char *data, size_t size)
     GLF_CALL(glGenTextures, 1, names[1]);
     f.glyph_texture = names[0][0];
     f.mask_texture = names[1][0];
-    GLF_CALL(glPixelStorei, GLF_GL_UNPACK_ALIGNMENT, 1);
+    GLF_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
     upload(f.glyph_texture, X, Y, pixels);
     upload(f.mask_texture, X, Y, mask);
     free(pixels);
@@ -99,8 +99,8 @@ int load(const unsigned char *data, size_t size)
     f.list_base = disp__glGenLists ? disp__glGenLists(256) : 0;
     for (int i = 0; i < 256; i++) {
         float u = rect[i][0], v = rect[i][1], w = rect[i][2], h = rect[i][3];
-        GLF_CALL(glNewList, f.list_base + i, GLF_GL_COMPILE);
-        GLF_CALL(glBegin, GLF_GL_QUADS);
+        GLF_CALL(glNewList, f.list_base + i, GL_COMPILE);
+        GLF_CALL(glBegin, GL_QUADS);
         GLF_CALL(glTexCoord2f, u, v);
         GLF_CALL(glVertex2f, 0.0f, 0.0f);
         GLF_CALL(glTexCoord2f, u + w, v);
@@ -126,7 +126,7 @@ void call_lists(const BitmapFont *f, const char *s)
         GLF_CALL(glPushMatrix);
         GLF_CALL(glTranslatef, -0.5f * L, 0.0f, 0.0f);
     }
-    GLF_CALL(glCallLists, static_cast<GLsizei>(n), GLF_GL_UNSIGNED_BYTE, s);
+    GLF_CALL(glCallLists, static_cast<GLsizei>(n), GL_UNSIGNED_BYTE, s);
     if (bitmap_centering == 1)
         GLF_CALL(glPopMatrix);
 }
@@ -134,18 +134,18 @@ void call_lists(const BitmapFont *f, const char *s)
 void mask_pass_begin(const BitmapFont *f)
 {
     GLF_CALL(glPushMatrix);
-    GLF_CALL(glPushAttrib, GLF_GL_CURRENT_BIT);
+    GLF_CALL(glPushAttrib, GL_CURRENT_BIT);
     GLF_CALL(glColor3ub, 255, 255, 255);
-    GLF_CALL(glBlendFunc, GLF_GL_DST_COLOR, GLF_GL_ZERO);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, f->mask_texture);
+    GLF_CALL(glBlendFunc, GL_DST_COLOR, GL_ZERO);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, f->mask_texture);
 }
 
 void mask_pass_end(const BitmapFont *f)
 {
     GLF_CALL(glPopAttrib);
     GLF_CALL(glPopMatrix);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, f->glyph_texture);
-    GLF_CALL(glBlendFunc, GLF_GL_ONE, GLF_GL_ONE);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, f->glyph_texture);
+    GLF_CALL(glBlendFunc, GL_ONE, GL_ONE);
 }
 }  // namespace
 
@@ -229,19 +229,19 @@ int glfBeginBFont(int id)
     if (glfSetCurrentBFont(id) != 0)
         return -1;
     GLboolean on[8] = {GL_FALSE};
-    GLF_CALL(glGetBooleanv, GLF_GL_TEXTURE_2D, on);
+    GLF_CALL(glGetBooleanv, GL_TEXTURE_2D, on);
     texture_2d_was_on = on[0] != GL_FALSE;
-    GLF_CALL(glEnable, GLF_GL_TEXTURE_2D);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, bfonts[id].glyph_texture);
+    GLF_CALL(glEnable, GL_TEXTURE_2D);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, bfonts[id].glyph_texture);
     return 0;
 }
 
 void glfEndBFont()
 {
     if (texture_2d_was_on)
-        GLF_CALL(glEnable, GLF_GL_TEXTURE_2D);
+        GLF_CALL(glEnable, GL_TEXTURE_2D);
     else
-        GLF_CALL(glDisable, GLF_GL_TEXTURE_2D);
+        GLF_CALL(glDisable, GL_TEXTURE_2D);
 }
 
 void glfDrawBSymbol(char s)

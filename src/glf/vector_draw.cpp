@@ -35,15 +35,15 @@ void each_contour(const VectorSymbol *sym, GLenum mode, VertexFn vertex)
 
 void wired(const VectorSymbol *sym)
 {
-    each_contour(sym, GLF_GL_LINE_LOOP, [](float x, float y) { GLF_CALL(glVertex2f, x, y); });
+    each_contour(sym, GL_LINE_LOOP, [](float x, float y) { GLF_CALL(glVertex2f, x, y); });
 }
 
 void wired3d(const VectorSymbol *sym)
 {
     float d = glf_params.symbol_depth;
-    each_contour(sym, GLF_GL_LINE_LOOP, [](float x, float y) { GLF_CALL(glVertex3f, x, y, 1.0f); });
-    each_contour(sym, GLF_GL_LINE_LOOP, [d](float x, float y) { GLF_CALL(glVertex3f, x, y, 1.0f + d); });
-    GLF_CALL(glBegin, GLF_GL_LINES);
+    each_contour(sym, GL_LINE_LOOP, [](float x, float y) { GLF_CALL(glVertex3f, x, y, 1.0f); });
+    each_contour(sym, GL_LINE_LOOP, [d](float x, float y) { GLF_CALL(glVertex3f, x, y, 1.0f + d); });
+    GLF_CALL(glBegin, GL_LINES);
     for (int i = 0; i < sym->vertex_count; i++) {
         float x = sym->vertices[2 * i], y = sym->vertices[2 * i + 1];
         GLF_CALL(glVertex3f, x, y, 1.0f);
@@ -55,7 +55,7 @@ void wired3d(const VectorSymbol *sym)
 void solid(const VectorSymbol *sym)
 {
     bool tex = glf_params.texturing == 1;
-    GLF_CALL(glBegin, GLF_GL_TRIANGLES);
+    GLF_CALL(glBegin, GL_TRIANGLES);
     for (int i = 0; i < 3 * sym->triangle_count; i++) {
         const float *v = sym->vertices + 2 * sym->triangles[i];
         if (tex)
@@ -65,7 +65,7 @@ void solid(const VectorSymbol *sym)
     GLF_CALL(glEnd);
     if (glf_params.contouring == 1) {
         GLfloat saved[4] = {0, 0, 0, 0};
-        GLF_CALL(glGetFloatv, GLF_GL_CURRENT_COLOR, saved);
+        GLF_CALL(glGetFloatv, GL_CURRENT_COLOR, saved);
         const float *c = glf_params.contour_color;
         GLF_CALL(glColor4f, c[0], c[1], c[2], c[3]);
         wired(sym);
@@ -76,7 +76,7 @@ void solid(const VectorSymbol *sym)
 void solid3d(const VectorSymbol *sym)
 {
     float d = glf_params.symbol_depth;
-    GLF_CALL(glBegin, GLF_GL_TRIANGLES);
+    GLF_CALL(glBegin, GL_TRIANGLES);
     GLF_CALL(glNormal3f, 0.0f, 0.0f, 1.0f);
     for (int t = 0; t < sym->triangle_count; t++)
         for (int j = 2; j >= 0; j--) {
@@ -84,7 +84,7 @@ void solid3d(const VectorSymbol *sym)
             GLF_CALL(glVertex3f, v[0], v[1], 1.0f + d);
         }
     GLF_CALL(glEnd);
-    GLF_CALL(glBegin, GLF_GL_TRIANGLES);
+    GLF_CALL(glBegin, GL_TRIANGLES);
     GLF_CALL(glNormal3f, 0.0f, 0.0f, -1.0f);
     for (int i = 0; i < 3 * sym->triangle_count; i++) {
         const float *v = sym->vertices + 2 * sym->triangles[i];
@@ -94,7 +94,7 @@ void solid3d(const VectorSymbol *sym)
     int start = 0;
     for (int k = 0; k < sym->contour_count; k++) {
         int end = sym->contour_ends[k];
-        GLF_CALL(glBegin, GLF_GL_QUAD_STRIP);
+        GLF_CALL(glBegin, GL_QUAD_STRIP);
         for (int i = start; i <= end; i++) {
             float x = sym->vertices[2 * i], y = sym->vertices[2 * i + 1];
             GLF_CALL(glNormal3f, x, y, 0.0f);
@@ -110,16 +110,16 @@ void solid3d(const VectorSymbol *sym)
     if (glf_params.contouring == 1) {
         // Room beyond the one value: some recorders and drivers write more.
         GLboolean lighting[8] = {GL_FALSE};
-        GLF_CALL(glGetBooleanv, GLF_GL_LIGHTING, lighting);
-        GLF_CALL(glDisable, GLF_GL_LIGHTING);
+        GLF_CALL(glGetBooleanv, GL_LIGHTING, lighting);
+        GLF_CALL(glDisable, GL_LIGHTING);
         GLfloat saved[4] = {0, 0, 0, 0};
-        GLF_CALL(glGetFloatv, GLF_GL_CURRENT_COLOR, saved);
+        GLF_CALL(glGetFloatv, GL_CURRENT_COLOR, saved);
         const float *c = glf_params.contour_color;
         GLF_CALL(glColor4f, c[0], c[1], c[2], c[3]);
         wired3d(sym);
         GLF_CALL(glColor4fv, saved);
         if (lighting[0] != GL_FALSE)
-            GLF_CALL(glEnable, GLF_GL_LIGHTING);
+            GLF_CALL(glEnable, GL_LIGHTING);
     }
 }
 

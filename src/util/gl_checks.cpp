@@ -4,6 +4,7 @@
 
 #include "loader/generated/dispatch.h"
 #include "log/log.h"
+#include "platform/gl_constants.h"
 #include "platform/platform.h"
 
 namespace {
