@@ -233,9 +233,9 @@ def array_native(e):
 
 def fixed_text_natives():
     return ('JNIEXPORT jstring JNICALL GLNATIVE(getNativeVendor)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_NATIVE_VENDOR);\n}\n\n'
+            '    return env->NewStringUTF(TAVORO_GL_VENDOR);\n}\n\n'
             'JNIEXPORT jstring JNICALL GLNATIVE(getNativeVersion)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_NATIVE_VERSION);\n}\n')
+            '    return env->NewStringUTF(TAVORO_BINDING_VERSION);\n}\n')
 
 
 def gl_native_files(entries):

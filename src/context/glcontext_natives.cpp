@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "gl/deferred.h"
 #include "jni/jni_handle.h"
+#include "jni/version.h"
 #include "loader/generated/dispatch.h"
 #include "log/log.h"
 
@@ -14,8 +15,6 @@ bool tavoro_native_debug;
 extern "C" JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_useJAWT(JNIEnv *, jobject);
 
 namespace {
-const char kVersion[] = "2.8.2.0";
-const char kVendor[] = "Tavoro native GL binding";
 
 // A missing field in the late lookups only fails the open, which goes on:
 // the lookup's exception must not stay pending across the JNI calls that follow.
@@ -388,12 +387,12 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
 
 JNIEXPORT jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVersionNative(JNIEnv *env, jobject)
 {
-    return env->NewStringUTF(kVersion);
+    return env->NewStringUTF(TAVORO_LIBRARY_VERSION);
 }
 
 JNIEXPORT jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVendorNative(JNIEnv *env, jobject)
 {
-    return env->NewStringUTF(kVendor);
+    return env->NewStringUTF(TAVORO_LIBRARY_VENDOR);
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoCheckGLTypesNative(JNIEnv *, jobject)

@@ -6,13 +6,12 @@
 
 #include "glf/glf.h"
 #include "jni/jnitools.h"
+#include "jni/version.h"
 #include "util/tmpfile.h"
 
 #define GLF_JNI(ret, name) extern "C" JNIEXPORT ret JNICALL Java_tavoro_utils_glf_GLFFuncJNI_##name
 
 namespace {
-const char kVendor[] = "Tavoro GLF font library";
-const char kVersion[] = "1.4.0.0";
 
 char sym(jchar c)
 {
@@ -77,8 +76,8 @@ void bounds(JNIEnv *env, int font, bool explicit_font, jstring s, jfloatArray a0
 }
 }  // namespace
 
-GLF_JNI(jstring, getNativeVendor)(JNIEnv *env, jclass) { return env->NewStringUTF(kVendor); }
-GLF_JNI(jstring, getNativeVersion)(JNIEnv *env, jclass) { return env->NewStringUTF(kVersion); }
+GLF_JNI(jstring, getNativeVendor)(JNIEnv *env, jclass) { return env->NewStringUTF(TAVORO_GLF_VENDOR); }
+GLF_JNI(jstring, getNativeVersion)(JNIEnv *env, jclass) { return env->NewStringUTF(TAVORO_GLF_VERSION); }
 
 GLF_JNI(void, glfInit)(JNIEnv *, jclass) { glfInit(); }
 GLF_JNI(void, glfClose)(JNIEnv *, jclass) { glfClose(); }

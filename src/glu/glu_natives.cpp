@@ -13,6 +13,7 @@
 #include "glu/callbacks.h"
 #include "glu/glu_pins.h"
 #include "jni/jnitools.h"
+#include "jni/version.h"
 #include "glu/tess_memory.h"
 #include "glu/trampolines.h"
 #include "loader/generated/dispatch.h"
@@ -137,12 +138,12 @@ GLU_NATIVE(jstring, gluGetString)(JNIEnv *env, jobject, jint name)
 
 GLU_NATIVE(jstring, getNativeVendor)(JNIEnv *env, jobject)
 {
-    return env->NewStringUTF("Tavoro GLU binding (native part)");
+    return env->NewStringUTF(TAVORO_GLU_VENDOR);
 }
 
 GLU_NATIVE(jstring, getNativeVersion)(JNIEnv *env, jobject)
 {
-    return env->NewStringUTF("2.8.1.0");
+    return env->NewStringUTF(TAVORO_BINDING_VERSION);
 }
 
 // ---- GLU objects ------------------------------------------------------------
