@@ -244,8 +244,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         return JNI_FALSE;
     }
 
-    env->SetLongField(self, fwindow, jni_handle(holder));
-    env->SetLongField(self, fpdata, jni_handle(holder));
+    env->SetLongField(self, fwindow, holder->handle);
+    env->SetLongField(self, fpdata, holder->handle);
     env->SetLongField(self, fpixmap, jni_handle(bitmap));
     if (debug)
         log_print(LOG_ERR, LOG_NO_FLUSH, "go and set pixmapHandle pix: %d; 0x%X\n", int(jni_handle(bitmap)),
@@ -259,8 +259,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *env, jobject, jobject component, jlong,
                                                                       jlong address, jlong context)
 {
-    JAWTHolder *holder = jni_pointer<JAWTHolder *>(address);
-    if (!holder || !context)
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoMakeCurrentNative", &holder) || !holder || !context)
         return JNI_FALSE;
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (!jawt_open(env, component, holder, debug) || !holder->result) {
@@ -283,20 +283,25 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *en
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoFreeNative(JNIEnv *env, jobject, jobject, jlong, jlong address,
                                                                jlong)
 {
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoFreeNative", &holder))
+        return JNI_FALSE;
     jboolean result = JNI_TRUE;
     if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr)) {
         log_print(LOG_ERR, LOG_FLUSH, "tvoFree failed\n");
         result = JNI_FALSE;
     }
-    if (address)
-        jawt_close_unlock(env, jni_pointer<JAWTHolder *>(address), JNI_FALSE);
+    if (holder)
+        jawt_close_unlock(env, holder, JNI_FALSE);
     return result;
 }
 
-JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *, jobject, jlong, jlong address, jlong,
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *env, jobject, jlong, jlong address, jlong,
                                                                jboolean double_buffered)
 {
-    JAWTHolder *holder = jni_pointer<JAWTHolder *>(address);
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoSwapNative", &holder))
+        return JNI_FALSE;
     if (!holder || !holder->hdc) {
         log_write(LOG_ERR, LOG_NO_FLUSH, "Swap does not got the window ...\n");
         return JNI_FALSE;
@@ -321,7 +326,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     HGLRC rc = nullptr;
     HBITMAP bitmap = nullptr;
     jboolean own_window = JNI_FALSE;
-    JAWTHolder *holder = nullptr;
+    jlong holder_handle = 0;
     if (!((fwindow = late_field(env, cls, "windowHandle", "J")) &&
           (fcontext = late_field(env, cls, "glContext", "J")) &&
           ((rc = jni_pointer<HGLRC>(env->GetLongField(self, fcontext))), true) &&
@@ -331,8 +336,11 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
           ((void)env->GetBooleanField(self, foffscreen), true) &&
           (fown = late_field(env, cls, "createOwnWindow", "Z")) &&
           ((own_window = env->GetBooleanField(self, fown)), true) && (fpdata = late_field(env, cls, "pData", "J")) &&
-          ((holder = jni_pointer<JAWTHolder *>(env->GetLongField(self, fpdata))), true)))
+          ((holder_handle = env->GetLongField(self, fpdata)), true)))
         ok = false;
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, holder_handle, "tvoDestroyNative", &holder))
+        return JNI_FALSE;
 
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (!jawt_open(env, component, holder, debug) || !holder->result) {
@@ -349,10 +357,16 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     if (ok) {
         if (!rc && debug)
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy error, GL context is 0\n");
+        // A context current on another thread is still drawing from its DC
+        // and its kept arrays: GL refuses to delete it, and nothing goes.
+        if (rc && disp__wglDeleteContext && !disp__wglDeleteContext(rc)) {
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: tvoDestroy could not delete the GL context (current on another thread?), "
+                "nothing destroyed\n");
+            jawt_close_unlock(env, holder, JNI_FALSE);
+            return JNI_FALSE;
+        }
         if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr))
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy failed (free)\n");
-        if (rc && disp__wglDeleteContext)
-            disp__wglDeleteContext(rc);
         if (rc)
             deferred_release_context(env, rc);  // the arrays GL kept for it
         if (bitmap) {

@@ -53,9 +53,10 @@ TAVORO_EXPORT int loadGLLibrary(const char *gl_name, const char *glu_name, int v
         if (verbose)
             log_print(LOG_OUT, LOG_NO_FLUSH, "GLTOOL: using env's GLTOOL_USE_GLULIB = %s\n", env_glu);
     }
-    if (gl_library)
-        return 1;
-    gl_library = LoadLibraryA(gl_name);
+    // A GL library kept from a call whose GLU load failed is not loaded
+    // again; the GLU library is tried again, so that 1 always means both.
+    if (!gl_library)
+        gl_library = LoadLibraryA(gl_name);
     glu_library = LoadLibraryA(glu_name);
     if (!gl_library) {
         log_print(LOG_OUT, LOG_FLUSH_ALL, "GLERROR: cannot access OpenGL library %s\n", gl_name);

@@ -44,6 +44,7 @@
 #define GL_EDGE_FLAG_ARRAY_POINTER 0x8093
 #define GL_TEXTURE0 0x84C0
 #define GL_CLIENT_ACTIVE_TEXTURE 0x84E1
+#define GL_V2F 0x2A20
 
 // Pixel store and transfer
 #define GL_UNPACK_SWAP_BYTES 0x0CF0
