@@ -59,7 +59,7 @@ def dispatch_files(entries):
 def provider_files(entries):
     gl = sorted((e for e in entries if e.table == 'gl'), key=lambda e: e.name.encode())
     rows = '\n'.join('    {"%s", "%s"},' % (e.name, e.provider) for e in gl)
-    return {'src/loader/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
+    return {'src/platform/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
 
 
 # ---- GL natives -------------------------------------------------------------
