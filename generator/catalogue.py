@@ -36,6 +36,9 @@ LETTER_OF_JAVA = {'int': 'I', 'boolean': 'Z', 'byte': 'B', 'short': 'S', 'float'
                   'double': 'D', 'long': 'J'}
 JAVA_OF_LETTER = {v: k for k, v in LETTER_OF_JAVA.items()}
 OVERLOAD_LETTERS = ('B', 'D', 'F', 'I', 'J', 'S', 'Z')
+JAVA_RESERVED = {'native', 'final', 'package', 'import', 'new', 'class', 'this', 'default',
+                 'byte', 'short', 'int', 'long', 'float', 'double', 'boolean', 'char',
+                 'public', 'private', 'static', 'goto', 'const', 'case', 'switch', 'interface'}
 
 
 class Param:
@@ -122,6 +125,11 @@ def java_params(e, letter='B'):
         else:
             out.append((JAVA_SCALAR[p.base], p.name))
     return out
+
+
+def jname(n):
+    """A C parameter name as a Java identifier."""
+    return n + '_' if n in JAVA_RESERVED else n
 
 
 def signature_types(sig):

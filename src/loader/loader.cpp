@@ -32,6 +32,11 @@ void *symbol(HMODULE module, const char *name)
 }
 }  // namespace
 
+bool loader_gl_loaded()
+{
+    return libGLHandle != nullptr;
+}
+
 extern "C" {
 
 TAVORO_EXPORT int loadGLLibrary(const char *glName, const char *gluName, int verbose)

@@ -20,6 +20,11 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *glName, const char *gluName, int fo
 TAVORO_EXPORT int fetch_WGL_FUNCS(const char *glName, const char *gluName, int force, int refetch, int verbose);
 }
 
+// Whether the GL library is loaded now.
+bool loader_gl_loaded();
+// Whether a fill of the GL and GLU tables has completed since the last forced fill.
+bool fetch_tables_filled();
+
 // The platform's GL and GLU library names.
 #if defined(_WIN32)
 #  define DEFAULT_GL_LIBRARY "OPENGL32.DLL"
