@@ -1,5 +1,6 @@
 package tavoro.demo;
 
+import static tavoro.GLEnum.*;
 import static tavoro.demo.GLConst.*;
 
 import java.io.IOException;
@@ -9,7 +10,7 @@ import java.util.EnumSet;
 import java.util.List;
 import java.util.Set;
 
-import tavoro.GLFuncZekJNI;
+import tavoro.GLFunc;
 import tavoro.GLUFuncZekJNI;
 import tavoro.utils.glf.GLFFuncJNI;
 
@@ -20,8 +21,8 @@ import tavoro.utils.glf.GLFFuncJNI;
 final class Scene {
     static final String SOLID_TEXT = "GL", WIRED_TEXT = "Wired", BITMAP_TEXT = "Masked bitmap font: AaBbCc 0123";
 
-    final GLFuncZekJNI gl = new GLFuncZekJNI();
-    final GLUFuncZekJNI glu = new GLUFuncZekJNI();
+    final GLFunc gl;
+    final GLUFuncZekJNI glu;
     final Fonts fonts = new Fonts();
     final Set<Element> shown;
     final TessPolygon polygon;
@@ -30,7 +31,9 @@ final class Scene {
     int quadricErrors;
     String renderer = "?", version = "?";
 
-    Scene(Set<Element> shown) {
+    Scene(GLFunc gl, GLUFuncZekJNI glu, Set<Element> shown) {
+        this.gl = gl;
+        this.glu = glu;
         this.shown = shown.isEmpty() ? EnumSet.noneOf(Element.class) : EnumSet.copyOf(shown);
         polygon = new TessPolygon(gl, glu);
     }

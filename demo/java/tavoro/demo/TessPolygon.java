@@ -1,8 +1,9 @@
 package tavoro.demo;
 
+import static tavoro.GLEnum.*;
 import static tavoro.demo.GLConst.*;
 
-import tavoro.GLFuncZekJNI;
+import tavoro.GLFunc;
 import tavoro.GLUFuncZekJNI;
 
 /**
@@ -13,14 +14,14 @@ final class TessPolygon {
     /** Outer radius 1, inner corners at INNER, the hole's radius HOLE. */
     static final double INNER = 0.45, HOLE = 0.22;
 
-    private final GLFuncZekJNI gl;
+    private final GLFunc gl;
     private final GLUFuncZekJNI glu;
     private final double[][] outer = new double[10][];
     private final double[][] hole = new double[16][];
     private long tess;
     int vertexCalls, primitives, combines, errors;
 
-    TessPolygon(GLFuncZekJNI gl, GLUFuncZekJNI glu) {
+    TessPolygon(GLFunc gl, GLUFuncZekJNI glu) {
         this.gl = gl;
         this.glu = glu;
         for (int i = 0; i < outer.length; i++) {
