@@ -16,40 +16,51 @@ FIXED_TEXT_METHODS = (
 # ---- constants --------------------------------------------------------------
 
 def gl_api_enums(path):
-    """(name, value) of every enum that a GL feature or a GL extension requires,
-    in the registry's order of definition."""
+    """(name, value, sources) of every enum that a GL feature or a GL extension
+    requires, in the registry's order of definition; sources names the first
+    GL version and the extensions that require it."""
     root = ET.parse(path).getroot()
-    wanted = set()
+    sources = {}
+
+    def require(owner, label):
+        for r in owner.findall('require'):
+            if r.get('api') in (None, 'gl', 'glcore'):
+                for e in r.findall('enum'):
+                    names = sources.setdefault(e.get('name'), [])
+                    if label not in names:
+                        names.append(label)
     for f in root.iter('feature'):
         if f.get('api') == 'gl':
-            wanted.update(e.get('name') for r in f.findall('require') for e in r.findall('enum'))
+            require(f, f.get('name'))
     for x in root.find('extensions'):
-        if not {'gl', 'glcore'} & set(x.get('supported', '').split('|')):
-            continue
-        for r in x.findall('require'):
-            if r.get('api') in (None, 'gl', 'glcore'):
-                wanted.update(e.get('name') for e in r.findall('enum'))
+        if {'gl', 'glcore'} & set(x.get('supported', '').split('|')):
+            require(x, x.get('name'))
     out, seen = [], set()
     for block in root.iter('enums'):
         for e in block.findall('enum'):
             n = e.get('name')
-            if n in wanted and n not in seen and e.get('api') in (None, 'gl'):
+            if n in sources and n not in seen and e.get('api') in (None, 'gl'):
                 seen.add(n)
-                out.append((n, int(e.get('value'), 0)))
+                versions = [s for s in sources[n] if s.startswith('GL_VERSION_')]
+                exts = [s for s in sources[n] if not s.startswith('GL_VERSION_')]
+                out.append((n, int(e.get('value'), 0), versions[:1] + exts))
     return out
 
 
-def java_constant(name, value):
+def java_constant(name, value, sources):
     """An int where the value fits 32 bits (as GL's unsigned values do), else a long."""
+    shown = sources[:4]
+    more = ' and %d more' % (len(sources) - len(shown)) if len(sources) > len(shown) else ''
+    doc = '    /** From %s%s. */\n' % (provider_text(' '.join(shown)), more)
     if 0 <= value < 2**32:
-        return '    int %s = 0x%04X;' % (name, value)
+        return doc + '    int %s = 0x%04X;' % (name, value)
     if -2**31 <= value < 0:
-        return '    int %s = %d;' % (name, value)
-    return '    long %s = 0x%XL;' % (name, value & (2**64 - 1))
+        return doc + '    int %s = %d;' % (name, value)
+    return doc + '    long %s = 0x%XL;' % (name, value & (2**64 - 1))
 
 
 def enum_file(template, gl_xml):
-    consts = '\n'.join(java_constant(n, v) for n, v in gl_api_enums(gl_xml))
+    consts = '\n'.join(java_constant(*e) for e in gl_api_enums(gl_xml))
     return {'java/generated/tavoro/GLEnum.java': template('GLEnum.java.tmpl', constants=consts,
                                                           registry=gl_xml)}
 

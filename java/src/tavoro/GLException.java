@@ -8,7 +8,9 @@ package tavoro;
 public class GLException extends RuntimeException {
     private static final long serialVersionUID = 1L;
 
+    /** The GL function after which the error was found. */
     private final String function;
+    /** What glGetError returned. */
     private final int error;
 
     /**
