@@ -24,6 +24,10 @@ TAVORO_EXPORT int fetch_WGL_FUNCS(const char *glName, const char *gluName, int f
 bool loader_gl_loaded();
 // Whether a fill of the GL and GLU tables has completed since the last forced fill.
 bool fetch_tables_filled();
+// Returns the loader and the table fills to the state the library is loaded
+// in: libraries unloaded, default names, first fetch still to come.
+void loader_reset(void);
+void fetch_reset(void);
 
 // The platform's GL and GLU library names.
 #if defined(_WIN32)

@@ -16,6 +16,7 @@ import tavoro.GLCapabilities;
 import tavoro.GLContext;
 import tavoro.GLException;
 import tavoro.GLFunc;
+import tavoro.test.TestLibrary;
 
 /** DebugGL over the loaded build, on an offscreen Mesa context. */
 class DebugGLTest {
@@ -23,11 +24,8 @@ class DebugGLTest {
     GLContext ctx;
 
     @BeforeAll
-    static void load() throws Exception {
-        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
-        System.loadLibrary(lib);
-        gl = (GLFunc) Class.forName(lib.endsWith("nf") ? "tavoro.GLFuncZekJNInf" : "tavoro.GLFuncZekJNI")
-                .getDeclaredConstructor().newInstance();
+    static void load() {
+        gl = (GLFunc) TestLibrary.newGL();
         // Forced: another test class may have pointed the tables at the fake GL.
         assertTrue(GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false));
     }

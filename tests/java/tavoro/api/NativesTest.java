@@ -21,11 +21,12 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
 import tavoro.Natives;
+import tavoro.test.TestLibrary;
 
 /** Natives.load in fresh JVMs: the library path first, else the natives jar through a private cache. */
 class NativesTest {
     static final String BUILD = System.getenv().getOrDefault("TAVORO_BUILD", "build");
-    static final String LIB = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
+    static final String LIB = TestLibrary.NAME;
     static final String FILE = System.mapLibraryName(LIB);
 
     @TempDir
