@@ -15,11 +15,14 @@
 #  include <limits.h>
 #endif
 
-#if defined(_WIN32)
+#if defined(TAVORO_STDCALL_NAMES)
 #  define JAWT_ENTRY_NAME "_JAWT_GetAWT@8"
-typedef JAWT_Win32DrawingSurfaceInfo PlatformSurfaceInfo;
 #else
 #  define JAWT_ENTRY_NAME "JAWT_GetAWT"
+#endif
+#if defined(_WIN32)
+typedef JAWT_Win32DrawingSurfaceInfo PlatformSurfaceInfo;
+#else
 typedef JAWT_X11DrawingSurfaceInfo PlatformSurfaceInfo;
 #endif
 

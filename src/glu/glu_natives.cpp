@@ -785,9 +785,9 @@ void tess_vertex(JNIEnv *env, jlong tobj, jdoubleArray location, jarray data)
 #define N_gluTessBeginPolygon(T) gluTessBeginPolygon__J_3##T
 #define N_gluTessVertex(T) gluTessVertex__J_3D_3##T
 
-#if defined(TAVORO_PLAIN_BUILD) && defined(_WIN32)
-// A stdcall symbol carries its argument bytes (name@N), so an alias of the
-// plain name finds nothing there: each name forwards to the shared body.
+#if defined(TAVORO_PLAIN_BUILD) && defined(TAVORO_STDCALL_NAMES)
+// No alias reaches a decorated stdcall symbol: each name forwards to the
+// shared body.
 #  define GLU_FAMILY_ONE(ret, N, body, PARAMS, ARGS, O, T) \
     GLU_NATIVE(ret, N(T)) PARAMS { return body<-1> ARGS; }
 #elif defined(TAVORO_PLAIN_BUILD)

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Check a Win32 DLL's export and import tables with objdump -p.
 
-    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE
+    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64
 
-The GL natives of the DLL's class and the disp__ entries must be exported
+The DLL must be of the build's width; the GL natives of the DLL's class and the disp__ entries must be exported
 under exactly the names the catalogue gives them, undecorated; the seven
 overload names of a function must lead to one address; and the DLL may
 import only system libraries, never a GL, GLU or JAWT library.
@@ -52,12 +52,16 @@ def expected_gl_names(entries, klass):
 
 
 def main():
-    objdump, dll, variant, catalogue = sys.argv[1:5]
+    objdump, dll, variant, catalogue, file_format = sys.argv[1:6]
     klass = CLASSES[variant]
     dump = subprocess.run([objdump, '-p', dll], check=True, capture_output=True, text=True).stdout
     names, imports = tables(dump)
     entries = C.read(catalogue)
     problems = []
+
+    found = re.search(r'file format (\S+)', dump)
+    if not found or found.group(1) != file_format:
+        problems.append('file format %s, expected %s' % (found.group(1) if found else '?', file_format))
 
     decorated = sorted(n for n in names if '@' in n or n.startswith('_Java_'))
     if decorated:
@@ -87,8 +91,9 @@ def main():
     if imports - ALLOWED_IMPORTS:
         problems.append('imports beyond the system DLLs: %s' % sorted(imports - ALLOWED_IMPORTS))
 
-    print('%s: %d GL export names of %s, %d disp__ exports, imports %s' % (
-        os.path.basename(dll), len(gl), klass, len(disp), ', '.join(sorted(imports))))
+    print('%s (%s): %d GL export names of %s, %d disp__ exports, imports %s' % (
+        os.path.basename(dll), found.group(1) if found else '?', len(gl), klass, len(disp),
+        ', '.join(sorted(imports))))
     for p in problems:
         print('FAIL: ' + p)
     return 1 if problems else 0
