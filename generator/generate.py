@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
 import glu  # noqa: E402
+import glu_java  # noqa: E402
 import java_api  # noqa: E402
 import win32  # noqa: E402
 from render import template  # noqa: E402
@@ -139,7 +140,10 @@ def deferred_body(e):
     lines.append('        return%s;' % neutral(e))
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p is kept else cname(p.name) for p in ps)
     lines.append('    fn(%s);' % args)
-    lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
+    if slot == 'interleaved':
+        lines.append('    deferred_commit_interleaved(env, static_cast<GLenum>(%s), d);' % cname('format'))
+    else:
+        lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
 
 
@@ -365,7 +369,8 @@ def main():
     entries = C.read(sys.argv[1])
     glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
     out = glu.native_files(entries, glu_arrays)
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, glu.java_files, fake_files,
+    out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files,
                  conformance_files, java_shape_files, win32.def_files):
         out.update(part(entries))
     out.update(java_api.files(template, entries))
