@@ -1,7 +1,7 @@
 package tavoro.demo;
 
 import static tavoro.GLEnum.*;
-import static tavoro.demo.GLConst.*;
+import static tavoro.GLUEnum.*;
 
 import java.awt.Dimension;
 import java.awt.EventQueue;
@@ -28,6 +28,7 @@ import tavoro.GLCapabilities;
 import tavoro.GLContext;
 import tavoro.GLFunc;
 import tavoro.GLFuncZekJNI;
+import tavoro.GLUFunc;
 import tavoro.GLUFuncZekJNI;
 import tavoro.Natives;
 import tavoro.awt.GLCanvasFrame;
@@ -57,7 +58,7 @@ public final class Demo {
     private String output = "demo.png", screenshot, fontDir, glLib = "libGL.so.1", gluLib = "libGLU.so.1";
     private final Set<Element> shown = EnumSet.allOf(Element.class);
     private GLFunc gl;
-    private GLUFuncZekJNI glu;
+    private GLUFunc glu;
 
     public static void main(String[] args) {
         Demo d = new Demo();

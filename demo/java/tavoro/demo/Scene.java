@@ -1,7 +1,7 @@
 package tavoro.demo;
 
 import static tavoro.GLEnum.*;
-import static tavoro.demo.GLConst.*;
+import static tavoro.GLUEnum.*;
 
 import java.io.IOException;
 import java.nio.file.Path;
@@ -11,7 +11,7 @@ import java.util.List;
 import java.util.Set;
 
 import tavoro.GLFunc;
-import tavoro.GLUFuncZekJNI;
+import tavoro.GLUFunc;
 import tavoro.utils.glf.GLFFuncJNI;
 
 /**
@@ -22,7 +22,7 @@ final class Scene {
     static final String SOLID_TEXT = "GL", WIRED_TEXT = "Wired", BITMAP_TEXT = "Masked bitmap font: AaBbCc 0123";
 
     final GLFunc gl;
-    final GLUFuncZekJNI glu;
+    final GLUFunc glu;
     final Fonts fonts = new Fonts();
     final Set<Element> shown;
     final TessPolygon polygon;
@@ -31,7 +31,7 @@ final class Scene {
     int quadricErrors;
     String renderer = "?", version = "?";
 
-    Scene(GLFunc gl, GLUFuncZekJNI glu, Set<Element> shown) {
+    Scene(GLFunc gl, GLUFunc glu, Set<Element> shown) {
         this.gl = gl;
         this.glu = glu;
         this.shown = shown.isEmpty() ? EnumSet.noneOf(Element.class) : EnumSet.copyOf(shown);

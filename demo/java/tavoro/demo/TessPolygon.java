@@ -1,10 +1,10 @@
 package tavoro.demo;
 
 import static tavoro.GLEnum.*;
-import static tavoro.demo.GLConst.*;
+import static tavoro.GLUEnum.*;
 
 import tavoro.GLFunc;
-import tavoro.GLUFuncZekJNI;
+import tavoro.GLUFunc;
 
 /**
  * A five-pointed star with a round hole, tessellated by GLU every frame: GLU
@@ -15,13 +15,13 @@ final class TessPolygon {
     static final double INNER = 0.45, HOLE = 0.22;
 
     private final GLFunc gl;
-    private final GLUFuncZekJNI glu;
+    private final GLUFunc glu;
     private final double[][] outer = new double[10][];
     private final double[][] hole = new double[16][];
     private long tess;
     int vertexCalls, primitives, combines, errors;
 
-    TessPolygon(GLFunc gl, GLUFuncZekJNI glu) {
+    TessPolygon(GLFunc gl, GLUFunc glu) {
         this.gl = gl;
         this.glu = glu;
         for (int i = 0; i < outer.length; i++) {
