@@ -28,7 +28,7 @@ void clear(const DispatchSlot (&slots)[N])
 
 bool fetch_tables_filled()
 {
-    return !glFuncsFirstFetch;
+    return !gl_first_fetch;
 }
 
 void dispatch_clear_all(void)

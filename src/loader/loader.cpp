@@ -37,7 +37,7 @@ void *symbol(HMODULE module, const char *name)
 
 bool loader_gl_loaded()
 {
-    return libGLHandle != nullptr;
+    return gl_library != nullptr;
 }
 
 extern "C" {

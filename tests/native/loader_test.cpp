@@ -192,7 +192,8 @@ TEST(Loader, FetchAnswersWhetherTheTablesCameFromALoadedLibrary)
         const char *what;
     } steps[] = {
         {fake_path(), "/nonexistent/glu.so", true, false, false, "GLU missing: the fill did not happen"},
-        {fake_path(), "/nonexistent/glu.so", false, false, true, "the GL-only state fills the tables"},
+        {fake_path(), "/nonexistent/glu.so", false, false, false, "GLU still missing: still no fill"},
+        {fake_path(), fake_path(), false, false, true, "GLU found: the tables are filled"},
         {fake_path(), fake_path(), false, false, true, "a plain fetch after a completed fill"},
         {"/nonexistent/gl.so", fake_path(), true, false, false, "a forced fetch of a missing library"},
         {nullptr, nullptr, false, true, false, "a refill with no GL library"},
