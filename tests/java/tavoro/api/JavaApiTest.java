@@ -7,8 +7,6 @@ import java.io.File;
 import java.lang.reflect.Field;
 import java.math.BigInteger;
 import java.lang.reflect.Method;
-import java.lang.reflect.Modifier;
-import java.util.Arrays;
 import java.util.HashSet;
 import java.util.LinkedHashMap;
 import java.util.Map;
@@ -29,6 +27,7 @@ import tavoro.GLFunc;
 import tavoro.GLFuncZekJNI;
 import tavoro.GLFuncZekJNInf;
 import tavoro.test.GLShapes;
+import tavoro.test.Signatures;
 
 /** The Java API against its sources: the registry's constants and the catalogue's natives. */
 class JavaApiTest {
@@ -103,28 +102,20 @@ class JavaApiTest {
         assertEquals(-1L, GLEnum.GL_TIMEOUT_IGNORED);
     }
 
-    private static Set<String> signatures(Class<?> c, boolean nativesOnly) {
-        Set<String> out = new TreeSet<>();
-        for (Method m : c.getDeclaredMethods())
-            if (!nativesOnly || Modifier.isNative(m.getModifiers()))
-                out.add(m.getName() + Arrays.toString(m.getParameterTypes()) + m.getReturnType().getName());
-        return out;
-    }
-
     @Test
     void glFuncDeclaresEveryNativeOfBothBuildsAndTheCatalogue() {
-        Set<String> declared = signatures(GLFunc.class, false);
+        Set<String> declared = Signatures.of(GLFunc.class, false);
         assertEquals(1596, declared.size());
         for (Class<?> c : new Class<?>[] {GLFuncZekJNI.class, GLFuncZekJNInf.class}) {
             assertTrue(GLFunc.class.isAssignableFrom(c), c.getName());
-            assertEquals(declared, signatures(c, true), c.getName());
+            assertEquals(declared, Signatures.of(c, true), c.getName());
         }
         Set<String> names = new HashSet<>();
         for (Method m : GLFunc.class.getDeclaredMethods())
             names.add(m.getName());
         for (String function : GLShapes.SHAPES.keySet())
             assertTrue(names.contains(function), function);
-        assertEquals(declared, signatures(DebugGL.class, false).stream().filter(declared::contains)
+        assertEquals(declared, Signatures.of(DebugGL.class, false).stream().filter(declared::contains)
                 .collect(java.util.stream.Collectors.toCollection(TreeSet::new)));
     }
 }
