@@ -3,6 +3,7 @@ both GLU classes implement (GLUFunc) with the javadoc of every method, and
 the two classes."""
 import catalogue as C
 import glu
+import java_api
 from render import template
 
 RESULT_DOC = {
@@ -65,12 +66,6 @@ def enum_file(constants_path):
 
 # ---- javadoc ------------------------------------------------------------------
 
-def c_prototype(e):
-    params = ', '.join(('%s%s' if p.ctype.endswith('*') else '%s %s') % (p.ctype, p.name) for p in e.plist)
-    ret = e.ret if e.ret.endswith('*') else e.ret + ' '
-    return '%s%s(%s)' % (ret, e.name, params or 'void')
-
-
 def creators(entries):
     """GLU object type -> the function that makes one."""
     return {e.ret.rstrip(' *'): e.name for e in entries if e.table == 'glu' and C.java_result(e) == 'long'}
@@ -126,7 +121,7 @@ def registration_docs(e):
 
 
 def method_doc(e, rules, makers, indent='    '):
-    lines = ['/**', ' * Calls {@code %s} (%s).' % (c_prototype(e), e.provider)]
+    lines = ['/**', ' * Calls {@code %s} (%s).' % (java_api.c_prototype(e), e.provider)]
     registers = any(p.base == '_GLUfuncptr' for p in e.plist)
     if registers:
         lines += [' *', ' * <p>Registers a Java method as the callback of kind {@code which}: GLU calls it '
