@@ -191,13 +191,13 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     if (offscreen) {
         jawt_create_offscreen(env, &holder, jdebug);
     } else {
-        if (!jawt_create_open(env, component, &holder, jdebug) || !holder->result) {
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: openOpen could not create&open JAWT reference!\n");
-            jawt_free_close_unlock(env, &holder, JNI_FALSE);
+        const char *open_failure = "\nTavoro ERROR: openOpen could not create&open JAWT reference!\n";
+        if (!jawt_create(&holder, jdebug)) {
+            log_write(LOG_ERR, LOG_FLUSH, open_failure);
             return JNI_FALSE;
         }
-        if (!jawt_lock(env, holder, JNI_TRUE, jdebug) || !holder->result) {
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: openOpen could not lock JAWT reference!\n");
+        if (jawt_open_lock(env, component, holder, JNI_TRUE, jdebug, open_failure,
+                           "\nTavoro ERROR: openOpen could not lock JAWT reference!\n") != JAWT_OPEN_AND_LOCKED) {
             jawt_free_close_unlock(env, &holder, JNI_FALSE);
             return JNI_FALSE;
         }
@@ -263,14 +263,10 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *en
     if (!jawt_holder_arg(env, address, "tvoMakeCurrentNative", &holder) || !holder || !context)
         return JNI_FALSE;
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
-    if (!jawt_open(env, component, holder, debug) || !holder->result) {
-        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n");
-        jawt_close_unlock(env, holder, JNI_FALSE);
-        return JNI_FALSE;
-    }
-    if (!jawt_lock(env, holder, JNI_FALSE, debug) || !holder->result) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: MakeCurrent could not lock JAWT reference!\n");
+    if (jawt_open_lock(env, component, holder, JNI_FALSE, debug,
+                       "\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n",
+                       debug ? "\nTavoro ERROR: MakeCurrent could not lock JAWT reference!\n" : nullptr) !=
+        JAWT_OPEN_AND_LOCKED) {
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
@@ -343,16 +339,16 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
         return JNI_FALSE;
 
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
-    if (!jawt_open(env, component, holder, debug) || !holder->result) {
-        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n");
+    // The context goes also when the surface cannot be locked.
+    JawtStep step = jawt_open_lock(env, component, holder, JNI_TRUE, debug,
+                                   "\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n",
+                                   debug ? "Tavoro: tvoDestroy lock failed\n" : nullptr);
+    if (step == JAWT_OPEN_FAILED) {
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
-    if (!jawt_lock(env, holder, JNI_TRUE, debug) || !holder->result) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH, "Tavoro: tvoDestroy lock failed\n");
+    if (step == JAWT_LOCK_FAILED)
         holder->result = JNI_TRUE;
-    }
     HDC dc = holder->hdc;
     if (ok) {
         if (!rc && debug)
