@@ -26,6 +26,19 @@ jfieldID late_field(JNIEnv *env, jclass cls, const char *name, const char *sig)
     return id;
 }
 
+// A class the open checks an argument against; without it (and its failure
+// printed when debugging) the check is skipped.
+jclass check_class(JNIEnv *env, const char *name, bool debug, const char *missing)
+{
+    jclass cls = env->FindClass(name);
+    if (!env->ExceptionCheck() && cls)
+        return cls;
+    if (debug)
+        log_write(LOG_ERR, LOG_FLUSH, missing);
+    env->ExceptionClear();
+    return nullptr;
+}
+
 // Gives back what an open made but could not hand to Java.
 void discard(JNIEnv *env, JAWTHolder **holder, HGLRC rc, HBITMAP bitmap)
 {
@@ -134,13 +147,10 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         return JNI_FALSE;
     }
 
-    jclass caps_class = env->FindClass("tavoro/GLCapabilities");
-    if (env->ExceptionCheck() || !caps_class) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH,
-                      "Tavoro: openOpen FindClass tavoro/GLCapabilities failed, cannot check glCaps object\n");
-        env->ExceptionClear();
-    } else if (!env->IsInstanceOf(caps_obj, caps_class)) {
+    jclass caps_class =
+        check_class(env, "tavoro/GLCapabilities", debug,
+                    "Tavoro: openOpen FindClass tavoro/GLCapabilities failed, cannot check glCaps object\n");
+    if (caps_class && !env->IsInstanceOf(caps_obj, caps_class)) {
         log_print(LOG_ERR, LOG_FLUSH, "\nTavoro openOpenGL ERROR: glCaps is not instanceof tavoro/GLCapabilities !\n");
         return JNI_FALSE;
     }
@@ -169,14 +179,9 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
             log_print(LOG_ERR, LOG_FLUSH, "\nTavoro:  (USING OFFSCREEN GLPIXMAP BUFFER,\n\t forced: !doubleBuffer)\n");
     }
 
-    jclass component_class = env->FindClass("java/awt/Component");
-    if (env->ExceptionCheck() || !component_class) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH,
-                      "Tavoro: openOpen FindClass java/awt/Component failed, cannot check canvas object\n");
-        env->ExceptionClear();
-        component_class = nullptr;
-    }
+    jclass component_class =
+        check_class(env, "java/awt/Component", debug,
+                    "Tavoro: openOpen FindClass java/awt/Component failed, cannot check canvas object\n");
     if (ok) {
         if (!component && !offscreen) {
             log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: canvas == NULL !\n");

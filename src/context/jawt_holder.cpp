@@ -450,7 +450,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *env, jobject, 
                   static_cast<void *>(h), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
         return JNI_FALSE;
     }
-    if (jawt_open_lock(env, component, h, JNI_FALSE, verbose, "\nTavoro ERROR: LockAWT could not open JAWT reference!\n",
+    if (jawt_open_lock(env, component, h, JNI_FALSE, verbose,
+                       "\nTavoro ERROR: LockAWT could not open JAWT reference!\n",
                        verbose ? "\nTavoro ERROR: LockAWT could not lock JAWT reference!\n" : nullptr) ==
         JAWT_OPEN_AND_LOCKED)
         return JNI_TRUE;
