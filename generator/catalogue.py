@@ -44,11 +44,13 @@ JAVA_SCALAR = {
 }
 JNI_OF_JAVA = {'int': 'jint', 'boolean': 'jboolean', 'byte': 'jbyte', 'short': 'jshort',
                'float': 'jfloat', 'double': 'jdouble', 'long': 'jlong', 'void': 'void'}
+JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray', 'short': 'jshortArray',
+             'float': 'jfloatArray', 'double': 'jdoubleArray', 'long': 'jlongArray'}
 LETTER_OF_JAVA = {'int': 'I', 'boolean': 'Z', 'byte': 'B', 'short': 'S', 'float': 'F',
                   'double': 'D', 'long': 'J'}
 JAVA_OF_LETTER = {v: k for k, v in LETTER_OF_JAVA.items()}
 # The element types of the overloads of a function with untyped data, in the
-# order of their Java methods and of the natives' overload index.
+# order of their Java methods and of the natives' exports.
 OVERLOAD_LETTERS = ('B', 'D', 'F', 'I', 'J', 'S', 'Z')
 JAVA_RESERVED = {'native', 'final', 'package', 'import', 'new', 'class', 'this', 'default',
                  'byte', 'short', 'int', 'long', 'float', 'double', 'boolean', 'char',

@@ -85,15 +85,11 @@ def scalar_native(e):
     return head + body + '}\n'
 
 
-JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray', 'short': 'jshortArray',
-             'float': 'jfloatArray', 'double': 'jdoubleArray', 'long': 'jlongArray'}
-
-
 def jni_type(e, jt):
     if jt.count('[]') == 2:
         return 'jobjectArray'
     if jt.endswith('[]'):
-        return 'jarray' if e.overload != '-' else JNI_ARRAY[jt[:-2]]
+        return 'jarray' if e.overload != '-' else C.JNI_ARRAY[jt[:-2]]
     return C.JNI_OF_JAVA[jt]
 
 

@@ -23,8 +23,6 @@ JNI_OF_JAVA = dict(C.JNI_OF_JAVA, Object='jobject', String='jstring')
 ARRAY_TYPE = {'B': 'JNITOOLS_T_BYTE_ARRAY', 'D': 'JNITOOLS_T_DOUBLE_ARRAY', 'F': 'JNITOOLS_T_FLOAT_ARRAY',
               'I': 'JNITOOLS_T_INT_ARRAY', 'J': 'JNITOOLS_T_LONG_ARRAY', 'S': 'JNITOOLS_T_SHORT_ARRAY',
               'Z': 'JNITOOLS_T_BOOLEAN_ARRAY'}
-JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray', 'short': 'jshortArray',
-             'float': 'jfloatArray', 'double': 'jdoubleArray', 'long': 'jlongArray'}
 
 
 class Rule:
@@ -96,7 +94,7 @@ def jni_params(e):
     untyped = {p.name for p in e.plist if is_untyped(p)} if e.overload != '-' else set()
     for jt, n in java_params(e):
         if jt.endswith('[]'):
-            out.append(('jarray' if n in untyped else JNI_ARRAY[jt[:-2]], cname(n)))
+            out.append(('jarray' if n in untyped else C.JNI_ARRAY[jt[:-2]], cname(n)))
         else:
             out.append((JNI_OF_JAVA[jt], cname(n)))
     return out
