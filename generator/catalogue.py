@@ -72,6 +72,11 @@ def cname(n):
     return n + '_' if n in CPP_RESERVED else n
 
 
+def neutral(e):
+    """What a native returns without calling its function, after 'return'."""
+    return {'void': '', 'int': ' 0', 'boolean': ' JNI_FALSE', 'long': ' 0'}[java_result(e)]
+
+
 class Param:
     def __init__(self, text):
         m = re.match(r'^(.*?)(\w+)$', text.strip())

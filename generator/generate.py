@@ -17,7 +17,7 @@ import glu  # noqa: E402
 import glu_java  # noqa: E402
 import java_api  # noqa: E402
 import win32  # noqa: E402
-from catalogue import cname  # noqa: E402
+from catalogue import cname, neutral  # noqa: E402
 from render import template  # noqa: E402
 
 GL_CLASSES = (('GLFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'), ('GLFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
@@ -96,10 +96,6 @@ def jni_type(e, jt):
 def jni_result(e):
     jr = C.java_result(e)
     return 'jstring' if jr == 'String' else C.JNI_OF_JAVA[jr]
-
-
-def neutral(e):
-    return {'void': '', 'int': ' 0', 'boolean': ' JNI_FALSE'}[C.java_result(e)]
 
 
 def array_native_params(e):

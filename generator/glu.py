@@ -9,7 +9,7 @@ tessellator (keeps column); catalogue/glu_arrays.txt says which arrays must
 be there and how long they must be.
 """
 import catalogue as C
-from catalogue import cname
+from catalogue import cname, neutral
 from render import template
 
 CLASSES = (('GLUFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'),
@@ -83,10 +83,6 @@ def handle_of(e):
 
 
 # ---- natives -------------------------------------------------------------------
-
-def neutral(e):
-    return {'void': '', 'int': ' 0', 'boolean': ' JNI_FALSE', 'long': ' 0'}[java_result(e)]
-
 
 def jni_params(e):
     """The JNI parameters after env and the object, as (type, name)."""
