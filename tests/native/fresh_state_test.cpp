@@ -2,6 +2,10 @@
 // starts from, applied to a test that leaves everything it can.
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +72,38 @@ TEST(FreshState, NothingATestLeavesReachesTheNext)
     env->GetIntArrayRegion(hits, 0, 4, after);
     EXPECT_EQ(memcmp(after, marks, sizeof marks), 0);
     egl_context_close(ctx);
+}
+
+// Run only by the test below, in a child process: the first fails while the
+// output is captured, the second captures again.
+TEST(FreshState, DISABLED_FailsInsideACapture)
+{
+    capture_start();
+    puts("captured text");
+    FAIL() << "failed while capturing";
+}
+
+TEST(FreshState, DISABLED_CapturesAfterAFailure)
+{
+    capture_start();
+    puts("again");
+    EXPECT_EQ(capture_end().first, "again\n");
+}
+
+TEST(FreshState, AFailureInsideACaptureShowsAndTheNextTestRuns)
+{
+    std::string cmd = "/proc/" + std::to_string(getpid()) +
+                      "/exe --gtest_also_run_disabled_tests --gtest_filter='FreshState.DISABLED_*' 2>&1";
+    FILE *child = popen(cmd.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, child)) > 0;)
+        out.append(buf, n);
+    int status = pclose(child);
+    EXPECT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_NE(out.find("captured text\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("failed while capturing"), std::string::npos) << out;
+    EXPECT_NE(out.find("[       OK ] FreshState.DISABLED_CapturesAfterAFailure"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 FAILED TEST"), std::string::npos) << out;
 }
