@@ -145,7 +145,10 @@ def deferred_body(e):
     lines.append('        return%s;' % neutral(e))
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p is kept else cname(p.name) for p in ps)
     lines.append('    fn(%s);' % args)
-    lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
+    if slot == 'interleaved':
+        lines.append('    deferred_commit_interleaved(env, static_cast<GLenum>(%s), d);' % cname('format'))
+    else:
+        lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
 
 

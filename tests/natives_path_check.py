@@ -26,8 +26,8 @@ ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}}
 STRING_CALLS = {'gl_string_result'}
 FIXED_TEXT = {'getNativeVendor', 'getNativeVersion'}
-OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'fetch', 'addresses',
-             'release', 'store_pointer_query'}
+OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
+             'fetch', 'addresses', 'release', 'store_pointer_query'}
 
 failures = []
 

@@ -304,16 +304,21 @@ void test_load_failures()
         CHECK_EQ(load("NOSUCHGL.DLL", "GLU32.DLL", 0), 0);
         CHECK_STR(out.end(), "GLERROR: cannot access OpenGL library NOSUCHGL.DLL\n");
     }
+    int method = 77;
     {
-        // GL loads, GLU does not: 0 now, then the GL-only state answers 1.
+        // GL loads, GLU does not: 0 each time, GLU tried again each time, and
+        // no lookup meanwhile.
         Capture out(1);
         CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 0);
-        CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 1);
-        CHECK_STR(out.end(), "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n");
+        CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 0);
+        CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "NOSUCHGLU.DLL", "gluNewQuadric", &method, 0) == nullptr);
+        CHECK_STR(out.end(), "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n"
+                             "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n"
+                             "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n");
     }
-    int method = 77;
-    CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "NOSUCHGLU.DLL", "gluNewQuadric", &method, 0) == nullptr);
-    CHECK_EQ(method, 3);
+    CHECK_EQ(method, 77);
+    // Then both load.
+    CHECK_EQ(load("OPENGL32.DLL", "GLU32.DLL", 0), 1);
     FN(unloadGLLibrary)();
     // A lookup that cannot load the libraries leaves the method alone.
     Capture out(1);
