@@ -100,5 +100,6 @@ bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder *
 // The process-wide native debug flag, set by every open.
 extern bool tavoro_native_debug;
 
-// JAWT as the library is loaded: not loaded, not initialised, counters at 0.
+// JAWT as the library is loaded: not loaded, not initialised, no holders,
+// counters at 0.
 void jawt_reset();

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "context/context.h"
 #include "glf/glf.h"
 #include "glf_fixture.h"
 #include "glu/callbacks.h"
+#include "jni/handle_registry.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
 #include "support/capture.h"
@@ -41,6 +43,8 @@ TEST(FreshState, NothingATestLeavesReachesTheNext)
     ASSERT_EQ(Java_tavoro_GLFuncZekJNI_glRenderMode(env, nullptr, GL_SELECT), 0);
     AddCallbackNode(env, hits, "begin", "(I)V", 0, 0, 0, 0, 0, 0x1000, 100100, 0);
     ASSERT_NE(tmpfile_open_handle(), 0);
+    JAWTHolder *holder = nullptr;
+    ASSERT_TRUE(jawt_create_offscreen(env, &holder, false));
     glfInit();
     glft::Bytes font = glft::glf_file({glft::box('A', -0.5f, 0.5f, -1, 1)});
     ASSERT_EQ(glfLoadFontFromMemory(font.data(), font.size()), 0);
@@ -56,6 +60,7 @@ TEST(FreshState, NothingATestLeavesReachesTheNext)
     EXPECT_EQ(getenv("GLTOOL_USE_GLLIB"), nullptr);
     EXPECT_EQ(FirstCallbackNode(), nullptr);
     EXPECT_EQ(tmpfile_live_count(), 0);
+    EXPECT_EQ(handle_count(HANDLE_JAWT_HOLDER), 0);
     EXPECT_EQ(glfFont(0), nullptr);
     EXPECT_EQ(glfGetSymbolSpace(), 0.2f);
     capture_start();
