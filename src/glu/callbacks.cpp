@@ -4,12 +4,31 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
 #include "glu/jnitools.h"
 #include "loader/generated/dispatch.h"
 
 namespace {
 
-CallbackNode *head;
+struct Key {
+    int which;
+    int64_t glContext;
+    bool operator==(const Key &o) const { return which == o.which && glContext == o.glContext; }
+};
+struct KeyHash {
+    size_t operator()(const Key &k) const
+    {
+        return std::hash<int64_t>()(k.glContext * 31 + k.which);
+    }
+};
+
+std::mutex lock;
+CallbackNode *head, *tail;
+std::unordered_map<Key, CallbackNode *, KeyHash> *byKey;
+std::atomic<JavaVM *> vm;
 
 char *copy(const char *s)
 {
@@ -22,16 +41,82 @@ char *copy(const char *s)
     return c;
 }
 
-void clear_entry(CallbackEntry *e)
+CallbackNode *find_node(int which, int64_t glContext)
 {
-    if (e->jobj && e->env)
-        e->env->DeleteGlobalRef(e->jobj);
-    free(e->method);
-    free(e->signature);
+    if (!byKey)
+        return nullptr;
+    auto it = byKey->find(Key{which, glContext});
+    return it == byKey->end() ? nullptr : it->second;
+}
+
+CallbackNode *node_of_object(intptr_t gluObj)
+{
+    for (CallbackNode *n = head; n; n = n->next)
+        if (n->entry && n->entry->gluObj == gluObj)
+            return n;
+    return nullptr;
+}
+
+// Empties an entry; its target is returned for release outside the lock.
+CallbackTarget *clear_entry(CallbackEntry *e)
+{
+    CallbackTarget *t = e->target;
     memset(e, 0, sizeof *e);
+    return t;
+}
+
+CallbackTarget *new_target(JNIEnv *env, jobject obj, const char *method, const char *signature, const int counts[5])
+{
+    CallbackTarget *t = new (std::nothrow) CallbackTarget();
+    if (!t)
+        return nullptr;
+    t->refs.store(1);
+    t->obj = obj ? env->NewGlobalRef(obj) : nullptr;
+    t->method = copy(method);
+    t->signature = copy(signature);
+    t->argNumber = jnitoolsGetArgNumber(env, t->signature, t->method);
+    memcpy(t->counts, counts, sizeof t->counts);
+    t->resolved.store(0);
+    t->mid.store(nullptr);
+    return t;
 }
 
 }  // namespace
+
+JNIEnv *callback_thread_env()
+{
+    JavaVM *v = vm.load(std::memory_order_acquire);
+    void *env = nullptr;
+    if (!v || v->GetEnv(&env, JNI_VERSION_1_2) != JNI_OK)
+        return nullptr;
+    return static_cast<JNIEnv *>(env);
+}
+
+CallbackTarget *callback_acquire(int which, int64_t glContext)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    CallbackNode *n = find_node(which, glContext);
+    CallbackTarget *t = n ? n->entry->target : nullptr;
+    if (t)
+        t->refs.fetch_add(1, std::memory_order_relaxed);
+    return t;
+}
+
+void callback_release(CallbackTarget *t)
+{
+    if (!t || t->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (t->obj) {
+        // Deleted on whichever thread lets go last; a thread the VM does
+        // not know cannot, and leaves the reference.
+        JNIEnv *env = callback_thread_env();
+        if (env)
+            env->DeleteGlobalRef(t->obj);
+    }
+    free(t->method);
+    free(t->signature);
+    delete t;
+}
 
 extern "C" {
 
@@ -44,98 +129,120 @@ TAVORO_EXPORT int64_t GetCurrentGLContext(void)
 
 TAVORO_EXPORT CallbackNode *FirstCallbackNode(void)
 {
+    std::lock_guard<std::mutex> hold(lock);
     return head;
 }
 
 TAVORO_EXPORT CallbackNode *FindCallbackNode(int which, int64_t glContext)
 {
-    for (CallbackNode *n = head; n; n = n->next)
-        if (n->entry && n->entry->which == which && n->entry->glContext == glContext)
-            return n;
-    return nullptr;
+    std::lock_guard<std::mutex> hold(lock);
+    return find_node(which, glContext);
 }
 
 TAVORO_EXPORT CallbackEntry *FindCallbackEntry(int which, int64_t glContext)
 {
-    CallbackNode *n = FindCallbackNode(which, glContext);
+    std::lock_guard<std::mutex> hold(lock);
+    CallbackNode *n = find_node(which, glContext);
     return n ? n->entry : nullptr;
 }
 
 TAVORO_EXPORT CallbackNode *FindNextCallbackNodeOfCbObj(intptr_t gluObj)
 {
-    for (CallbackNode *n = head; n; n = n->next)
-        if (n->entry && n->entry->gluObj == gluObj)
-            return n;
-    return nullptr;
+    std::lock_guard<std::mutex> hold(lock);
+    return node_of_object(gluObj);
 }
 
 TAVORO_EXPORT CallbackNode *LastCallbackNode(void)
 {
-    CallbackNode *n = head;
-    while (n && n->next)
-        n = n->next;
-    return n;
+    std::lock_guard<std::mutex> hold(lock);
+    return tail;
 }
 
 TAVORO_EXPORT CallbackNode *AddCallbackNode(JNIEnv *env, jobject obj, const char *method, const char *signature,
                                             int count1, int count2, int count3, int count4, int count5,
                                             intptr_t gluObj, int which, int64_t glContext)
 {
-    CallbackNode *node = FindCallbackNode(which, glContext);
-    CallbackNode *result = node;
-    CallbackEntry *e;
-    if (node) {
-        e = node->entry;
-        clear_entry(e);
-    } else {
-        e = static_cast<CallbackEntry *>(calloc(1, sizeof *e));
-        node = static_cast<CallbackNode *>(calloc(1, sizeof *node));
-        if (!e || !node) {
-            // Nothing to report to: the registration is dropped.
-            free(e);
-            free(node);
-            return nullptr;
-        }
-        node->entry = e;
-        result = LastCallbackNode();
-        if (result) {
-            result->next = node;
-            node->prev = result;
+    JavaVM *v = nullptr;
+    if (!vm.load(std::memory_order_acquire) && env->GetJavaVM(&v) == JNI_OK)
+        vm.store(v, std::memory_order_release);
+    const int counts[5] = {count1, count2, count3, count4, count5};
+    // Made before the lock: it calls into the VM.
+    CallbackTarget *target = new_target(env, obj, method, signature, counts);
+    if (!target)
+        return nullptr;  // nothing to report to: the registration is dropped
+    CallbackTarget *replaced = nullptr;
+    CallbackNode *result;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!byKey)
+            byKey = new (std::nothrow) std::unordered_map<Key, CallbackNode *, KeyHash>();
+        CallbackNode *node = find_node(which, glContext);
+        result = node;
+        CallbackEntry *e = nullptr;
+        if (node) {
+            e = node->entry;
+            replaced = clear_entry(e);
         } else {
-            head = node;
+            e = static_cast<CallbackEntry *>(calloc(1, sizeof *e));
+            node = static_cast<CallbackNode *>(calloc(1, sizeof *node));
+            if (!e || !node || !byKey) {
+                free(e);
+                free(node);
+                replaced = target;
+                node = nullptr;
+            } else {
+                node->entry = e;
+                result = tail;
+                node->prev = tail;
+                if (tail)
+                    tail->next = node;
+                else
+                    head = node;
+                tail = node;
+                (*byKey)[Key{which, glContext}] = node;
+            }
+        }
+        if (node) {
+            e->env = env;
+            e->jobj = target->obj;
+            e->method = target->method;
+            e->signature = target->signature;
+            e->argNumber = target->argNumber;
+            memcpy(e->arrayElements, counts, sizeof counts);
+            e->gluObj = gluObj;
+            e->which = which;
+            e->glContext = glContext;
+            e->target = target;
         }
     }
-    e->env = env;
-    e->jobj = obj ? env->NewGlobalRef(obj) : nullptr;
-    e->method = copy(method);
-    e->signature = copy(signature);
-    e->argNumber = jnitoolsGetArgNumber(env, e->signature, e->method);
-    e->arrayElements[0] = count1;
-    e->arrayElements[1] = count2;
-    e->arrayElements[2] = count3;
-    e->arrayElements[3] = count4;
-    e->arrayElements[4] = count5;
-    e->gluObj = gluObj;
-    e->which = which;
-    e->glContext = glContext;
+    callback_release(replaced);
     return result;
 }
 
 TAVORO_EXPORT int RemoveCallbackNodes(intptr_t gluObj)
 {
-    CallbackNode *n;
-    while ((n = FindNextCallbackNodeOfCbObj(gluObj)) != nullptr) {
-        if (n->prev)
-            n->prev->next = n->next;
-        else
-            head = n->next;
-        if (n->next)
-            n->next->prev = n->prev;
-        clear_entry(n->entry);
-        free(n->entry);
-        free(n);
+    for (;;) {
+        CallbackTarget *t;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            CallbackNode *n = node_of_object(gluObj);
+            if (!n)
+                return 0;
+            if (n->prev)
+                n->prev->next = n->next;
+            else
+                head = n->next;
+            if (n->next)
+                n->next->prev = n->prev;
+            else
+                tail = n->prev;
+            byKey->erase(Key{n->entry->which, n->entry->glContext});
+            t = clear_entry(n->entry);
+            free(n->entry);
+            free(n);
+        }
+        callback_release(t);
     }
-    return 0;
 }
 
 TAVORO_EXPORT void PrintCallbackEntry(const char *label, const CallbackEntry *e)

@@ -1,22 +1,28 @@
 // The registry of Java callback methods for GLU objects, keyed by callback
-// kind and the rendering context current on the registering thread.
+// kind and the rendering context current on the registering thread. Every
+// operation takes the registry's lock; lookups by key take constant time.
 #pragma once
 
 #include <jni.h>
 #include <stdint.h>
 
+#include <atomic>
+
 #include "loader/exports.h"
 
+struct CallbackTarget;
+
 typedef struct CallbackEntry {
-    JNIEnv *env;        // of the registering thread; every JNI call for the entry uses it
-    jobject jobj;       // global reference
-    char *method;       // owned, may be NULL
-    char *signature;    // owned, may be NULL
+    JNIEnv *env;        // of the registering thread, for diagnosis only
+    jobject jobj;       // global reference, owned by `target`
+    char *method;       // owned by `target`, may be NULL
+    char *signature;    // owned by `target`, may be NULL
     int32_t argNumber;
     int32_t arrayElements[5];
     intptr_t gluObj;
     int32_t which;
     int64_t glContext;
+    CallbackTarget *target;
 } CallbackEntry;
 
 typedef struct CallbackNode {
@@ -24,6 +30,33 @@ typedef struct CallbackNode {
     CallbackEntry *entry;
     struct CallbackNode *next;
 } CallbackNode;
+
+// What a trampoline calls: the registration's object, method and counts,
+// with the method resolved at the first callback and kept for the later
+// ones. A registration replaced or removed while its Java method runs lives
+// on until that callback has returned.
+struct CallbackTarget {
+    std::atomic<int> refs;
+    jobject obj;
+    char *method;
+    char *signature;
+    int argNumber;
+    int counts[5];
+    // Filled once, by the first callback: resolved is 1 when the method was
+    // found (mid and types valid), -1 when not.
+    std::atomic<int> resolved;
+    std::atomic<jmethodID> mid;
+    int types[5];  // type codes of the first five arguments
+};
+
+// The registration of a kind in a context with a reference taken, or NULL;
+// release it with callback_release.
+CallbackTarget *callback_acquire(int which, int64_t glContext);
+void callback_release(CallbackTarget *t);
+
+// The calling thread's JNI environment; NULL before any registration and on
+// threads the VM does not know.
+JNIEnv *callback_thread_env();
 
 extern "C" {
 

@@ -86,3 +86,9 @@ TAVORO_EXPORT void *jnitoolsCreateNativeArray(int typeCode, int count, const cha
 
 // Width in bytes of one Java element of an array type code, 0 for others.
 int jnitools_element_width(int typeCode);
+
+// A new Java array of an array type code (NULL for other codes, or with the
+// VM's exception pending), and region copies between it and native memory.
+jarray jnitools_new_array(JNIEnv *env, int typeCode, jsize n);
+void jnitools_set_region(JNIEnv *env, jarray a, int typeCode, jsize start, jsize n, const void *data);
+void jnitools_get_region(JNIEnv *env, jarray a, int typeCode, jsize start, jsize n, void *data);

@@ -1,6 +1,7 @@
 // Native copies of the vertex and polygon data that GLU keeps beyond the
 // native call that handed it over, and the combine outputs, owned per
-// tessellator until its tessellation has ended.
+// tessellator until its tessellation has ended. Safe for threads that each
+// drive their own tessellators.
 #pragma once
 
 #include <stddef.h>
@@ -25,8 +26,12 @@ struct TessBlocks;
 TessBlocks *tess_take(GLUtesselator *tess);
 void tess_release(TessBlocks *blocks);
 
-// Size of a block made here; (size_t)-1 for memory that is not ours.
+// Size of a block of the tessellator whose GLU call runs on this thread (of
+// the outputs made outside our calls when none runs); (size_t)-1 for memory
+// that is not ours.
 size_t tess_block_size(const void *p);
+
+struct TessArena;
 
 // Makes a tessellator the one that owns combine outputs on this thread for
 // the duration of a GLU call.
@@ -38,7 +43,8 @@ public:
     TessCall &operator=(const TessCall &) = delete;
 
 private:
-    GLUtesselator *previous_;
+    TessArena *previous_;
+    bool previousIn_;
 };
 
 // Number of live blocks, for tests.
