@@ -1,0 +1,174 @@
+package tavoro.glu;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.lang.reflect.InvocationTargetException;
+import java.lang.reflect.Method;
+
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+
+import tavoro.GLCapabilities;
+import tavoro.GLContext;
+
+/**
+ * A callback's method is resolved once per registration and reused: every
+ * callback must still reach what a lookup at that moment would find, with
+ * the same exceptions, however the registrations change in between.
+ */
+class CallbackCacheTest {
+    static final int VERTEX = 100101;
+    static Object glu;
+    static GLContext ctx;
+    static long tess;
+
+    @BeforeAll
+    static void open() throws Throwable {
+        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
+        System.loadLibrary(lib);
+        glu = Class.forName(lib.endsWith("nf") ? "tavoro.GLUFuncZekJNInf" : "tavoro.GLUFuncZekJNI")
+                .getDeclaredConstructor().newInstance();
+        assertTrue(GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false));
+        ctx = new GLContext(16, 16, new GLCapabilities());
+        assertTrue(ctx.open());
+        tess = (Long) call("gluNewTess", new Class<?>[0]);
+    }
+
+    @AfterAll
+    static void close() throws Throwable {
+        call("gluDeleteTess", new Class<?>[] {long.class}, tess);
+        ctx.free();
+        ctx.destroy();
+    }
+
+    static Object call(String name, Class<?>[] types, Object... args) throws Throwable {
+        try {
+            Method m = glu.getClass().getMethod(name, types);
+            return m.invoke(glu, args);
+        } catch (InvocationTargetException e) {
+            throw e.getCause();
+        }
+    }
+
+    static void onVertex(Object target, String method) throws Throwable {
+        call("gluTessCallback", new Class<?>[] {long.class, int.class, Object.class, String.class, String.class,
+            int.class, int.class, int.class, int.class, int.class}, tess, VERTEX, target, method, "([D)V", 3, 0, 0, 0,
+                0);
+    }
+
+    /** A convex hexagon: GLU delivers its vertices in one call of gluTessEndPolygon. */
+    static void hexagon() throws Throwable {
+        Class<?>[] one = {long.class};
+        call("gluTessBeginPolygon", new Class<?>[] {long.class, double[].class}, tess, null);
+        call("gluTessBeginContour", one, tess);
+        for (int i = 0; i < 6; i++) {
+            double[] p = {Math.cos(i * Math.PI / 3), Math.sin(i * Math.PI / 3), 0};
+            call("gluTessVertex", new Class<?>[] {long.class, double[].class, double[].class}, tess, p, p);
+        }
+        call("gluTessEndContour", one, tess);
+        call("gluTessEndPolygon", one, tess);
+    }
+
+    /** Vertices per hexagon, from a registration that never changes. */
+    static int perHexagon() throws Throwable {
+        Counter c = new Counter();
+        onVertex(c, "vertex");
+        hexagon();
+        assertTrue(c.vertices > 0);
+        return c.vertices;
+    }
+
+    public static class Counter {
+        int vertices, others;
+        Runnable onVertex;
+
+        public void vertex(double[] v) {
+            vertices++;
+            if (onVertex != null)
+                onVertex.run();
+        }
+
+        public void other(double[] v) {
+            others++;
+        }
+    }
+
+    /** An unrelated class with a method of the same name and signature. */
+    public static class Stranger {
+        int vertices;
+
+        public void vertex(double[] v) {
+            vertices++;
+        }
+    }
+
+    @Test
+    void aReRegistrationReachesTheNewMethodAndObject() throws Throwable {
+        int n = perHexagon();
+        Counter a = new Counter();
+        Stranger b = new Stranger();
+        onVertex(a, "vertex");
+        hexagon();
+        onVertex(a, "other");
+        hexagon();
+        onVertex(b, "vertex");
+        hexagon();
+        assertEquals(n, a.vertices);
+        assertEquals(n, a.others);
+        assertEquals(n, b.vertices);
+        // A method that is not there fails at every GLU call, until a
+        // registration names one that is.
+        onVertex(a, "missing");
+        for (int i = 0; i < 2; i++) {
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class, CallbackCacheTest::hexagon);
+            assertEquals("could not find the java callback method: missing ([D)V", e.getMessage());
+        }
+        onVertex(a, "vertex");
+        hexagon();
+        assertEquals(2 * n, a.vertices);
+    }
+
+    @Test
+    void aRegistrationReplacedFromInsideACallbackTakesTheNextVertex() throws Throwable {
+        int n = perHexagon();
+        assertTrue(n > 2);
+        Counter a = new Counter();
+        Stranger b = new Stranger();
+        a.onVertex = () -> {
+            if (a.vertices == 2) {
+                try {
+                    onVertex(b, "vertex");
+                } catch (Throwable t) {
+                    throw new AssertionError(t);
+                }
+            }
+        };
+        onVertex(a, "vertex");
+        hexagon();
+        assertEquals(2, a.vertices);
+        assertEquals(n - 2, b.vertices);
+    }
+
+    @Test
+    void aMethodThatThrowsStopsItsCallOnlyAndStaysRegistered() throws Throwable {
+        int n = perHexagon();
+        Counter a = new Counter();
+        boolean[] fail = {true};
+        a.onVertex = () -> {
+            if (fail[0])
+                throw new IllegalStateException("vertex " + a.vertices);
+        };
+        onVertex(a, "vertex");
+        for (int i = 1; i <= 2; i++) {
+            IllegalStateException e = assertThrows(IllegalStateException.class, CallbackCacheTest::hexagon);
+            assertEquals("vertex " + i, e.getMessage());
+            assertEquals(i, a.vertices);
+        }
+        fail[0] = false;
+        hexagon();
+        assertEquals(2 + n, a.vertices);
+    }
+}
