@@ -16,8 +16,9 @@
 #include <string.h>
 
 #include "glu/callbacks.h"
-#include "glu/jnitools.h"
 #include "glu/tess_memory.h"
+#include "jni/jni_arrays.h"
+#include "jni/jnitools.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ struct Arg {
 
 size_t width(int type)
 {
-    return static_cast<size_t>(jnitools_element_width(type));
+    return jni_element_width(type);
 }
 
 // Copies count elements from native memory of `capacity` bytes into the
