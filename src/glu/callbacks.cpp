@@ -31,6 +31,28 @@ std::mutex lock;
 CallbackNode *head, *tail;
 std::unordered_map<Key, CallbackNode *, KeyHash> *byKey;
 std::atomic<JavaVM *> vm;
+// Bumped under the lock by every change of the registry.
+std::atomic<unsigned long> generation;
+
+// What a thread looked up inside its outermost CallbackScope, by kind.
+const int kFirstKind = 100100, kKinds = 12;  // GLU_TESS_BEGIN .. GLU_TESS_COMBINE_DATA
+struct Seen {
+    unsigned long gen;
+    int64_t glContext;
+    CallbackTarget *target;  // a reference of the thread's own; NULL: none registered
+    bool valid;
+};
+struct ThreadCache {
+    int depth = 0;
+    JNIEnv *env = nullptr;  // the thread's, once a callback in the scope asked
+    int seenCount = 0;  // valid entries of seen
+    Seen seen[kKinds] = {};
+    // Targets looked up again after a change, still in use by callbacks
+    // further up the stack: released when the outermost scope ends.
+    CallbackTarget *retired[16] = {};
+    int retiredCount = 0;
+};
+thread_local ThreadCache cache;
 
 char *copy(const char *s)
 {
@@ -87,14 +109,24 @@ CallbackTarget *new_target(JNIEnv *env, jobject obj, const char *method, const c
 
 JNIEnv *callback_thread_env()
 {
+    ThreadCache &tc = cache;
+    if (tc.env)
+        return tc.env;
     JavaVM *v = vm.load(std::memory_order_acquire);
     void *env = nullptr;
     if (!v || v->GetEnv(&env, JNI_VERSION_1_2) != JNI_OK)
         return nullptr;
+    // Inside a scope the thread is in a native method of the VM's: its
+    // environment stays the same until the scope ends.
+    if (tc.depth > 0)
+        tc.env = static_cast<JNIEnv *>(env);
     return static_cast<JNIEnv *>(env);
 }
 
-CallbackTarget *callback_acquire(int which, int64_t glContext)
+namespace {
+
+// The registration with a reference taken, or NULL.
+CallbackTarget *acquire(int which, int64_t glContext)
 {
     std::lock_guard<std::mutex> hold(lock);
     CallbackNode *n = find_node(which, glContext);
@@ -102,6 +134,71 @@ CallbackTarget *callback_acquire(int which, int64_t glContext)
     if (t)
         t->refs.fetch_add(1, std::memory_order_relaxed);
     return t;
+}
+
+}  // namespace
+
+CallbackTarget *callback_use(int which, int64_t glContext, bool *owned)
+{
+    ThreadCache &tc = cache;
+    const int k = which - kFirstKind;
+    if (tc.depth == 0 || k < 0 || k >= kKinds) {
+        *owned = true;
+        return acquire(which, glContext);
+    }
+    *owned = false;
+    Seen &s = tc.seen[k];
+    if (s.valid && s.glContext == glContext && s.gen == generation.load(std::memory_order_acquire))
+        return s.target;
+    CallbackTarget *t;
+    unsigned long g;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        g = generation.load(std::memory_order_relaxed);
+        CallbackNode *n = find_node(which, glContext);
+        t = n ? n->entry->target : nullptr;
+        if (t)
+            t->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (s.valid && s.target == t && t) {
+        t->refs.fetch_sub(1, std::memory_order_relaxed);  // the cache holds one already
+    } else if (s.valid && s.target) {
+        if (tc.retiredCount == static_cast<int>(sizeof tc.retired / sizeof tc.retired[0])) {
+            // Too many changes within one call to keep more: this reference
+            // is the caller's, and the next callback looks up again.
+            *owned = true;
+            return t;
+        }
+        tc.retired[tc.retiredCount++] = s.target;
+    }
+    if (!s.valid)
+        tc.seenCount++;
+    s = Seen{g, glContext, t, true};
+    return t;
+}
+
+CallbackScope::CallbackScope()
+{
+    cache.depth++;
+}
+
+CallbackScope::~CallbackScope()
+{
+    ThreadCache &tc = cache;
+    if (--tc.depth > 0)
+        return;
+    tc.env = nullptr;
+    if (tc.seenCount == 0 && tc.retiredCount == 0)
+        return;
+    for (Seen &s : tc.seen) {
+        if (s.valid)
+            callback_release(s.target);
+        s = Seen{};
+    }
+    tc.seenCount = 0;
+    for (int i = 0; i < tc.retiredCount; i++)
+        callback_release(tc.retired[i]);
+    tc.retiredCount = 0;
 }
 
 void callback_release(CallbackTarget *t)
@@ -202,6 +299,7 @@ TAVORO_EXPORT CallbackNode *AddCallbackNode(JNIEnv *env, jobject obj, const char
                 (*byKey)[Key{which, glContext}] = node;
             }
         }
+        generation.fetch_add(1, std::memory_order_release);
         if (node) {
             e->env = env;
             e->jobj = target->obj;
@@ -240,6 +338,7 @@ TAVORO_EXPORT int RemoveCallbackNodes(intptr_t gluObj)
             t = clear_entry(n->entry);
             free(n->entry);
             free(n);
+            generation.fetch_add(1, std::memory_order_release);
         }
         callback_release(t);
     }

@@ -49,10 +49,23 @@ struct CallbackTarget {
     int types[5];  // type codes of the first five arguments
 };
 
-// The registration of a kind in a context with a reference taken, or NULL;
-// release it with callback_release.
-CallbackTarget *callback_acquire(int which, int64_t glContext);
+// The registration of a kind in a context for one callback, or NULL. Inside
+// a CallbackScope the thread keeps what it looked up until the registry
+// changes, and a target it hands out lives until the outermost scope ends
+// (*owned is false); outside one the caller holds a reference of its own
+// (*owned is true) and lets go of it with callback_release.
+CallbackTarget *callback_use(int which, int64_t glContext, bool *owned);
 void callback_release(CallbackTarget *t);
+
+// The span of one GLU call from Java, during which GLU runs the callbacks
+// on the calling thread. Scopes nest.
+class CallbackScope {
+public:
+    CallbackScope();
+    ~CallbackScope();
+    CallbackScope(const CallbackScope &) = delete;
+    CallbackScope &operator=(const CallbackScope &) = delete;
+};
 
 // The calling thread's JNI environment; NULL before any registration and on
 // threads the VM does not know.

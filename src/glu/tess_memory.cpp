@@ -15,16 +15,18 @@
 
 namespace {
 
-struct Chunk {
+struct alignas(8) Chunk {
     Chunk *next;
     size_t capacity;  // bytes of data
     size_t used;
-    size_t blocks;
     unsigned char *data() { return reinterpret_cast<unsigned char *>(this + 1); }
 };
-static_assert(sizeof(Chunk) % 16 == 0, "blocks stay 16-byte aligned");
+static_assert(sizeof(Chunk) % 8 == 0, "blocks stay 8-byte aligned");
 
-const size_t kHeader = 16;  // the block's size, padded for alignment
+// The block's size. Blocks are 8-byte aligned, enough for any Java element
+// type: a vertex's location and data blocks of three doubles share one
+// cache line, which the vertex callback's copy reaches once.
+const size_t kHeader = 8;
 const size_t kFirstChunk = 64 * 1024;
 const size_t kLargestChunk = 8 * 1024 * 1024;
 
@@ -37,7 +39,6 @@ struct TessArena {
 
 struct TessBlocks {
     Chunk *chunks;
-    size_t blocks;
 };
 
 namespace {
@@ -47,16 +48,18 @@ std::mutex lock;
 // of ours (other native code driving GLU with the trampolines).
 std::unordered_map<GLUtesselator *, TessArena *> *arenas;
 std::atomic<unsigned long> removals;
-std::atomic<size_t> liveBlocks;
+std::atomic<size_t> liveChunks;
 
-struct Cached {
-    GLUtesselator *tess = nullptr;
-    TessArena *arena = nullptr;
-    unsigned long removals = 0;
+// What the thread's native calls reach on every vertex, in one place: one
+// lookup of the thread's storage per use.
+struct ThreadState {
+    GLUtesselator *cachedTess;
+    TessArena *cachedArena;
+    unsigned long cachedRemovals;
+    TessArena *current;  // the arena of the running GLU call
+    bool inCall;
 };
-thread_local Cached cached;
-thread_local TessArena *current;
-thread_local bool inCall;
+thread_local ThreadState state;
 
 // One released chunk per thread, reused by the next polygon: no page faults
 // and no trips to the allocator for a tessellator used frame after frame.
@@ -66,9 +69,9 @@ struct Spare {
 };
 thread_local Spare spare;
 
-size_t round16(size_t n)
+size_t round8(size_t n)
 {
-    return (n + 15) & ~static_cast<size_t>(15);
+    return (n + 7) & ~static_cast<size_t>(7);
 }
 
 Chunk *new_chunk(size_t atLeast, size_t previous)
@@ -87,9 +90,9 @@ Chunk *new_chunk(size_t atLeast, size_t previous)
             return nullptr;
         c->capacity = capacity;
     }
+    liveChunks.fetch_add(1, std::memory_order_relaxed);
     c->next = nullptr;
     c->used = 0;
-    c->blocks = 0;
     return c;
 }
 
@@ -97,7 +100,7 @@ void free_chunks(Chunk *c)
 {
     while (c) {
         Chunk *next = c->next;
-        liveBlocks.fetch_sub(c->blocks, std::memory_order_relaxed);
+        liveChunks.fetch_sub(1, std::memory_order_relaxed);
         if (!spare.chunk || spare.chunk->capacity < c->capacity) {
             free(spare.chunk);
             spare.chunk = c;
@@ -108,10 +111,11 @@ void free_chunks(Chunk *c)
     }
 }
 
-// A zero-filled block of at least `bytes`.
-void *take(TessArena *a, size_t bytes)
+// A block of at least `bytes` that starts with srcBytes from src (NULL:
+// none) and is zero past them.
+void *take(TessArena *a, size_t bytes, const void *src, size_t srcBytes)
 {
-    size_t need = kHeader + round16(bytes > 0 ? bytes : 1);
+    size_t need = kHeader + round8(bytes > 0 ? bytes : 1);
     Chunk *c = a->chunks;
     if (!c || c->capacity - c->used < need) {
         Chunk *fresh = new_chunk(need, c ? c->capacity : 0);
@@ -122,10 +126,11 @@ void *take(TessArena *a, size_t bytes)
     }
     unsigned char *h = c->data() + c->used;
     c->used += need;
-    c->blocks++;
-    liveBlocks.fetch_add(1, std::memory_order_relaxed);
     memcpy(h, &bytes, sizeof bytes);
-    memset(h + kHeader, 0, need - kHeader);
+    size_t copied = src ? srcBytes : 0;
+    if (copied)
+        memcpy(h + kHeader, src, copied);
+    memset(h + kHeader + copied, 0, need - kHeader - copied);
     return h + kHeader;
 }
 
@@ -144,18 +149,21 @@ size_t size_in(Chunk *c, const void *p)
 }
 
 // The arena of a tessellator, made on first use; NULL when out of memory.
-TessArena *arena_of(GLUtesselator *tess)
+TessArena *arena_of(ThreadState &ts, GLUtesselator *tess)
 {
-    if (cached.arena && cached.tess == tess && cached.removals == removals.load(std::memory_order_acquire))
-        return cached.arena;
+    if (ts.cachedArena && ts.cachedTess == tess && ts.cachedRemovals == removals.load(std::memory_order_acquire))
+        return ts.cachedArena;
     std::lock_guard<std::mutex> hold(lock);
     if (!arenas)
         arenas = new std::unordered_map<GLUtesselator *, TessArena *>();
     TessArena *&a = (*arenas)[tess];
     if (!a)
         a = new TessArena();
-    if (tess)  // the orphans' arena is shared between threads: always under the lock
-        cached = Cached{tess, a, removals.load(std::memory_order_acquire)};
+    if (tess) {  // the orphans' arena is shared between threads: always under the lock
+        ts.cachedTess = tess;
+        ts.cachedArena = a;
+        ts.cachedRemovals = removals.load(std::memory_order_acquire);
+    }
     return a;
 }
 
@@ -186,27 +194,25 @@ TessArena *remove_arena(GLUtesselator *tess)
 
 void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t minBytes)
 {
-    void *p;
+    const size_t size = bytes > minBytes ? bytes : minBytes;
+    ThreadState &ts = state;
     if (tess) {
-        TessArena *a = arena_of(tess);
-        p = a ? take(a, bytes > minBytes ? bytes : minBytes) : nullptr;
-    } else {
-        TessArena *a = arena_of(nullptr);
-        std::lock_guard<std::mutex> hold(lock);
-        p = take(a, bytes > minBytes ? bytes : minBytes);
+        TessArena *a = arena_of(ts, tess);
+        return a ? take(a, size, src, bytes) : nullptr;
     }
-    if (p && src && bytes)
-        memcpy(p, src, bytes);
-    return p;
+    TessArena *a = arena_of(ts, nullptr);
+    std::lock_guard<std::mutex> hold(lock);
+    return take(a, size, src, bytes);
 }
 
 void *tess_keep_output(size_t bytes)
 {
-    if (inCall && current)
-        return take(current, bytes);
-    TessArena *a = arena_of(nullptr);
+    ThreadState &ts = state;
+    if (ts.inCall && ts.current)
+        return take(ts.current, bytes, nullptr, 0);
+    TessArena *a = arena_of(ts, nullptr);
     std::lock_guard<std::mutex> hold(lock);
-    return take(a, bytes);
+    return take(a, bytes, nullptr, 0);
 }
 
 void tess_end(GLUtesselator *tess)
@@ -218,7 +224,7 @@ void tess_end(GLUtesselator *tess)
             delete a;
         }
     }
-    if (!inCall) {
+    if (!state.inCall) {
         std::lock_guard<std::mutex> hold(lock);
         if (TessArena *orphans = find_locked(nullptr)) {
             free_chunks(orphans->chunks);
@@ -229,10 +235,10 @@ void tess_end(GLUtesselator *tess)
 
 TessBlocks *tess_take(GLUtesselator *tess)
 {
-    TessArena *a = arena_of(tess);
+    TessArena *a = arena_of(state, tess);
     if (!a || !a->chunks)
         return nullptr;
-    TessBlocks *b = new TessBlocks{a->chunks, 0};
+    TessBlocks *b = new TessBlocks{a->chunks};
     a->chunks = nullptr;
     a->retired = b;
     return b;
@@ -257,10 +263,11 @@ size_t tess_block_size(const void *p)
 {
     if (!p)
         return static_cast<size_t>(-1);
-    if (inCall && current) {
-        size_t n = size_in(current->chunks, p);
-        if (n == static_cast<size_t>(-1) && current->retired)
-            n = size_in(current->retired->chunks, p);
+    ThreadState &ts = state;
+    if (ts.inCall && ts.current) {
+        size_t n = size_in(ts.current->chunks, p);
+        if (n == static_cast<size_t>(-1) && ts.current->retired)
+            n = size_in(ts.current->retired->chunks, p);
         return n;
     }
     std::lock_guard<std::mutex> hold(lock);
@@ -268,19 +275,23 @@ size_t tess_block_size(const void *p)
     return orphans ? size_in(orphans->chunks, p) : static_cast<size_t>(-1);
 }
 
-TessCall::TessCall(GLUtesselator *tess) : previous_(inCall ? current : nullptr), previousIn_(inCall)
+TessCall::TessCall(GLUtesselator *tess)
 {
-    current = tess ? arena_of(tess) : nullptr;
-    inCall = current != nullptr;
+    ThreadState &ts = state;
+    previous_ = ts.inCall ? ts.current : nullptr;
+    previousIn_ = ts.inCall;
+    ts.current = tess ? arena_of(ts, tess) : nullptr;
+    ts.inCall = ts.current != nullptr;
 }
 
 TessCall::~TessCall()
 {
-    current = previous_;
-    inCall = previousIn_;
+    ThreadState &ts = state;
+    ts.current = previous_;
+    ts.inCall = previousIn_;
 }
 
-size_t tess_live_blocks()
+size_t tess_live_chunks()
 {
-    return liveBlocks.load(std::memory_order_relaxed);
+    return liveChunks.load(std::memory_order_relaxed);
 }

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 
+#include "glu/callbacks.h"
 #include "loader/gltypes.h"
 
 // A heap copy of bytes that lives until tess_end(tess); NULL when out of
@@ -34,7 +35,7 @@ size_t tess_block_size(const void *p);
 struct TessArena;
 
 // Makes a tessellator the one that owns combine outputs on this thread for
-// the duration of a GLU call.
+// the duration of a GLU call, which is also a CallbackScope.
 class TessCall {
 public:
     explicit TessCall(GLUtesselator *tess);
@@ -43,9 +44,11 @@ public:
     TessCall &operator=(const TessCall &) = delete;
 
 private:
+    CallbackScope scope_;
     TessArena *previous_;
     bool previousIn_;
 };
 
-// Number of live blocks, for tests.
-size_t tess_live_blocks();
+// Number of chunks held by arenas and finished polygons (a thread's one
+// spare chunk not counted), for tests.
+size_t tess_live_chunks();

@@ -29,11 +29,16 @@ const int kMaxArgs = 256;  // above the VM's limit on a method's parameters
 struct Callback {
     JNIEnv *env = nullptr;
     CallbackTarget *t = nullptr;
+    bool owned = false;
     jvalue args[kMaxArgs];
     Callback() = default;
     Callback(const Callback &) = delete;
     Callback &operator=(const Callback &) = delete;
-    ~Callback() { callback_release(t); }
+    ~Callback()
+    {
+        if (owned)
+            callback_release(t);
+    }
     const char *method() const { return t->method ? t->method : "(null)"; }
 };
 
@@ -63,7 +68,7 @@ bool start(int which, int minArgs, Callback &c)
     c.env = callback_thread_env();
     if (!c.env || c.env->ExceptionCheck())
         return false;
-    c.t = callback_acquire(which, GetCurrentGLContext());
+    c.t = callback_use(which, GetCurrentGLContext(), &c.owned);
     if (!c.t)
         return false;
     CallbackTarget *t = c.t;
