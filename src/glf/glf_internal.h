@@ -27,6 +27,10 @@ inline float glf_le_float(const unsigned char *b)
     return f;
 }
 
+// The whole of a bitmap font file from a stream (magic checked), on the heap;
+// null when it is not one or does not fit in memory.
+unsigned char *glf_read_bfont_file(FILE *stream, size_t *size);
+
 extern VectorFont *glf_fonts[GLF_MAX_FONTS];
 extern int glf_current_font;
 
@@ -39,9 +43,14 @@ struct GlfParams {
     unsigned char consoleMessages, texturing, contouring, consoleCursor;
 };
 extern GlfParams glf_params;
+extern const GlfParams glf_initial_params;
 
 // Parts of glfInit and glfClose that belong to the other units.
 void glf_reset_bitmap_fonts();
 void glf_unload_all_bitmap_fonts();
 void glf_console_init();
 void glf_console_release();
+
+// Each unit back to the state the library is loaded in (see glf_reset).
+void glf_bitmap_reset();
+void glf_console_reset();

@@ -13,6 +13,7 @@ import org.junit.jupiter.api.Test;
 
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
+import tavoro.test.TestLibrary;
 
 /**
  * A callback's method is resolved once per registration and reused: every
@@ -27,8 +28,8 @@ class CallbackCacheTest {
 
     @BeforeAll
     static void open() throws Throwable {
-        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
-        System.loadLibrary(lib);
+        String lib = TestLibrary.NAME;
+        TestLibrary.load();
         glu = Class.forName(lib.endsWith("nf") ? "tavoro.GLUFuncZekJNInf" : "tavoro.GLUFuncZekJNI")
                 .getDeclaredConstructor().newInstance();
         assertTrue(GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false));

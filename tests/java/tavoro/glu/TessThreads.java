@@ -7,6 +7,7 @@ import java.util.concurrent.atomic.AtomicReference;
 
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
+import tavoro.test.TestLibrary;
 
 /**
  * Runs in a child JVM: threads that tessellate through Java callbacks and
@@ -195,8 +196,8 @@ public final class TessThreads {
     }
 
     public static void main(String[] args) throws Exception {
-        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
-        System.loadLibrary(lib);
+        String lib = TestLibrary.NAME;
+        TestLibrary.load();
         boolean plain = lib.endsWith("nf");
         gl = Class.forName(plain ? "tavoro.GLFuncZekJNInf" : "tavoro.GLFuncZekJNI").getDeclaredConstructor()
                 .newInstance();
