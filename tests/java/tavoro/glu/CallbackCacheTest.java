@@ -55,22 +55,33 @@ class CallbackCacheTest {
     }
 
     static void onVertex(Object target, String method) throws Throwable {
+        onVertex(tess, target, method);
+    }
+
+    /** Registers on the tessellator `t`; the registration is the context's, for every tessellator. */
+    static void onVertex(long t, Object target, String method) throws Throwable {
         call("gluTessCallback", new Class<?>[] {long.class, int.class, Object.class, String.class, String.class,
-            int.class, int.class, int.class, int.class, int.class}, tess, VERTEX, target, method, "([D)V", 3, 0, 0, 0,
+            int.class, int.class, int.class, int.class, int.class}, t, VERTEX, target, method, "([D)V", 3, 0, 0, 0,
                 0);
     }
 
     /** A convex hexagon: GLU delivers its vertices in one call of gluTessEndPolygon. */
     static void hexagon() throws Throwable {
+        polygon(tess, 6);
+    }
+
+    /** A convex polygon of `corners` corners on the tessellator `t`. */
+    static void polygon(long t, int corners) throws Throwable {
         Class<?>[] one = {long.class};
-        call("gluTessBeginPolygon", new Class<?>[] {long.class, double[].class}, tess, null);
-        call("gluTessBeginContour", one, tess);
-        for (int i = 0; i < 6; i++) {
-            double[] p = {Math.cos(i * Math.PI / 3), Math.sin(i * Math.PI / 3), 0};
-            call("gluTessVertex", new Class<?>[] {long.class, double[].class, double[].class}, tess, p, p);
+        call("gluTessBeginPolygon", new Class<?>[] {long.class, double[].class}, t, null);
+        call("gluTessBeginContour", one, t);
+        for (int i = 0; i < corners; i++) {
+            double a = 2 * Math.PI * i / corners;
+            double[] p = {Math.cos(a), Math.sin(a), 0};
+            call("gluTessVertex", new Class<?>[] {long.class, double[].class, double[].class}, t, p, p);
         }
-        call("gluTessEndContour", one, tess);
-        call("gluTessEndPolygon", one, tess);
+        call("gluTessEndContour", one, t);
+        call("gluTessEndPolygon", one, t);
     }
 
     /** Vertices per hexagon, from a registration that never changes. */
@@ -171,5 +182,62 @@ class CallbackCacheTest {
         fail[0] = false;
         hexagon();
         assertEquals(2 + n, a.vertices);
+    }
+
+    /** Re-registered at every vertex, many more times than one GLU call keeps lookups for. */
+    @Test
+    void aRegistrationReplacedAtEveryVertexTakesEachNextVertex() throws Throwable {
+        Counter[] pair = {new Counter(), new Counter()};
+        int corners = 60;
+        for (Counter c : pair) {
+            c.onVertex = () -> {
+                try {
+                    onVertex(pair[(pair[0].vertices + pair[1].vertices) % 2], "vertex");
+                } catch (Throwable t) {
+                    throw new AssertionError(t);
+                }
+            };
+        }
+        Counter counted = new Counter();
+        onVertex(counted, "vertex");
+        polygon(tess, corners);
+        int n = counted.vertices;
+        assertTrue(n >= corners, "vertices " + n);
+        onVertex(pair[0], "vertex");
+        polygon(tess, corners);
+        assertEquals(n, pair[0].vertices + pair[1].vertices);
+        assertEquals((n + 1) / 2, pair[0].vertices);
+    }
+
+    /**
+     * A callback that replaces its own registration and then tessellates on
+     * a second tessellator: the nested call reaches the new registration,
+     * the outer one goes on with it, and the replaced one lives until its
+     * callback has returned.
+     */
+    @Test
+    void aNestedTessellationInsideACallbackSeesTheReplacement() throws Throwable {
+        int n = perHexagon();
+        long inner = (Long) call("gluNewTess", new Class<?>[0]);
+        try {
+            Counter a = new Counter();
+            Stranger b = new Stranger();
+            a.onVertex = () -> {
+                if (a.vertices == 1) {
+                    try {
+                        onVertex(inner, b, "vertex");
+                        polygon(inner, 6);
+                    } catch (Throwable t) {
+                        throw new AssertionError(t);
+                    }
+                }
+            };
+            onVertex(a, "vertex");
+            hexagon();
+            assertEquals(1, a.vertices);
+            assertEquals(n + n - 1, b.vertices);
+        } finally {
+            call("gluDeleteTess", new Class<?>[] {long.class}, inner);
+        }
     }
 }
