@@ -45,6 +45,7 @@ struct Seen {
 struct ThreadCache {
     int depth = 0;
     JNIEnv *env = nullptr;  // the thread's, once a callback in the scope asked
+    bool pending = false;   // a Java exception, as the last trampoline left it
     int seenCount = 0;  // valid entries of seen
     Seen seen[kKinds] = {};
     // Targets looked up again after a change, still in use by callbacks
@@ -177,9 +178,25 @@ CallbackTarget *callback_use(int which, int64_t glContext, bool *owned)
     return t;
 }
 
+bool callback_exception_pending(JNIEnv *env)
+{
+    ThreadCache &tc = cache;
+    return tc.depth > 0 ? tc.pending : env->ExceptionCheck() == JNI_TRUE;
+}
+
+void callback_left(JNIEnv *env, int pending)
+{
+    ThreadCache &tc = cache;
+    if (tc.depth > 0)
+        tc.pending = pending < 0 ? env->ExceptionCheck() == JNI_TRUE : pending > 0;
+}
+
 CallbackScope::CallbackScope()
 {
-    cache.depth++;
+    ThreadCache &tc = cache;
+    tc.depth++;
+    // A native method starts without an exception pending.
+    tc.pending = false;
 }
 
 CallbackScope::~CallbackScope()

@@ -57,8 +57,16 @@ struct CallbackTarget {
 CallbackTarget *callback_use(int which, int64_t glContext, bool *owned);
 void callback_release(CallbackTarget *t);
 
+// Whether a Java exception is pending on the calling thread. Inside a
+// CallbackScope only the trampolines run Java code or throw, and each tells
+// how it left (callback_left), so no call into the VM is needed; outside one
+// the VM is asked.
+bool callback_exception_pending(JNIEnv *env);
+// pending: 1 or 0 when the trampoline knows, -1 to ask the VM.
+void callback_left(JNIEnv *env, int pending);
+
 // The span of one GLU call from Java, during which GLU runs the callbacks
-// on the calling thread. Scopes nest.
+// on the calling thread. Scopes nest; nothing but the GLU call runs in one.
 class CallbackScope {
 public:
     CallbackScope();

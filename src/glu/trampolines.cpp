@@ -22,7 +22,6 @@
 
 namespace {
 
-const size_t kUnknown = static_cast<size_t>(-1);
 const int kMaxArgs = 256;  // above the VM's limit on a method's parameters
 
 // One callback in progress: the registration is held until it returns.
@@ -30,14 +29,24 @@ struct Callback {
     JNIEnv *env = nullptr;
     CallbackTarget *t = nullptr;
     bool owned = false;
+    int pending = -1;  // how it leaves: 1 with an exception, 0 without, -1 not known
     jvalue args[kMaxArgs];
     Callback() = default;
     Callback(const Callback &) = delete;
     Callback &operator=(const Callback &) = delete;
     ~Callback()
     {
+        if (env)
+            callback_left(env, pending);
         if (owned)
             callback_release(t);
+    }
+    // Calls the Java method; true when it returned without an exception.
+    bool call()
+    {
+        env->CallVoidMethodA(t->obj, t->mid.load(std::memory_order_relaxed), args);
+        pending = env->ExceptionCheck() ? 1 : 0;
+        return pending == 0;
     }
     const char *method() const { return t->method ? t->method : "(null)"; }
 };
@@ -66,11 +75,17 @@ void resolve(JNIEnv *env, CallbackTarget *t)
 bool start(int which, int minArgs, Callback &c)
 {
     c.env = callback_thread_env();
-    if (!c.env || c.env->ExceptionCheck())
+    if (!c.env)
         return false;
+    if (callback_exception_pending(c.env)) {
+        c.pending = 1;
+        return false;
+    }
     c.t = callback_use(which, GetCurrentGLContext(), &c.owned);
-    if (!c.t)
+    if (!c.t) {
+        c.pending = 0;
         return false;
+    }
     CallbackTarget *t = c.t;
     // Racing first callbacks of one registration on two threads resolve to
     // the same values.
@@ -217,12 +232,9 @@ void forward(int which, int minArgs, bool withInt, jint value, void *p0, int cou
     bool ok = true;
     for (; ok && n < 2 && slots[n] >= 0; n++)
         ok = build(c, a[n], first + n, natives[n], c.t->counts[slots[n]], tess_block_size(natives[n]));
-    if (ok) {
-        c.env->CallVoidMethodA(c.t->obj, c.t->mid.load(std::memory_order_relaxed), c.args);
-        if (!c.env->ExceptionCheck())
-            for (int i = 0; i < n; i++)
-                copy_back(c, a[i]);
-    }
+    if (ok && c.call())
+        for (int i = 0; i < n; i++)
+            copy_back(c, a[i]);
     for (int i = 0; i < n; i++)
         drop(c, a[i]);
 }
@@ -285,19 +297,16 @@ void combine(bool withData, GLdouble coords[3], void *vertexData[4], GLfloat wei
     }
     if (ok && withData)
         ok = build(c, a[4], 4, polygonData, counts[4], tess_block_size(polygonData));
-    if (ok) {
-        c.env->CallVoidMethodA(c.t->obj, c.t->mid.load(std::memory_order_relaxed), c.args);
-        if (!c.env->ExceptionCheck()) {
-            copy_back(c, a[0]);
-            if (vertexData)
-                for (int i = 0; i < 4; i++)
-                    drain(c.env, a[1].array, a[1].type, i * per, per, vertexData[i], tess_block_size(vertexData[i]));
-            copy_back(c, a[2]);
-            drain(c.env, a[3].array, a[3].type, 0, counts[3], out, outBytes);
-            *outData = out;
-            if (withData)
-                copy_back(c, a[4]);
-        }
+    if (ok && c.call()) {
+        copy_back(c, a[0]);
+        if (vertexData)
+            for (int i = 0; i < 4; i++)
+                drain(c.env, a[1].array, a[1].type, i * per, per, vertexData[i], tess_block_size(vertexData[i]));
+        copy_back(c, a[2]);
+        drain(c.env, a[3].array, a[3].type, 0, counts[3], out, outBytes);
+        *outData = out;
+        if (withData)
+            copy_back(c, a[4]);
     }
     for (int i = 0; i < 5; i++)
         drop(c, a[i]);
