@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
 import glu  # noqa: E402
+import glu_java  # noqa: E402
 import win32  # noqa: E402
 from render import template  # noqa: E402
 
@@ -63,7 +64,7 @@ def dispatch_files(entries):
 def provider_files(entries):
     gl = sorted((e for e in entries if e.table == 'gl'), key=lambda e: e.name.encode())
     rows = '\n'.join('    {"%s", "%s"},' % (e.name, e.provider) for e in gl)
-    return {'src/loader/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
+    return {'src/platform/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
 
 
 # ---- GL natives -------------------------------------------------------------
@@ -230,9 +231,9 @@ def array_native(e):
 
 def fixed_text_natives():
     return ('JNIEXPORT jstring JNICALL GLNATIVE(getNativeVendor)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_NATIVE_VENDOR);\n}\n\n'
+            '    return env->NewStringUTF(TAVORO_GL_VENDOR);\n}\n\n'
             'JNIEXPORT jstring JNICALL GLNATIVE(getNativeVersion)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_NATIVE_VERSION);\n}\n')
+            '    return env->NewStringUTF(TAVORO_BINDING_VERSION);\n}\n')
 
 
 def gl_native_files(entries):
@@ -382,7 +383,8 @@ def main():
     entries = C.read(sys.argv[1])
     glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
     out = glu.native_files(entries, glu_arrays)
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, glu.java_files, fake_files,
+    out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files,
                  conformance_files, java_shape_files, win32.def_files):
         out.update(part(entries))
     for rel, text in out.items():

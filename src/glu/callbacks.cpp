@@ -46,12 +46,12 @@ struct ThreadCache {
     int depth = 0;
     JNIEnv *env = nullptr;  // the thread's, once a callback in the scope asked
     bool pending = false;   // a Java exception, as the last trampoline left it
-    int seenCount = 0;  // valid entries of seen
+    int seen_count = 0;  // valid entries of seen
     Seen seen[kKinds] = {};
     // Targets looked up again after a change, still in use by callbacks
     // further up the stack: released when the outermost scope ends.
     CallbackTarget *retired[16] = {};
-    int retiredCount = 0;
+    int retired_count = 0;
 };
 thread_local ThreadCache cache;
 
@@ -99,7 +99,7 @@ CallbackTarget *new_target(JNIEnv *env, jobject obj, const char *method, const c
     t->obj = obj ? env->NewGlobalRef(obj) : nullptr;
     t->method = copy(method);
     t->signature = copy(signature);
-    t->argNumber = jnitoolsGetArgNumber(env, t->signature, t->method);
+    t->arg_number = jnitoolsGetArgNumber(env, t->signature, t->method);
     memcpy(t->counts, counts, sizeof t->counts);
     t->resolved.store(0);
     t->mid.store(nullptr);
@@ -164,16 +164,16 @@ CallbackTarget *callback_use(int which, int64_t glContext, bool *owned)
     if (s.valid && s.target == t && t) {
         t->refs.fetch_sub(1, std::memory_order_relaxed);  // the cache holds one already
     } else if (s.valid && s.target) {
-        if (tc.retiredCount == static_cast<int>(sizeof tc.retired / sizeof tc.retired[0])) {
+        if (tc.retired_count == static_cast<int>(sizeof tc.retired / sizeof tc.retired[0])) {
             // Too many changes within one call to keep more: this reference
             // is the caller's, and the next callback looks up again.
             *owned = true;
             return t;
         }
-        tc.retired[tc.retiredCount++] = s.target;
+        tc.retired[tc.retired_count++] = s.target;
     }
     if (!s.valid)
-        tc.seenCount++;
+        tc.seen_count++;
     s = Seen{g, glContext, t, true};
     return t;
 }
@@ -205,17 +205,17 @@ CallbackScope::~CallbackScope()
     if (--tc.depth > 0)
         return;
     tc.env = nullptr;
-    if (tc.seenCount == 0 && tc.retiredCount == 0)
+    if (tc.seen_count == 0 && tc.retired_count == 0)
         return;
     for (Seen &s : tc.seen) {
         if (s.valid)
             callback_release(s.target);
         s = Seen{};
     }
-    tc.seenCount = 0;
-    for (int i = 0; i < tc.retiredCount; i++)
+    tc.seen_count = 0;
+    for (int i = 0; i < tc.retired_count; i++)
         callback_release(tc.retired[i]);
-    tc.retiredCount = 0;
+    tc.retired_count = 0;
 }
 
 void callback_release(CallbackTarget *t)
@@ -322,7 +322,7 @@ TAVORO_EXPORT CallbackNode *AddCallbackNode(JNIEnv *env, jobject obj, const char
             e->jobj = target->obj;
             e->method = target->method;
             e->signature = target->signature;
-            e->argNumber = target->argNumber;
+            e->argNumber = target->arg_number;
             memcpy(e->arrayElements, counts, sizeof counts);
             e->gluObj = gluObj;
             e->which = which;

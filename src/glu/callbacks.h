@@ -40,7 +40,7 @@ struct CallbackTarget {
     jobject obj;
     char *method;
     char *signature;
-    int argNumber;
+    int arg_number;
     int counts[5];
     // Filled once, by the first callback: resolved is 1 when the method was
     // found (mid and types valid), -1 when not.

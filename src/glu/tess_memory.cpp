@@ -48,16 +48,16 @@ std::mutex lock;
 // of ours (other native code driving GLU with the trampolines).
 std::unordered_map<GLUtesselator *, TessArena *> *arenas;
 std::atomic<unsigned long> removals;
-std::atomic<size_t> liveChunks;
+std::atomic<size_t> live_chunks;
 
 // What the thread's native calls reach on every vertex, in one place: one
 // lookup of the thread's storage per use.
 struct ThreadState {
-    GLUtesselator *cachedTess;
-    TessArena *cachedArena;
-    unsigned long cachedRemovals;
+    GLUtesselator *cached_tess;
+    TessArena *cached_arena;
+    unsigned long cached_removals;
     TessArena *current;  // the arena of the running GLU call
-    bool inCall;
+    bool in_call;
 };
 thread_local ThreadState state;
 
@@ -74,13 +74,13 @@ size_t round8(size_t n)
     return (n + 7) & ~static_cast<size_t>(7);
 }
 
-Chunk *new_chunk(size_t atLeast, size_t previous)
+Chunk *new_chunk(size_t at_least, size_t previous)
 {
     size_t capacity = previous ? previous * 2 : kFirstChunk;
     if (capacity > kLargestChunk)
         capacity = kLargestChunk;
-    if (capacity < atLeast)
-        capacity = atLeast;
+    if (capacity < at_least)
+        capacity = at_least;
     Chunk *c = spare.chunk;
     if (c && c->capacity >= capacity) {
         spare.chunk = nullptr;
@@ -90,7 +90,7 @@ Chunk *new_chunk(size_t atLeast, size_t previous)
             return nullptr;
         c->capacity = capacity;
     }
-    liveChunks.fetch_add(1, std::memory_order_relaxed);
+    live_chunks.fetch_add(1, std::memory_order_relaxed);
     c->next = nullptr;
     c->used = 0;
     return c;
@@ -100,7 +100,7 @@ void free_chunks(Chunk *c)
 {
     while (c) {
         Chunk *next = c->next;
-        liveChunks.fetch_sub(1, std::memory_order_relaxed);
+        live_chunks.fetch_sub(1, std::memory_order_relaxed);
         if (!spare.chunk || spare.chunk->capacity < c->capacity) {
             free(spare.chunk);
             spare.chunk = c;
@@ -111,9 +111,9 @@ void free_chunks(Chunk *c)
     }
 }
 
-// A block of at least `bytes` that starts with srcBytes from src (NULL:
+// A block of at least `bytes` that starts with src_bytes from src (NULL:
 // none) and is zero past them.
-void *take(TessArena *a, size_t bytes, const void *src, size_t srcBytes)
+void *take(TessArena *a, size_t bytes, const void *src, size_t src_bytes)
 {
     size_t need = kHeader + round8(bytes > 0 ? bytes : 1);
     Chunk *c = a->chunks;
@@ -127,7 +127,7 @@ void *take(TessArena *a, size_t bytes, const void *src, size_t srcBytes)
     unsigned char *h = c->data() + c->used;
     c->used += need;
     memcpy(h, &bytes, sizeof bytes);
-    size_t copied = src ? srcBytes : 0;
+    size_t copied = src ? src_bytes : 0;
     if (copied)
         memcpy(h + kHeader, src, copied);
     memset(h + kHeader + copied, 0, need - kHeader - copied);
@@ -151,8 +151,8 @@ size_t size_in(Chunk *c, const void *p)
 // The arena of a tessellator, made on first use; NULL when out of memory.
 TessArena *arena_of(ThreadState &ts, GLUtesselator *tess)
 {
-    if (ts.cachedArena && ts.cachedTess == tess && ts.cachedRemovals == removals.load(std::memory_order_acquire))
-        return ts.cachedArena;
+    if (ts.cached_arena && ts.cached_tess == tess && ts.cached_removals == removals.load(std::memory_order_acquire))
+        return ts.cached_arena;
     std::lock_guard<std::mutex> hold(lock);
     if (!arenas)
         arenas = new std::unordered_map<GLUtesselator *, TessArena *>();
@@ -160,9 +160,9 @@ TessArena *arena_of(ThreadState &ts, GLUtesselator *tess)
     if (!a)
         a = new TessArena();
     if (tess) {  // the orphans' arena is shared between threads: always under the lock
-        ts.cachedTess = tess;
-        ts.cachedArena = a;
-        ts.cachedRemovals = removals.load(std::memory_order_acquire);
+        ts.cached_tess = tess;
+        ts.cached_arena = a;
+        ts.cached_removals = removals.load(std::memory_order_acquire);
     }
     return a;
 }
@@ -192,9 +192,9 @@ TessArena *remove_arena(GLUtesselator *tess)
 
 }  // namespace
 
-void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t minBytes)
+void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t min_bytes)
 {
-    const size_t size = bytes > minBytes ? bytes : minBytes;
+    const size_t size = bytes > min_bytes ? bytes : min_bytes;
     ThreadState &ts = state;
     if (tess) {
         TessArena *a = arena_of(ts, tess);
@@ -208,7 +208,7 @@ void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t minBy
 void *tess_keep_output(size_t bytes)
 {
     ThreadState &ts = state;
-    if (ts.inCall && ts.current)
+    if (ts.in_call && ts.current)
         return take(ts.current, bytes, nullptr, 0);
     TessArena *a = arena_of(ts, nullptr);
     std::lock_guard<std::mutex> hold(lock);
@@ -224,7 +224,7 @@ void tess_end(GLUtesselator *tess)
             delete a;
         }
     }
-    if (!state.inCall) {
+    if (!state.in_call) {
         std::lock_guard<std::mutex> hold(lock);
         if (TessArena *orphans = find_locked(nullptr)) {
             free_chunks(orphans->chunks);
@@ -264,7 +264,7 @@ size_t tess_block_size(const void *p)
     if (!p)
         return static_cast<size_t>(-1);
     ThreadState &ts = state;
-    if (ts.inCall && ts.current) {
+    if (ts.in_call && ts.current) {
         size_t n = size_in(ts.current->chunks, p);
         if (n == static_cast<size_t>(-1) && ts.current->retired)
             n = size_in(ts.current->retired->chunks, p);
@@ -278,20 +278,20 @@ size_t tess_block_size(const void *p)
 TessCall::TessCall(GLUtesselator *tess)
 {
     ThreadState &ts = state;
-    previous_ = ts.inCall ? ts.current : nullptr;
-    previousIn_ = ts.inCall;
+    previous_ = ts.in_call ? ts.current : nullptr;
+    previous_in_ = ts.in_call;
     ts.current = tess ? arena_of(ts, tess) : nullptr;
-    ts.inCall = ts.current != nullptr;
+    ts.in_call = ts.current != nullptr;
 }
 
 TessCall::~TessCall()
 {
     ThreadState &ts = state;
     ts.current = previous_;
-    ts.inCall = previousIn_;
+    ts.in_call = previous_in_;
 }
 
 size_t tess_live_chunks()
 {
-    return liveChunks.load(std::memory_order_relaxed);
+    return live_chunks.load(std::memory_order_relaxed);
 }

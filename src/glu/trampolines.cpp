@@ -65,14 +65,14 @@ void resolve(JNIEnv *env, CallbackTarget *t)
     }
     // A signature the VM accepted scans without an exception.
     for (int i = 0; i < 5; i++)
-        t->types[i] = mid && i < t->argNumber ? jnitoolsGetJavaBasicType(env, t->signature, i, t->method) : 0;
+        t->types[i] = mid && i < t->arg_number ? jnitoolsGetJavaBasicType(env, t->signature, i, t->method) : 0;
     t->mid.store(mid, std::memory_order_relaxed);
     t->resolved.store(mid ? 1 : -1, std::memory_order_release);
 }
 
 // Steps common to every trampoline; false when the Java method is not to be
 // called.
-bool start(int which, int minArgs, Callback &c)
+bool start(int which, int min_args, Callback &c)
 {
     c.env = callback_thread_env();
     if (!c.env)
@@ -97,13 +97,13 @@ bool start(int which, int minArgs, Callback &c)
                             t->signature ? t->signature : "(null)");
         return false;
     }
-    if (minArgs > 0 && t->argNumber < minArgs) {
+    if (min_args > 0 && t->arg_number < min_args) {
         jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
                             "too few arguments in registered callback function");
         return false;
     }
     // Arguments the trampoline does not pass arrive as 0 or null.
-    memset(c.args, 0, static_cast<size_t>(t->argNumber) * sizeof c.args[0]);
+    memset(c.args, 0, static_cast<size_t>(t->arg_number) * sizeof c.args[0]);
     return true;
 }
 
@@ -112,7 +112,7 @@ bool start(int which, int minArgs, Callback &c)
 // object.
 bool scalar(Callback &c, jint value)
 {
-    if (c.t->argNumber < 1)
+    if (c.t->arg_number < 1)
         return true;
     switch (c.t->types[0]) {
     case JNITOOLS_T_INT:
@@ -218,16 +218,16 @@ void drop(Callback &c, Arg &a)
 
 // Kinds whose Java method takes an optional int, then arrays over native
 // pointers (vertex and polygon data).
-void forward(int which, int minArgs, bool withInt, jint value, void *p0, int count0Slot, void *p1,
-             int count1Slot)
+void forward(int which, int min_args, bool with_int, jint value, void *p0, int count0_slot, void *p1,
+             int count1_slot)
 {
     Callback c;
-    if (!start(which, minArgs, c) || (withInt && !scalar(c, value)))
+    if (!start(which, min_args, c) || (with_int && !scalar(c, value)))
         return;
-    int first = withInt ? 1 : 0;
+    int first = with_int ? 1 : 0;
     Arg a[2];
     void *const natives[2] = {p0, p1};
-    const int slots[2] = {count0Slot, count1Slot};
+    const int slots[2] = {count0_slot, count1_slot};
     int n = 0;
     bool ok = true;
     for (; ok && n < 2 && slots[n] >= 0; n++)
@@ -239,12 +239,12 @@ void forward(int which, int minArgs, bool withInt, jint value, void *p0, int cou
         drop(c, a[i]);
 }
 
-void combine(bool withData, GLdouble coords[3], void *vertexData[4], GLfloat weight[4], void **outData,
-             void *polygonData)
+void combine(bool with_data, GLdouble coords[3], void *vertex_data[4], GLfloat weight[4], void **out_data,
+             void *polygon_data)
 {
-    const char *kind = withData ? "GLU_TESS_COMBINE_DATA" : "GLU_TESS_COMBINE";
+    const char *kind = with_data ? "GLU_TESS_COMBINE_DATA" : "GLU_TESS_COMBINE";
     Callback c;
-    if (!start(withData ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, withData ? 5 : 4, c))
+    if (!start(with_data ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, with_data ? 5 : 4, c))
         return;
     const int *counts = c.t->counts;
     if (counts[0] > 3) {
@@ -273,9 +273,9 @@ void combine(bool withData, GLdouble coords[3], void *vertexData[4], GLfloat wei
             jnitoolsNativePtrArray2JavaArray(c.env, a[1].type, nullptr, 4, counts[1], c.method(), 2);
             ok = false;
         } else if ((a[1].array = jnitools_new_array(c.env, a[1].type, counts[1])) != nullptr) {
-            if (vertexData)
+            if (vertex_data)
                 for (int i = 0; i < 4; i++)
-                    fill(c.env, a[1].array, a[1].type, i * per, per, vertexData[i], tess_block_size(vertexData[i]));
+                    fill(c.env, a[1].array, a[1].type, i * per, per, vertex_data[i], tess_block_size(vertex_data[i]));
             c.args[1].l = a[1].array;
         } else {
             ok = false;
@@ -285,27 +285,27 @@ void combine(bool withData, GLdouble coords[3], void *vertexData[4], GLfloat wei
         ok = build(c, a[2], 2, weight, counts[2], 4 * sizeof(GLfloat));
     // Owned by the running tessellation: released when it ends.
     void *out = nullptr;
-    size_t outBytes = 0;
+    size_t out_bytes = 0;
     if (ok && (ok = build(c, a[3], 3, nullptr, counts[3], 0))) {
         // Booleans take four bytes each in native memory.
-        outBytes = static_cast<size_t>(counts[3]) * (a[3].type == JNITOOLS_T_BOOLEAN_ARRAY ? 4 : width(a[3].type));
-        out = tess_keep_output(outBytes);
+        out_bytes = static_cast<size_t>(counts[3]) * (a[3].type == JNITOOLS_T_BOOLEAN_ARRAY ? 4 : width(a[3].type));
+        out = tess_keep_output(out_bytes);
         if (!out) {
             jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #4): Out of memory", c.method());
             ok = false;
         }
     }
-    if (ok && withData)
-        ok = build(c, a[4], 4, polygonData, counts[4], tess_block_size(polygonData));
+    if (ok && with_data)
+        ok = build(c, a[4], 4, polygon_data, counts[4], tess_block_size(polygon_data));
     if (ok && c.call()) {
         copy_back(c, a[0]);
-        if (vertexData)
+        if (vertex_data)
             for (int i = 0; i < 4; i++)
-                drain(c.env, a[1].array, a[1].type, i * per, per, vertexData[i], tess_block_size(vertexData[i]));
+                drain(c.env, a[1].array, a[1].type, i * per, per, vertex_data[i], tess_block_size(vertex_data[i]));
         copy_back(c, a[2]);
-        drain(c.env, a[3].array, a[3].type, 0, counts[3], out, outBytes);
-        *outData = out;
-        if (withData)
+        drain(c.env, a[3].array, a[3].type, 0, counts[3], out, out_bytes);
+        *out_data = out;
+        if (with_data)
             copy_back(c, a[4]);
     }
     for (int i = 0; i < 5; i++)
@@ -321,9 +321,9 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN(GLenum type)
     forward(GLU_TESS_BEGIN, 0, true, static_cast<jint>(type), nullptr, -1, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX(void *vertexData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX(void *vertex_data)
 {
-    forward(GLU_TESS_VERTEX, 1, false, 0, vertexData, 0, nullptr, -1);
+    forward(GLU_TESS_VERTEX, 1, false, 0, vertex_data, 0, nullptr, -1);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END(void)
@@ -348,41 +348,41 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG(GLboolean flag)
     forward(GLU_TESS_EDGE_FLAG, 0, true, static_cast<jint>(flag), nullptr, -1, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *vertexData[4], GLfloat weight[4],
-                                                   void **outData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *vertex_data[4], GLfloat weight[4],
+                                                   void **out_data)
 {
-    combine(false, coords, vertexData, weight, outData, nullptr);
+    combine(false, coords, vertex_data, weight, out_data, nullptr);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN_DATA(GLenum type, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN_DATA(GLenum type, void *polygon_data)
 {
-    forward(GLU_TESS_BEGIN_DATA, 2, true, static_cast<jint>(type), polygonData, 0, nullptr, -1);
+    forward(GLU_TESS_BEGIN_DATA, 2, true, static_cast<jint>(type), polygon_data, 0, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX_DATA(void *vertexData, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX_DATA(void *vertex_data, void *polygon_data)
 {
-    forward(GLU_TESS_VERTEX_DATA, 2, false, 0, vertexData, 0, polygonData, 1);
+    forward(GLU_TESS_VERTEX_DATA, 2, false, 0, vertex_data, 0, polygon_data, 1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygon_data)
 {
-    forward(GLU_TESS_END_DATA, 1, false, 0, polygonData, 0, nullptr, -1);
+    forward(GLU_TESS_END_DATA, 1, false, 0, polygon_data, 0, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygon_data)
 {
-    forward(GLU_TESS_ERROR_DATA, 2, true, static_cast<jint>(error), polygonData, 0, nullptr, -1);
+    forward(GLU_TESS_ERROR_DATA, 2, true, static_cast<jint>(error), polygon_data, 0, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygon_data)
 {
-    forward(GLU_TESS_EDGE_FLAG_DATA, 2, true, static_cast<jint>(flag), polygonData, 0, nullptr, -1);
+    forward(GLU_TESS_EDGE_FLAG_DATA, 2, true, static_cast<jint>(flag), polygon_data, 0, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE_DATA(GLdouble coords[3], void *vertexData[4],
-                                                        GLfloat weight[4], void **outData, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE_DATA(GLdouble coords[3], void *vertex_data[4],
+                                                        GLfloat weight[4], void **out_data, void *polygon_data)
 {
-    combine(true, coords, vertexData, weight, outData, polygonData);
+    combine(true, coords, vertex_data, weight, out_data, polygon_data);
 }
 
 }  // extern "C"
