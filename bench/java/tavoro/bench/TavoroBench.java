@@ -164,22 +164,20 @@ public final class TavoroBench {
         // RGBA bytes 0x33 0x66 0x99 0xff, read as a little-endian int.
         if (pixelsInt[W * H / 2 + 7] != 0xff996633 || pixelsByte[4 * (W * H / 2 + 7) + 1] != 0x66)
             throw new IllegalStateException(String.format("readback read %08x", pixelsInt[W * H / 2 + 7]));
-        h.add("readback.int", n -> {
-            for (int i = 0; i < n; i++)
-                ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, drawBuffer, pixelsInt);
-        }, 1, 64);
-        h.add("readback.byte", n -> {
-            for (int i = 0; i < n; i++)
-                ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, drawBuffer, pixelsByte);
-        }, 1, 64);
-        h.add("readback.short", n -> {
-            for (int i = 0; i < n; i++)
-                ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, drawBuffer, pixelsShort);
-        }, 1, 64);
-        h.add("readPixels.byte", n -> {
+        // Timed as C's reads are: from a finished pipeline, the reads alone. The
+        // first figure of a section runs slower whichever form it is (byte[]
+        // first: byte[] is the slow one); an unreported read takes that place.
+        h.addTimed("settle.readback", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 1);
+        h.addTimed("readback.int", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsInt), n), 1, 64);
+        h.addTimed("readback.byte", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 64);
+        h.addTimed("readback.short", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsShort), n), 1, 64);
+        h.addTimed("readPixels.byte", n -> {
             gl.glReadBuffer(drawBuffer);
-            for (int i = 0; i < n; i++)
-                gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte);
+            return reads(gl, () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n);
         }, 1, 64);
         h.addTimed("c.readPixels", n -> CRef.readPixels(W, H, drawBuffer, n), 1, 64);
 
@@ -192,30 +190,16 @@ public final class TavoroBench {
             checkNoError(gl, "readback from a framebuffer object");
             if (pixelsInt[W * H / 2 + 7] != 0xff996633)
                 throw new IllegalStateException(String.format("FBO readback read %08x", pixelsInt[W * H / 2 + 7]));
-            h.add("readback.int.fbo", n -> {
-                CRef.bindFramebuffer(W, H);
-                for (int i = 0; i < n; i++)
-                    ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsInt);
-                CRef.unbindFramebuffer(drawBuffer);
-            }, 1, 64);
-            h.add("readback.byte.fbo", n -> {
-                CRef.bindFramebuffer(W, H);
-                for (int i = 0; i < n; i++)
-                    ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte);
-                CRef.unbindFramebuffer(drawBuffer);
-            }, 1, 64);
-            h.add("readback.short.fbo", n -> {
-                CRef.bindFramebuffer(W, H);
-                for (int i = 0; i < n; i++)
-                    ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsShort);
-                CRef.unbindFramebuffer(drawBuffer);
-            }, 1, 64);
-            h.add("readPixels.byte.fbo", n -> {
-                CRef.bindFramebuffer(W, H);
-                for (int i = 0; i < n; i++)
-                    gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte);
-                CRef.unbindFramebuffer(drawBuffer);
-            }, 1, 64);
+            h.addTimed("settle.readback.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0,
+                    0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 1);
+            h.addTimed("readback.int.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
+                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsInt), n), 1, 64);
+            h.addTimed("readback.byte.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
+                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 64);
+            h.addTimed("readback.short.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
+                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsShort), n), 1, 64);
+            h.addTimed("readPixels.byte.fbo", n -> fboReads(gl, drawBuffer,
+                    () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n), 1, 64);
             h.addTimed("c.readPixels.fbo", n -> {
                 CRef.bindFramebuffer(W, H);
                 long t = CRef.readPixels(W, H, fboBuffer, n);
@@ -297,6 +281,23 @@ public final class TavoroBench {
         int[] v = new int[4];
         gl.glGetIntegerv(GL_DRAW_BUFFER, v);
         return v[0];
+    }
+
+    /** `n` reads timed as C times its own: after glFinish, the reads alone. */
+    static long reads(GLFuncZekJNI gl, Runnable read, int n) {
+        gl.glFinish();
+        long t0 = System.nanoTime();
+        for (int i = 0; i < n; i++)
+            read.run();
+        return System.nanoTime() - t0;
+    }
+
+    /** The same with the framebuffer object bound around the reads, as C's FBO figure does. */
+    static long fboReads(GLFuncZekJNI gl, int drawBuffer, Runnable read, int n) {
+        CRef.bindFramebuffer(W, H);
+        long t = reads(gl, read, n);
+        CRef.unbindFramebuffer(drawBuffer);
+        return t;
     }
 
     static void checkNoError(GLFuncZekJNI gl, String where) {
