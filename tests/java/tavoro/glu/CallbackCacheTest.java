@@ -6,6 +6,8 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
+import java.util.ArrayList;
+import java.util.List;
 
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
@@ -238,6 +240,52 @@ class CallbackCacheTest {
             assertEquals(n + n - 1, b.vertices);
         } finally {
             call("gluDeleteTess", new Class<?>[] {long.class}, inner);
+        }
+    }
+
+    public static class Errors {
+        final List<Integer> codes = new ArrayList<>();
+        boolean fail;
+
+        public void error(int code) {
+            codes.add(code);
+            if (fail)
+                throw new IllegalStateException("error " + code);
+        }
+    }
+
+    /**
+     * Quadric and NURBS error callbacks run outside any tessellator call: the
+     * same trampoline, the registration looked up at each one, a throwing
+     * method's exception out of the GLU call.
+     */
+    @Test
+    void quadricAndNurbsErrorsReachJava() throws Throwable {
+        final int error = 100103, invalidEnum = 100900;
+        Class<?>[] reg = {long.class, int.class, Object.class, String.class, String.class};
+        long quad = (Long) call("gluNewQuadric", new Class<?>[0]);
+        long nurb = (Long) call("gluNewNurbsRenderer", new Class<?>[0]);
+        try {
+            Errors e = new Errors();
+            call("gluQuadricCallback", reg, quad, error, e, "error", "(I)V");
+            call("gluQuadricDrawStyle", new Class<?>[] {long.class, int.class}, quad, 12345);
+            assertEquals(List.of(invalidEnum), e.codes);
+            Errors f = new Errors();
+            f.fail = true;
+            call("gluNurbsCallback", reg, nurb, error, f, "error", "(I)V");
+            IllegalStateException thrown = assertThrows(IllegalStateException.class,
+                    () -> call("gluNurbsProperty", new Class<?>[] {long.class, int.class, float.class}, nurb, 12345,
+                            1f));
+            assertEquals(1, f.codes.size());
+            assertEquals("error " + f.codes.get(0), thrown.getMessage());
+            // The registration is the context's: the quadric's errors now reach f too.
+            f.fail = false;
+            call("gluQuadricDrawStyle", new Class<?>[] {long.class, int.class}, quad, 12345);
+            assertEquals(List.of(invalidEnum), e.codes);
+            assertEquals(invalidEnum, (int) f.codes.get(1));
+        } finally {
+            call("gluDeleteNurbsRenderer", new Class<?>[] {long.class}, nurb);
+            call("gluDeleteQuadric", new Class<?>[] {long.class}, quad);
         }
     }
 }
