@@ -55,16 +55,8 @@ struct ThreadCache {
 };
 thread_local ThreadCache cache;
 
-char *copy(const char *s)
-{
-    if (!s)
-        return nullptr;
-    size_t n = strlen(s) + 1;
-    char *c = static_cast<char *>(malloc(n));
-    if (c)
-        memcpy(c, s, n);
-    return c;
-}
+// Native callers may register no method name or signature.
+char *copy(const char *s) { return s ? strdup(s) : nullptr; }
 
 CallbackNode *find_node(int which, int64_t glContext)
 {
