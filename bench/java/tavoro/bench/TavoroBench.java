@@ -171,10 +171,11 @@ public final class TavoroBench {
         if (pixelsInt[W * H / 2 + 7] != 0xff996633 || pixelsByte[4 * (W * H / 2 + 7) + 1] != 0x66)
             throw new IllegalStateException(String.format("readback read %08x", pixelsInt[W * H / 2 + 7]));
         // Timed as C's reads are: from a finished pipeline, the reads alone. The
-        // first figure of a section runs slower whichever form it is (byte[]
-        // first: byte[] is the slow one); an unreported read takes that place.
+        // first figures after another section run slower whichever form they
+        // are (byte[] first: byte[] is the slow one); an unreported batch of
+        // reads goes first.
         h.addTimed("settle.readback", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
-                GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 1);
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 64);
         h.addTimed("readback.int", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
                 GL_UNSIGNED_BYTE, drawBuffer, pixelsInt), n), 1, 64);
         h.addTimed("readback.byte", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
@@ -197,7 +198,7 @@ public final class TavoroBench {
             if (pixelsInt[W * H / 2 + 7] != 0xff996633)
                 throw new IllegalStateException(String.format("FBO readback read %08x", pixelsInt[W * H / 2 + 7]));
             h.addTimed("settle.readback.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0,
-                    0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 1);
+                    0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 64);
             h.addTimed("readback.int.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
                     0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsInt), n), 1, 64);
             h.addTimed("readback.byte.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
