@@ -17,19 +17,19 @@ namespace {
 
 struct Key {
     int which;
-    int64_t glContext;
-    bool operator==(const Key &o) const { return which == o.which && glContext == o.glContext; }
+    int64_t gl_context;
+    bool operator==(const Key &o) const { return which == o.which && gl_context == o.gl_context; }
 };
 struct KeyHash {
     size_t operator()(const Key &k) const
     {
-        return std::hash<int64_t>()(k.glContext * 31 + k.which);
+        return std::hash<int64_t>()(k.gl_context * 31 + k.which);
     }
 };
 
 std::mutex lock;
 CallbackNode *head, *tail;
-std::unordered_map<Key, CallbackNode *, KeyHash> *byKey;
+std::unordered_map<Key, CallbackNode *, KeyHash> *by_key;
 std::atomic<JavaVM *> vm;
 // Bumped under the lock by every change of the registry.
 std::atomic<unsigned long> generation;
@@ -38,7 +38,7 @@ std::atomic<unsigned long> generation;
 const int kFirstKind = 100100, kKinds = 12;  // GLU_TESS_BEGIN .. GLU_TESS_COMBINE_DATA
 struct Seen {
     unsigned long gen;
-    int64_t glContext;
+    int64_t gl_context;
     CallbackTarget *target;  // a reference of the thread's own; NULL: none registered
     bool valid;
 };
@@ -58,18 +58,18 @@ thread_local ThreadCache cache;
 // Native callers may register no method name or signature.
 char *copy(const char *s) { return s ? strdup(s) : nullptr; }
 
-CallbackNode *find_node(int which, int64_t glContext)
+CallbackNode *find_node(int which, int64_t gl_context)
 {
-    if (!byKey)
+    if (!by_key)
         return nullptr;
-    auto it = byKey->find(Key{which, glContext});
-    return it == byKey->end() ? nullptr : it->second;
+    auto it = by_key->find(Key{which, gl_context});
+    return it == by_key->end() ? nullptr : it->second;
 }
 
-CallbackNode *node_of_object(intptr_t gluObj)
+CallbackNode *node_of_object(intptr_t glu_obj)
 {
     for (CallbackNode *n = head; n; n = n->next)
-        if (n->entry && n->entry->gluObj == gluObj)
+        if (n->entry && n->entry->gluObj == glu_obj)
             return n;
     return nullptr;
 }
@@ -119,10 +119,10 @@ JNIEnv *callback_thread_env()
 namespace {
 
 // The registration with a reference taken, or NULL.
-CallbackTarget *acquire(int which, int64_t glContext)
+CallbackTarget *acquire(int which, int64_t gl_context)
 {
     std::lock_guard<std::mutex> hold(lock);
-    CallbackNode *n = find_node(which, glContext);
+    CallbackNode *n = find_node(which, gl_context);
     CallbackTarget *t = n ? n->entry->target : nullptr;
     if (t)
         t->refs.fetch_add(1, std::memory_order_relaxed);
@@ -131,24 +131,24 @@ CallbackTarget *acquire(int which, int64_t glContext)
 
 }  // namespace
 
-CallbackTarget *callback_use(int which, int64_t glContext, bool *owned)
+CallbackTarget *callback_use(int which, int64_t gl_context, bool *owned)
 {
     ThreadCache &tc = cache;
     const int k = which - kFirstKind;
     if (tc.depth == 0 || k < 0 || k >= kKinds) {
         *owned = true;
-        return acquire(which, glContext);
+        return acquire(which, gl_context);
     }
     *owned = false;
     Seen &s = tc.seen[k];
-    if (s.valid && s.glContext == glContext && s.gen == generation.load(std::memory_order_acquire))
+    if (s.valid && s.gl_context == gl_context && s.gen == generation.load(std::memory_order_acquire))
         return s.target;
     CallbackTarget *t;
     unsigned long g;
     {
         std::lock_guard<std::mutex> hold(lock);
         g = generation.load(std::memory_order_relaxed);
-        CallbackNode *n = find_node(which, glContext);
+        CallbackNode *n = find_node(which, gl_context);
         t = n ? n->entry->target : nullptr;
         if (t)
             t->refs.fetch_add(1, std::memory_order_relaxed);
@@ -166,7 +166,7 @@ CallbackTarget *callback_use(int which, int64_t glContext, bool *owned)
     }
     if (!s.valid)
         tc.seen_count++;
-    s = Seen{g, glContext, t, true};
+    s = Seen{g, gl_context, t, true};
     return t;
 }
 
@@ -280,8 +280,8 @@ TAVORO_EXPORT CallbackNode *AddCallbackNode(JNIEnv *env, jobject obj, const char
     CallbackNode *result;
     {
         std::lock_guard<std::mutex> hold(lock);
-        if (!byKey)
-            byKey = new (std::nothrow) std::unordered_map<Key, CallbackNode *, KeyHash>();
+        if (!by_key)
+            by_key = new (std::nothrow) std::unordered_map<Key, CallbackNode *, KeyHash>();
         CallbackNode *node = find_node(which, glContext);
         result = node;
         CallbackEntry *e = nullptr;
@@ -291,7 +291,7 @@ TAVORO_EXPORT CallbackNode *AddCallbackNode(JNIEnv *env, jobject obj, const char
         } else {
             e = static_cast<CallbackEntry *>(calloc(1, sizeof *e));
             node = static_cast<CallbackNode *>(calloc(1, sizeof *node));
-            if (!e || !node || !byKey) {
+            if (!e || !node || !by_key) {
                 free(e);
                 free(node);
                 replaced = target;
@@ -305,7 +305,7 @@ TAVORO_EXPORT CallbackNode *AddCallbackNode(JNIEnv *env, jobject obj, const char
                 else
                     head = node;
                 tail = node;
-                (*byKey)[Key{which, glContext}] = node;
+                (*by_key)[Key{which, glContext}] = node;
             }
         }
         generation.fetch_add(1, std::memory_order_release);
@@ -343,7 +343,7 @@ TAVORO_EXPORT int RemoveCallbackNodes(intptr_t gluObj)
                 n->next->prev = n->prev;
             else
                 tail = n->prev;
-            byKey->erase(Key{n->entry->which, n->entry->glContext});
+            by_key->erase(Key{n->entry->which, n->entry->glContext});
             t = clear_entry(n->entry);
             free(n->entry);
             free(n);
