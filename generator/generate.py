@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
 import glu  # noqa: E402
+import glu_java  # noqa: E402
 import win32  # noqa: E402
 from render import template  # noqa: E402
 
@@ -382,7 +383,8 @@ def main():
     entries = C.read(sys.argv[1])
     glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
     out = glu.native_files(entries, glu_arrays)
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, glu.java_files, fake_files,
+    out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files,
                  conformance_files, java_shape_files, win32.def_files):
         out.update(part(entries))
     for rel, text in out.items():
