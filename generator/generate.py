@@ -64,7 +64,7 @@ def dispatch_files(entries):
 def provider_files(entries):
     gl = sorted((e for e in entries if e.table == 'gl'), key=lambda e: e.name.encode())
     rows = '\n'.join('    {"%s", "%s"},' % (e.name, e.provider) for e in gl)
-    return {'src/loader/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
+    return {'src/platform/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
 
 
 # ---- GL natives -------------------------------------------------------------
@@ -231,9 +231,9 @@ def array_native(e):
 
 def fixed_text_natives():
     return ('JNIEXPORT jstring JNICALL GLNATIVE(getNativeVendor)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_NATIVE_VENDOR);\n}\n\n'
+            '    return env->NewStringUTF(TAVORO_GL_VENDOR);\n}\n\n'
             'JNIEXPORT jstring JNICALL GLNATIVE(getNativeVersion)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_NATIVE_VERSION);\n}\n')
+            '    return env->NewStringUTF(TAVORO_BINDING_VERSION);\n}\n')
 
 
 def gl_native_files(entries):

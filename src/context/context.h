@@ -67,7 +67,7 @@ TAVORO_EXPORT jboolean jawt_init(const char *file);
 TAVORO_EXPORT jboolean jawt_create_offscreen(JNIEnv *env, JAWTHolder **holder, jboolean verbose);
 TAVORO_EXPORT jboolean jawt_create_open(JNIEnv *env, jobject component, JAWTHolder **holder, jboolean verbose);
 TAVORO_EXPORT jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *holder, jboolean verbose);
-TAVORO_EXPORT jboolean jawt_lock(JNIEnv *env, JAWTHolder *holder, jboolean ignoreSurfaceChanged, jboolean verbose);
+TAVORO_EXPORT jboolean jawt_lock(JNIEnv *env, JAWTHolder *holder, jboolean ignore_surface_changed, jboolean verbose);
 TAVORO_EXPORT jboolean jawt_unlock(JNIEnv *env, JAWTHolder *holder, jboolean verbose);
 TAVORO_EXPORT jboolean jawt_close_unlock(JNIEnv *env, JAWTHolder *holder, jboolean verbose);
 TAVORO_EXPORT jboolean jawt_free_close_unlock(JNIEnv *env, JAWTHolder **holder, jboolean verbose);

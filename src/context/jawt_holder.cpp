@@ -54,56 +54,6 @@ bool exception_cleared(JNIEnv *env, jboolean verbose)
 }
 
 #if !defined(_WIN32)
-// X errors raised while a surface is locked go to this trap instead of AWT's
-// handler, which would call into Java from inside native code.
-typedef int (*XErrorHandlerFn)(Display *, XErrorEvent *);
-struct XTrap {
-    bool resolved;
-    XErrorHandlerFn (*set_handler)(XErrorHandlerFn);
-    int (*sync)(Display *, Bool);
-    XErrorHandlerFn previous;
-    Display *display;
-    int depth;
-} xtrap;
-
-int trapped_x_error(Display *, XErrorEvent *e)
-{
-    if (tavoro_native_debug)
-        log_print(LOG_ERR, LOG_NO_FLUSH, "Tavoro-JAWT: X error %d (request %d.%d) trapped\n", e->error_code,
-                  e->request_code, e->minor_code);
-    return 0;
-}
-
-void xtrap_begin(Display *display)
-{
-    if (!xtrap.resolved) {
-        xtrap.resolved = true;
-        void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        if (x11) {
-            xtrap.set_handler = platform_symbol_cast<decltype(xtrap.set_handler)>(dlsym(x11, "XSetErrorHandler"));
-            xtrap.sync = platform_symbol_cast<decltype(xtrap.sync)>(dlsym(x11, "XSync"));
-        }
-    }
-    if (!xtrap.set_handler || !display)
-        return;
-    if (xtrap.depth++ == 0) {
-        xtrap.display = display;
-        xtrap.previous = xtrap.set_handler(trapped_x_error);
-    }
-}
-
-// Errors of the requests made while locked arrive here before the handler goes back.
-void xtrap_end()
-{
-    if (xtrap.depth == 0 || --xtrap.depth > 0)
-        return;
-    if (xtrap.sync && xtrap.display)
-        xtrap.sync(xtrap.display, False);
-    xtrap.set_handler(xtrap.previous);
-    xtrap.previous = nullptr;
-    xtrap.display = nullptr;
-}
-
 // A bare file name is also looked for in the lib folder of the running JDK.
 HMODULE load_from_jdk(const char *file)
 {
@@ -128,8 +78,6 @@ HMODULE load_from_jdk(const char *file)
     return LoadLibraryA(path);
 }
 #else
-[[maybe_unused]] void xtrap_begin(void *) {}
-[[maybe_unused]] void xtrap_end() {}
 HMODULE load_from_jdk(const char *) { return nullptr; }
 #endif
 
@@ -286,7 +234,7 @@ jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbo
     return h->result;
 }
 
-jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jboolean verbose)
+jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignore_surface_changed, jboolean verbose)
 {
     if (h && h->offscreen)
         return JNI_TRUE;
@@ -312,7 +260,7 @@ jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jb
     h->locked++;
     h->result = JNI_TRUE;
     if (h->lock_result & JAWT_LOCK_SURFACE_CHANGED) {
-        if (ignoreSurfaceChanged) {
+        if (ignore_surface_changed) {
             verr(verbose, "Tavoro-JAWT: lock JAWT_LOCK_SURFACE_CHANGED ignored\n");
         } else {
             verr(verbose, "Tavoro-JAWT: lock failed -> JAWT_LOCK_SURFACE_CHANGED\n");
@@ -342,8 +290,10 @@ jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jb
         return JNI_FALSE;
     }
 #if !defined(_WIN32)
+    // X errors raised while the surface is locked would reach AWT's handler,
+    // which calls into Java from inside native code.
     if (h->locked == 1)
-        xtrap_begin(static_cast<PlatformSurfaceInfo *>(h->dsi_win)->display);
+        platform_x_trap_begin(static_cast<PlatformSurfaceInfo *>(h->dsi_win)->display);
 #endif
     if (!h->own_hdc) {
         release_dc(h);
@@ -367,8 +317,10 @@ jboolean jawt_unlock(JNIEnv *env, JAWTHolder *h, jboolean verbose)
     h->result = JNI_TRUE;
     bool trapped = h->dsi_win && h->dsi;
     if (h->dsi) {
-        if (trapped)
-            xtrap_end();
+        PlatformXError x_error;
+        if (trapped && !platform_x_trap_end(&x_error) && tavoro_native_debug)
+            log_print(LOG_ERR, LOG_NO_FLUSH, "Tavoro-JAWT: X error %d (request %d.%d) trapped\n", x_error.code,
+                      x_error.request, x_error.minor);
         free_dsi(env, h);
         if (verbose)
             log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo unlock): gdsi=%d\n", gdsi);

@@ -7,7 +7,7 @@
 #include <jni.h>
 #include <stddef.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 enum DeferredSlot {
     DEFERRED_VERTEX,

@@ -5,7 +5,7 @@
 
 #include "gl/gl_natives.h"
 #include "jni/jni_handle.h"
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 #if defined(TAVORO_PLAIN_BUILD)
 #  define GLUNATIVE(name) Java_tavoro_GLUFuncZekJNInf_##name
@@ -14,8 +14,6 @@
 #  define GLUNATIVE(name) Java_tavoro_GLUFuncZekJNI_##name
 #  define GLUNATIVE_NAME(name) "Java_tavoro_GLUFuncZekJNI_" #name
 #endif
-
-#define TAVORO_GLU_VENDOR "Tavoro GLU binding (native part)"
 
 // gluErrorString's and gluGetString's Java result: GLU's text, or the
 // fallback when there is none.

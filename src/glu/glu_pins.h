@@ -10,7 +10,7 @@
 #include <jni.h>
 #include <stddef.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 #ifdef TAVORO_PLAIN_BUILD
 #  define GLU_COPY_FLAG() static_cast<bool *>(nullptr)
