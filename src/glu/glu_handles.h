@@ -6,7 +6,7 @@
 #include <jni.h>
 
 #include "jni/handle_registry.h"
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 template <typename T> struct GluHandleKind;
 template <> struct GluHandleKind<GLUquadric> { static const HandleKind kind = HANDLE_QUADRIC; };
