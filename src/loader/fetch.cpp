@@ -26,6 +26,11 @@ void clear(const DispatchSlot (&slots)[N])
 }
 }  // namespace
 
+bool fetch_tables_filled()
+{
+    return !gl_first_fetch;
+}
+
 void dispatch_clear_all(void)
 {
     clear(dispatch_gl_glu_slots);

@@ -36,7 +36,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoFetchGLFunctions0(JNIEnv *en
     if (!refetch && (!copy_name(env, gl_name, libGLName) || !copy_name(env, glu_name, libGLUName)))
         return JNI_FALSE;
     fetch_GL_FUNCS(libGLName, libGLUName, flag(force), flag(refetch), flag(verbose));
-    return JNI_TRUE;
+    // fetch_GL_FUNCS answers 0 both when it failed and when there was nothing to do.
+    return loader_gl_loaded() && fetch_tables_filled() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoTestGLProc0(JNIEnv *env, jclass, jstring proc_name,

@@ -35,6 +35,11 @@ void *symbol(HMODULE module, const char *name)
 }
 }  // namespace
 
+bool loader_gl_loaded()
+{
+    return gl_library != nullptr;
+}
+
 extern "C" {
 
 TAVORO_EXPORT int loadGLLibrary(const char *gl_name, const char *glu_name, int verbose)

@@ -20,6 +20,10 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int 
 TAVORO_EXPORT int fetch_WGL_FUNCS(const char *gl_name, const char *glu_name, int force, int refetch, int verbose);
 }
 
+// Whether the GL library is loaded now.
+bool loader_gl_loaded();
+// Whether a fill of the GL and GLU tables has completed since the last forced fill.
+bool fetch_tables_filled();
 // Returns the loader and the table fills to the state the library is loaded
 // in: libraries unloaded, default names, first fetch still to come.
 void loader_reset(void);
