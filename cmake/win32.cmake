@@ -12,11 +12,6 @@ add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 # The JDK's own jni.h and jawt.h with the Win32 machine headers of ours.
 set(TAVORO_WIN32_INCLUDE ${CMAKE_SOURCE_DIR}/src/platform/win32/include)
 
-# Overload aliases: one .def per GL class, mapping six export names of an
-# overloaded function to the byte overload's decorated stdcall symbol.
-set(TAVORO_WIN32_DEF_tst ${CMAKE_BINARY_DIR}/generated/src/gl/generated/gl_aliases_GLFuncZekJNI.def)
-set(TAVORO_WIN32_DEF_nf ${CMAKE_BINARY_DIR}/generated/src/gl/generated/gl_aliases_GLFuncZekJNInf.def)
-
 function(tavoro_win32_library lib variant)
   # Both DLLs at the top of the build dir under their bare names.
   set_target_properties(${lib} PROPERTIES
@@ -24,7 +19,5 @@ function(tavoro_win32_library lib variant)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
     ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/implib)
-  target_sources(${lib} PRIVATE ${TAVORO_WIN32_DEF_${variant}})
-  set_source_files_properties(${TAVORO_WIN32_DEF_${variant}} PROPERTIES GENERATED TRUE)
   target_link_options(${lib} PRIVATE -Wl,--kill-at -static-libgcc -static-libstdc++ -static)
 endfunction()

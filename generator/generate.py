@@ -14,7 +14,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
-import win32  # noqa: E402
+import lengths as L  # noqa: E402
 
 CPP_RESERVED = {'near', 'far', 'fn', 'env', 'fake_args', 'new', 'delete', 'class', 'this', 'template', 'default',
                 'operator', 'register', 'namespace', 'private', 'public', 'typename'}
@@ -143,6 +143,7 @@ def deferred_body(e):
     lines = ['    DeferredData d;']
     if slot in OUTPUT_SLOTS:
         size = [p for p in ps if p.name == 'size'][0]
+        lines += L.check_lines(e, kept, e.lengths[kept.name], cname, neutral(e))
         lines.append('    if (!deferred_output(env, %s, %s > 0 ? static_cast<size_t>(%s) * 4 : 0, d))' % (n, cname(size.name), cname(size.name)))
     elif kept.depth == 2:
         lines.append('    if (!deferred_copy_table(env, %s, d))' % n)
@@ -156,7 +157,8 @@ def deferred_body(e):
 
 
 def pinned_body(e):
-    """Pin in parameter order, one GL call, release in the same order."""
+    """Check every array, then copy the small ones and pin the others in
+    parameter order, one GL call, release in the same order."""
     ps = e.plist
     ptrs = [p for p in ps if p.is_pointer]
     jr = C.java_result(e)
@@ -170,6 +172,12 @@ def pinned_body(e):
         lines.append('    store_pointer_query(env, %s, address);' % cname(q.name))
         return lines
     for p in ptrs:
+        lines += L.check_lines(e, p, e.lengths[p.name], cname, neutral(e))
+    for p in ptrs:
+        lines += L.copy_in_lines(e, p, e.lengths[p.name], cname)
+    copied = [p for p in ptrs if L.kind(e.lengths[p.name], p) == 'copy']
+    pinned = [p for p in ptrs if p not in copied]
+    for p in pinned:
         n = cname(p.name)
         if p.depth == 2:
             lines.append('    ArrayTable t_%s;' % n)
@@ -189,7 +197,7 @@ def pinned_body(e):
         if q.direction == 'out':
             return 'release_output(env, %s, p_%s);' % (n, n)
         return 'release_input(env, %s, p_%s);' % (n, n)
-    for p in ptrs:
+    for p in pinned:
         n = cname(p.name)
         if p.depth == 2:
             cond = '!t_%s.pin(env)' % n
@@ -204,30 +212,46 @@ def pinned_body(e):
             lines.append('    if (%s)' % cond)
             lines.append('        return%s;' % neutral(e))
         done.append(p)
-    args = ', '.join(('t_%s.addresses()' % cname(p.name) if p.depth == 2 else 'p_' + cname(p.name))
-                     if p.is_pointer else cname(p.name) for p in ps)
+
+    def argument(p):
+        if not p.is_pointer:
+            return cname(p.name)
+        if p in copied:
+            return L.gl_argument(p, cname)
+        return 't_%s.addresses()' % cname(p.name) if p.depth == 2 else 'p_' + cname(p.name)
+    args = ', '.join(argument(p) for p in ps)
     if jr == 'void':
         lines.append('    fn(%s);' % args)
     else:
         lines.append('    %s r = fn(%s);' % ('GLboolean' if jr == 'boolean' else 'jint', args))
-    lines += ['    ' + release(p) for p in ptrs]
+    lines += ['    ' + release(p) for p in pinned]
+    for p in ptrs:
+        lines += L.copy_out_lines(e, p, e.lengths[p.name], cname)
     if jr != 'void':
         lines.append('    return r;')
     return lines
 
 
 def array_native(e):
-    name = e.name if e.overload == '-' else '%s__%s' % (e.name, e.overload)
-    params = array_native_params(e)
-    head = ['JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)' % (jni_result(e), name, params), '{',
-            '    auto fn = disp__%s;' % e.name, '    if (!fn)', '        return%s;' % neutral(e)]
     body = deferred_body(e) if e.keeps != '-' else pinned_body(e)
-    text = '\n'.join(head + body + ['}']) + '\n'
-    if e.overload != '-':
-        for letter in C.OVERLOAD_LETTERS[1:]:
-            alias = '%s__%s' % (e.name, e.overload.replace('_3B', '_3' + letter))
-            text += 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s) TAVORO_ALIAS(GLNATIVE_NAME(%s));\n' % (
-                jni_result(e), alias, params, name)
+    check = ['    auto fn = disp__%s;' % e.name, '    if (!fn)', '        return%s;' % neutral(e)]
+    params = array_native_params(e)
+    if e.overload == '-':
+        head = 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)' % (jni_result(e), e.name, params)
+        return '\n'.join([head, '{'] + check + body + ['}']) + '\n'
+    # The seven overloads share one body; untyped data is counted in bytes,
+    # so each passes its element width.
+    wide = L.uses_width(e, e.lengths)
+    impl = '%s_array' % e.name
+    head = 'static %s %s(%s%s)' % (jni_result(e), impl, params, ', jint elementBytes' if wide else '')
+    text = '\n'.join([head, '{'] + check + body + ['}']) + '\n'
+    args = ', '.join(['env', 'self'] + [cname(p.name) for p in e.plist])
+    for letter in C.OVERLOAD_LETTERS:
+        name = '%s__%s' % (e.name, e.overload.replace('_3B', '_3' + letter))
+        call = '%s(%s%s)' % (impl, args, ', %d' % L.WIDTHS[letter] if wide else '')
+        text += '\nJNIEXPORT %s JNICALL GLNATIVE(%s)(%s)\n{\n    %s%s;\n}\n' % (
+            jni_result(e), name, params.replace('jobject', 'jobject self', 1),
+            'return ' if C.java_result(e) != 'void' else '', call)
     return text
 
 
@@ -389,9 +413,13 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     entries = C.read(sys.argv[1])
-    out = {}
+    lengths_path, pnames_path = L.catalogue_paths(sys.argv[1])
+    rules = L.by_parameter(L.read(lengths_path))
+    for e in entries:
+        e.lengths = {p.name: rules[(e.name, p.name)] for p in e.plist if p.is_pointer} if e.table == 'gl' else {}
+    out = L.pname_files(L.read_pnames(pnames_path))
     for part in (dispatch_files, provider_files, gl_native_files, java_files, glu_java_files, fake_files, conformance_files,
-                 java_shape_files, win32.def_files):
+                 java_shape_files):
         out.update(part(entries))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
