@@ -312,7 +312,8 @@ def fake_function(i, e):
             if p.direction == 'out' and p.depth == 2:
                 lines.append('    fake_fill_query(%d, reinterpret_cast<void **>(%s));' % (i, n))
             elif p.direction == 'out':
-                lines.append('    fake_fill(%d, const_cast<void *>(static_cast<const void *>(%s)));' % (k, n))
+                size = 'FAKE_SNAPSHOT' if p.base == 'void' else 'sizeof(%s)' % p.base
+                lines.append('    fake_fill(%d, const_cast<void *>(static_cast<const void *>(%s)), %s);' % (k, n, size))
             elif p.depth == 2:
                 lines.append('    fake_snapshot_table(%d, reinterpret_cast<const void *const *>(%s));' % (k, n))
             else:

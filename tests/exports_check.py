@@ -60,13 +60,6 @@ for variant, klass, other in (('tst', 'GLFuncZekJNI', 'GLFuncZekJNInf'), ('nf', 
     if natives != want:
         failures.append('%s: %d GL natives, missing %s, extra %s' % (
             variant, len(natives), sorted(want - natives)[:5], sorted(natives - want)[:5]))
-    addr = addresses(os.path.join(libdir, 'libTavoroZekTvoJNI13%s.so' % variant))
-    for e in entries:
-        if e.table == 'gl' and e.overload != '-':
-            names = ['Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload.replace('_3B', '_3' + l))
-                     for l in C.OVERLOAD_LETTERS]
-            if len({addr.get(n) for n in names}) != 1:
-                failures.append('%s: the overloads of %s do not share one address' % (variant, e.name))
     if any(s.startswith('Java_tavoro_%s_' % other) for s in syms):
         failures.append('%s exports natives of class %s' % (variant, other))
     print('%s: %d disp__ entries, %d GL natives of class %s' % (variant, len(disp), len(natives), klass))

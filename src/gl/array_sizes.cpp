@@ -285,6 +285,14 @@ int64_t nv_control_points_bytes(GLenum type, int64_t ustride, int64_t vstride, i
     return (uorder - 1) * nonneg(ustride) + (vorder - 1) * nonneg(vstride) + point;
 }
 
+int64_t nv_map_order(GLenum target, GLuint index, GLenum pname)
+{
+    GLint v = 0;
+    if (disp__glGetMapAttribParameterivNV)
+        disp__glGetMapAttribParameterivNV(target, index, pname, &v);
+    return nonneg(v);
+}
+
 int64_t program_string_nv_bytes(GLuint id)
 {
     GLint v = 0;

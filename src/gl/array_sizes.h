@@ -49,4 +49,6 @@ int64_t pixel_map_size(GLenum map);
 // The NV evaluators' control points in bytes, counting four components.
 int64_t nv_control_points_bytes(GLenum type, int64_t ustride, int64_t vstride, int64_t uorder, int64_t vorder,
                                 bool packed);
+// An NV evaluator map's order in u or v (GL_MAP_ATTRIB_U/V_ORDER_NV).
+int64_t nv_map_order(GLenum target, GLuint index, GLenum pname);
 int64_t program_string_nv_bytes(GLuint id);
