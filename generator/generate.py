@@ -415,10 +415,11 @@ def main():
         sys.exit(__doc__)
     entries = C.read(sys.argv[1])
     lengths_path, pnames_path = L.catalogue_paths(sys.argv[1])
-    rules = L.by_parameter(L.read(lengths_path))
+    pnames = L.read_pnames(pnames_path)
+    rules = L.by_parameter(L.read(lengths_path), entries, pnames)
     for e in entries:
         e.lengths = {p.name: rules[(e.name, p.name)] for p in e.plist if p.is_pointer} if e.table == 'gl' else {}
-    out = L.pname_files(L.read_pnames(pnames_path))
+    out = L.pname_files(pnames)
     for part in (dispatch_files, provider_files, gl_native_files, java_files, glu_java_files, fake_files, conformance_files,
                  java_shape_files):
         out.update(part(entries))

@@ -48,8 +48,20 @@ def format(head, rows):
     return head + ''.join('|'.join(getattr(r, c) for c in COLUMNS) + '\n' for r in rows)
 
 
-def by_parameter(rows):
-    return {(r.function, r.parameter): r for r in rows}
+def by_parameter(rows, entries, pnames):
+    """The rules by (function, parameter): one for every pointer parameter of
+    every GL function, each naming pname tables that exist."""
+    rules = {(r.function, r.parameter): r for r in rows}
+    want = [(e.name, p.name) for e in entries if e.table == 'gl' for p in e.plist if p.is_pointer]
+    if [(r.function, r.parameter) for r in rows] != want:
+        missing = sorted(set(want) - set(rules))[:3]
+        raise ValueError('lengths.cat: not one row per GL pointer parameter in catalogue order (missing %s)' % missing)
+    tables = {'pname_' + t for t, _, _, _ in pnames}
+    for r in rows:
+        for used in re.findall(r'\bpname_\w+', r.size):
+            if used not in tables:
+                raise ValueError('lengths.cat: %s.%s uses %s, which pnames.cat lacks' % (r.function, r.parameter, used))
+    return rules
 
 
 def read_pnames(path):
