@@ -6,6 +6,7 @@
 
 #include "context/context.h"
 #include "context/context_internal.h"
+#include "log/log.h"
 
 namespace {
 struct CapsField {
@@ -31,34 +32,18 @@ const CapsField kFields[] = {
     {"nativeVisualID", "J", &GLCapabilities::nativeVisualID},
 };
 const int kFieldCount = sizeof kFields / sizeof kFields[0];
-
-void error_line(const char *text)
-{
-    fputs(text, stderr);
-    fflush(stderr);
-}
 }  // namespace
-
-void ErrorPrintf(const char *format, ...)
-{
-    char buf[256];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(buf, sizeof buf, format, ap);
-    va_end(ap);
-    fputs(buf, stderr);
-}
 
 jboolean javaGLCapabilities2NativeGLCapabilities(JNIEnv *env, jobject caps, GLCapabilities *rec)
 {
     jclass cls = caps ? env->GetObjectClass(caps) : nullptr;
     if (!cls) {
-        error_line("Tavoro ERROR: clazz not accessible\n");
+        log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: clazz not accessible\n");
         return JNI_FALSE;
     }
     if (!rec) {
         env->DeleteLocalRef(cls);
-        error_line("Tavoro ERROR: native argument GLCapabilities not given\n");
+        log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: native argument GLCapabilities not given\n");
         return JNI_FALSE;
     }
     bool complete = true;
@@ -76,7 +61,7 @@ jboolean javaGLCapabilities2NativeGLCapabilities(JNIEnv *env, jobject caps, GLCa
     rec->gl_supported = 1;
     env->DeleteLocalRef(cls);
     if (!complete) {
-        error_line("Tavoro ERROR: tavoro/GLCapabilities fields not accessible\n");
+        log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: tavoro/GLCapabilities fields not accessible\n");
         return JNI_FALSE;
     }
     return JNI_TRUE;
@@ -86,7 +71,7 @@ jboolean nativeGLCapabilities2JavaGLCapabilities(JNIEnv *env, jobject caps, cons
 {
     jclass cls = caps ? env->GetObjectClass(caps) : nullptr;
     if (!cls) {
-        error_line("Tavoro ERROR: clazz not accessible\n");
+        log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: clazz not accessible\n");
         return JNI_FALSE;
     }
     jfieldID ids[kFieldCount];
@@ -94,14 +79,14 @@ jboolean nativeGLCapabilities2JavaGLCapabilities(JNIEnv *env, jobject caps, cons
         ids[i] = env->GetFieldID(cls, kFields[i].name, kFields[i].sig);
         if (!ids[i]) {
             env->DeleteLocalRef(cls);
-            error_line("Tavoro ERROR: tavoro/GLCapabilities fields not accessible\n");
+            log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: tavoro/GLCapabilities fields not accessible\n");
             return JNI_FALSE;
         }
     }
     // A null record writes nothing: there is nothing to describe.
     if (!rec) {
         env->DeleteLocalRef(cls);
-        error_line("Tavoro ERROR: native argument GLCapabilities not given\n");
+        log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: native argument GLCapabilities not given\n");
         return JNI_FALSE;
     }
     for (int i = 0; i < kFieldCount; i++)
@@ -110,7 +95,7 @@ jboolean nativeGLCapabilities2JavaGLCapabilities(JNIEnv *env, jobject caps, cons
     jfieldID visual = env->GetFieldID(cls, "nativeVisualID", "J");
     env->DeleteLocalRef(cls);
     if (!visual) {
-        error_line("Tavoro ERROR: tavoro/GLCapabilities fields not writable\n");
+        log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: tavoro/GLCapabilities fields not writable\n");
         return JNI_FALSE;
     }
     env->SetLongField(caps, visual, jlong(rec->nativeVisualID));
@@ -121,11 +106,11 @@ int PixelFormatDescriptorFromDc(HDC dc, PIXELFORMATDESCRIPTOR *pfd)
 {
     int format = GetPixelFormat(dc);
     if (format <= 0) {
-        ErrorPrintf("Could not get pixel format for Dc 0x%08lX\n", (unsigned long)(uintptr_t)dc);
+        log_print(LOG_ERR, LOG_NO_FLUSH, "Could not get pixel format for Dc 0x%08lX\n", (unsigned long)(uintptr_t)dc);
         return 0;
     }
     if (DescribePixelFormat(dc, format, sizeof(PIXELFORMATDESCRIPTOR), pfd) <= 0) {
-        ErrorPrintf("Could not get a description of pixel format %d\n", format);
+        log_print(LOG_ERR, LOG_NO_FLUSH, "Could not get a description of pixel format %d\n", format);
         return 0;
     }
     return format;
@@ -143,20 +128,19 @@ jboolean setGLCapabilities(HDC dc, int format, GLCapabilities *rec)
 
 void printGLCapabilities(const GLCapabilities *rec)
 {
-    printf("\t gl_supported: %d !\n", rec->gl_supported);
-    printf("\t doubleBuff: %d, ", rec->buffer);
-    printf(" rgba: %d, ", rec->color);
-    printf(" stereo: %d, ", rec->stereo);
-    printf(" depthSize: %d, ", rec->depthBits);
-    printf(" stencilSize: %d !\n", rec->stencilBits);
-    printf("\t red: %d, ", rec->redBits);
-    printf(" green: %d, ", rec->greenBits);
-    printf(" blue: %d, ", rec->blueBits);
-    printf(" alpha: %d !\n", rec->alphaBits);
-    printf("\t red accum: %d, ", rec->accumRedBits);
-    printf(" green accum: %d, ", rec->accumGreenBits);
-    printf(" blue accum: %d, ", rec->accumBlueBits);
-    printf(" alpha accum: %d !\n", rec->accumAlphaBits);
-    printf("\t nativeVisualID: %ld !\n", long(rec->nativeVisualID));
-    fflush(stdout);
+    log_print(LOG_OUT, LOG_NO_FLUSH, "\t gl_supported: %d !\n", rec->gl_supported);
+    log_print(LOG_OUT, LOG_NO_FLUSH, "\t doubleBuff: %d, ", rec->buffer);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " rgba: %d, ", rec->color);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " stereo: %d, ", rec->stereo);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " depthSize: %d, ", rec->depthBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " stencilSize: %d !\n", rec->stencilBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, "\t red: %d, ", rec->redBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " green: %d, ", rec->greenBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " blue: %d, ", rec->blueBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " alpha: %d !\n", rec->alphaBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, "\t red accum: %d, ", rec->accumRedBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " green accum: %d, ", rec->accumGreenBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " blue accum: %d, ", rec->accumBlueBits);
+    log_print(LOG_OUT, LOG_NO_FLUSH, " alpha accum: %d !\n", rec->accumAlphaBits);
+    log_print(LOG_OUT, LOG_FLUSH, "\t nativeVisualID: %ld !\n", long(rec->nativeVisualID));
 }

@@ -79,9 +79,6 @@ TAVORO_EXPORT jboolean testJavaGLTypes(jboolean verbose);
 TAVORO_EXPORT jboolean testWin32Java(void);
 }
 
-// Error text of at most 255 characters to standard error, not flushed.
-void ErrorPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
 // Dump of a descriptor into the shared 2000-byte buffer.
 const char *PixelFormatDescriptorText(const PIXELFORMATDESCRIPTOR *pfd, int format);
 // Dump of the pixel format currently set on a device context.

@@ -7,12 +7,12 @@
 #include "context/context.h"
 #include "context/context_internal.h"
 #include "loader/generated/dispatch.h"
+#include "log/log.h"
 
 namespace {
 [[noreturn]] void fatal()
 {
-    fflush(stdout);
-    fflush(stderr);
+    log_flush(LOG_OUT, LOG_FLUSH_STD);
     exit(1);
 }
 
@@ -40,7 +40,8 @@ void CreateCompatibleDIBDC(HDC *dc, HBITMAP *bitmap, int width, int height)
 {
     int depth = GetDeviceCaps(*dc, BITSPIXEL);
     if (depth == 0) {
-        ErrorPrintf("GLERROR: CreateCompatibleDIBDC Failed, because fetched %dbpp from ScreenDevice\n", depth);
+        log_print(LOG_ERR, LOG_NO_FLUSH,
+                  "GLERROR: CreateCompatibleDIBDC Failed, because fetched %dbpp from ScreenDevice\n", depth);
         fatal();
     }
     DibHeader h = dib_header(depth, width, height);
@@ -48,7 +49,7 @@ void CreateCompatibleDIBDC(HDC *dc, HBITMAP *bitmap, int width, int height)
     *bitmap = h.info ? CreateDIBSection(*dc, h.info, h.usage, &bits, nullptr, 0) : nullptr;
     if (!*bitmap) {
         free(h.info);
-        ErrorPrintf("GLERROR: CreateCompatibleDIBDC Failed to create a %dbpp DIBSection\n", depth);
+        log_print(LOG_ERR, LOG_NO_FLUSH, "GLERROR: CreateCompatibleDIBDC Failed to create a %dbpp DIBSection\n", depth);
         fatal();
     }
     HDC memory = CreateCompatibleDC(nullptr);
@@ -118,14 +119,13 @@ HGLRC get_GC(HDC *pdc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int
     if (!*pdc && offscreen) {
         screen = GetWindowDC(nullptr);
         if (!screen) {
-            ErrorPrintf("GLERROR: Failed to fetch screen HDC ..\n");
+            log_print(LOG_ERR, LOG_NO_FLUSH, "GLERROR: Failed to fetch screen HDC ..\n");
             fatal();
         }
         *pdc = screen;
     }
     if (!*pdc) {
-        fputs("GLERROR: get_GC: Error, HDC is zero\n", stderr);
-        fflush(stderr);
+        log_write(LOG_ERR, LOG_FLUSH, "GLERROR: get_GC: Error, HDC is zero\n");
         return nullptr;
     }
     HDC reference = *pdc;
@@ -136,26 +136,27 @@ HGLRC get_GC(HDC *pdc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int
     GetOpenGLPalette(dc);
     HGLRC rc = disp__wglCreateContext ? disp__wglCreateContext(dc) : nullptr;
     if (verbose) {
-        fputs("\n\nPIXELFORMAT OF GL-Context SETTINGS:\n", stderr);
-        fputs(DcPixelFormatText(dc), stderr);
+        log_write(LOG_ERR, LOG_NO_FLUSH, "\n\nPIXELFORMAT OF GL-Context SETTINGS:\n");
+        log_write(LOG_ERR, LOG_NO_FLUSH, DcPixelFormatText(dc));
     }
     if (!rc) {
-        fputs("getGC context could NOT be created \n", stderr);
+        log_write(LOG_ERR, LOG_NO_FLUSH, "getGC context could NOT be created \n");
         if (screen)
             ReleaseDC(nullptr, screen);
         return nullptr;
     }
     bool failed = false;
     if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(dc, rc)) {
-        fprintf(stderr, "wglMakeCurrent(%p,%p) failed on new context!!!\n", static_cast<void *>(dc),
-                static_cast<void *>(rc));
+        log_print(LOG_ERR, LOG_NO_FLUSH, "wglMakeCurrent(%p,%p) failed on new context!!!\n", static_cast<void *>(dc),
+                  static_cast<void *>(rc));
         failed = true;
     } else if (share && (!disp__wglShareLists || !disp__wglShareLists(share, rc))) {
-        fputs("\nERROR: Could not share lists between the new and the given GLContext (Win32Native)!\n", stderr);
+        log_write(LOG_ERR, LOG_NO_FLUSH,
+                  "\nERROR: Could not share lists between the new and the given GLContext (Win32Native)!\n");
         failed = true;
     }
     if (failed)
-        fprintf(stderr, "Error code = %d\n", int(GetLastError()));
+        log_print(LOG_ERR, LOG_NO_FLUSH, "Error code = %d\n", int(GetLastError()));
     if (screen)
         ReleaseDC(nullptr, screen);
     if (failed) {
@@ -166,6 +167,6 @@ HGLRC get_GC(HDC *pdc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int
         return nullptr;
     }
     if (verbose)
-        printf("HGLRC (glContext) created: %p\n", static_cast<void *>(rc));
+        log_print(LOG_OUT, LOG_NO_FLUSH, "HGLRC (glContext) created: %p\n", static_cast<void *>(rc));
     return rc;
 }

@@ -3,11 +3,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <type_traits>
-
 #include "context/context.h"
 #include "gl/deferred.h"
+#include "jni/jni_handle.h"
 #include "loader/generated/dispatch.h"
+#include "log/log.h"
 
 bool tavoro_native_debug;
 
@@ -16,27 +16,6 @@ extern "C" JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_useJAWT(JNIEnv *, jo
 namespace {
 const char kVersion[] = "2.8.2.0";
 const char kVendor[] = "Tavoro native GL binding";
-
-void err(const char *text)
-{
-    fputs(text, stderr);
-    fflush(stderr);
-}
-
-JAWTHolder *holder_of(jlong address)
-{
-    return reinterpret_cast<JAWTHolder *>(static_cast<intptr_t>(address));
-}
-
-template <class T> jlong handle(T *p)
-{
-    return static_cast<jlong>(reinterpret_cast<intptr_t>(p));
-}
-
-template <class T> T *from_handle(jlong v)
-{
-    return reinterpret_cast<T *>(static_cast<intptr_t>(v));
-}
 
 // A missing field in the late lookups only fails the open, which goes on:
 // the lookup's exception must not stay pending across the JNI calls that follow.
@@ -77,28 +56,27 @@ jboolean testJavaGLTypes(jboolean verbose)
 {
     if (!verbose)
         return JNI_TRUE;
-    fprintf(stderr, "GLbyte %d\n", int(sizeof(GLbyte)));
-    fprintf(stderr, "GLshort %d\n", int(sizeof(GLshort)));
-    fprintf(stderr, "GLint %d\n", int(sizeof(GLint)));
-    fprintf(stderr, "GLfloat %d\n", int(sizeof(GLfloat)));
-    fprintf(stderr, "GLdouble %d\n", int(sizeof(GLdouble)));
-    fprintf(stderr, "GLubyte %d\n", int(sizeof(GLubyte)));
-    fprintf(stderr, "GLboolean %d\n", int(sizeof(GLboolean)));
-    fprintf(stderr, "GLushort %d\n", int(sizeof(GLushort)));
-    fprintf(stderr, "GLuint %d\n", int(sizeof(GLuint)));
-    fprintf(stderr, "GLenum %d\n", int(sizeof(GLenum)));
-    fprintf(stderr, "GLbitfield %d\n", int(sizeof(GLbitfield)));
-    fprintf(stderr, "\njboolean %d\n", int(sizeof(jboolean)));
-    fprintf(stderr, "jbyte %d\n", int(sizeof(jbyte)));
-    fprintf(stderr, "jchar %d\n", int(sizeof(jchar)));
-    fprintf(stderr, "jshort %d\n", int(sizeof(jshort)));
-    fprintf(stderr, "jint %d\n", int(sizeof(jint)));
-    fprintf(stderr, "jlong %d\n", int(sizeof(jlong)));
-    fprintf(stderr, "jfloat %d\n", int(sizeof(jfloat)));
-    fprintf(stderr, "jdouble %d\n", int(sizeof(jdouble)));
-    fprintf(stderr, "\nPointerHolder %d\n", int(sizeof(intptr_t)));
-    fprintf(stderr, "Tavoro: useJAWT=%d\n\n", int(Java_tavoro_GLContext_useJAWT(nullptr, nullptr)));
-    fflush(stderr);
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLbyte %d\n", int(sizeof(GLbyte)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLshort %d\n", int(sizeof(GLshort)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLint %d\n", int(sizeof(GLint)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLfloat %d\n", int(sizeof(GLfloat)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLdouble %d\n", int(sizeof(GLdouble)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLubyte %d\n", int(sizeof(GLubyte)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLboolean %d\n", int(sizeof(GLboolean)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLushort %d\n", int(sizeof(GLushort)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLuint %d\n", int(sizeof(GLuint)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLenum %d\n", int(sizeof(GLenum)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "GLbitfield %d\n", int(sizeof(GLbitfield)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "\njboolean %d\n", int(sizeof(jboolean)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "jbyte %d\n", int(sizeof(jbyte)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "jchar %d\n", int(sizeof(jchar)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "jshort %d\n", int(sizeof(jshort)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "jint %d\n", int(sizeof(jint)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "jlong %d\n", int(sizeof(jlong)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "jfloat %d\n", int(sizeof(jfloat)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "jdouble %d\n", int(sizeof(jdouble)));
+    log_print(LOG_ERR, LOG_NO_FLUSH, "\nPointerHolder %d\n", int(sizeof(intptr_t)));
+    log_print(LOG_ERR, LOG_FLUSH, "Tavoro: useJAWT=%d\n\n", int(Java_tavoro_GLContext_useJAWT(nullptr, nullptr)));
     return JNI_TRUE;
 }
 
@@ -107,21 +85,20 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
 {
     jclass cls = env->GetObjectClass(self);
     if (!cls) {
-        err("oo0.0 cls==0\n");
+        log_print(LOG_ERR, LOG_FLUSH, "oo0.0 cls==0\n");
         return JNI_FALSE;
     }
     jfieldID fdebug = env->GetStaticFieldID(cls, "tvoNativeDebug", "Z");
     if (!fdebug) {
-        err("oo0.2 fverbose==0\n");
+        log_print(LOG_ERR, LOG_FLUSH, "oo0.2 fverbose==0\n");
         return JNI_FALSE;
     }
     tavoro_native_debug = env->GetStaticBooleanField(cls, fdebug);
     const bool debug = tavoro_native_debug;
     const jboolean jdebug = debug ? JNI_TRUE : JNI_FALSE;
     if (debug) {
-        fprintf(stderr, "sizes:\n jlong=%d\n HGLRC=%d\n HDC=%d\n", int(sizeof(jlong)), int(sizeof(HGLRC)),
-                int(sizeof(HDC)));
-        fflush(stderr);
+        log_print(LOG_ERR, LOG_FLUSH, "sizes:\n jlong=%d\n HGLRC=%d\n HDC=%d\n", int(sizeof(jlong)), int(sizeof(HGLRC)),
+                  int(sizeof(HDC)));
     }
     testWin32Java();
     bool ok = testJavaGLTypes(jdebug);
@@ -132,7 +109,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     } else {
         jlong old = env->GetLongField(self, fpData);
         if (debug)
-            fprintf(stderr, "received pData : %d\n", int(old));
+            log_print(LOG_ERR, LOG_NO_FLUSH, "received pData : %d\n", int(old));
     }
 
     jfieldID fwindow = nullptr, fcontext = nullptr, foffscreen = nullptr, fcaps = nullptr;
@@ -148,30 +125,31 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         if (!env->ExceptionCheck()) {
             fcaps = env->GetFieldID(cls, "glCaps", "Ltavoro/GLCapabilities;");
             if (!fcaps)
-                err("fglCaps not accessible !\n");
+                log_print(LOG_ERR, LOG_FLUSH, "fglCaps not accessible !\n");
             else
                 capsObj = env->GetObjectField(self, fcaps);
         }
     }
     if (!ok || !lookups || !fcaps || !capsObj) {
-        err("\nTavoro openOpenGL ERROR: ZERO capsObj was fetched by GetObjectField !\n");
+        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro openOpenGL ERROR: ZERO capsObj was fetched by GetObjectField !\n");
         return JNI_FALSE;
     }
 
     jclass capsClass = env->FindClass("tavoro/GLCapabilities");
     if (env->ExceptionCheck() || !capsClass) {
         if (debug)
-            err("Tavoro: openOpen FindClass tavoro/GLCapabilities failed, cannot check glCaps object\n");
+            log_print(LOG_ERR, LOG_FLUSH,
+                      "Tavoro: openOpen FindClass tavoro/GLCapabilities failed, cannot check glCaps object\n");
         env->ExceptionClear();
     } else if (!env->IsInstanceOf(capsObj, capsClass)) {
-        err("\nTavoro openOpenGL ERROR: glCaps is not instanceof tavoro/GLCapabilities !\n");
+        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro openOpenGL ERROR: glCaps is not instanceof tavoro/GLCapabilities !\n");
         return JNI_FALSE;
     }
 
     GLCapabilities caps;
     memset(&caps, 0, sizeof caps);
     if (!javaGLCapabilities2NativeGLCapabilities(env, capsObj, &caps)) {
-        err("\nTavoro ERROR: glCaps Object is not valid !\n");
+        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: glCaps Object is not valid !\n");
         return JNI_FALSE;
     }
 
@@ -189,22 +167,23 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     if (offscreen) {
         caps.buffer = 0;
         if (debug)
-            err("\nTavoro:  (USING OFFSCREEN GLPIXMAP BUFFER,\n\t forced: !doubleBuffer)\n");
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro:  (USING OFFSCREEN GLPIXMAP BUFFER,\n\t forced: !doubleBuffer)\n");
     }
 
     jclass componentClass = env->FindClass("java/awt/Component");
     if (env->ExceptionCheck() || !componentClass) {
         if (debug)
-            err("Tavoro: openOpen FindClass java/awt/Component failed, cannot check canvas object\n");
+            log_print(LOG_ERR, LOG_FLUSH,
+                      "Tavoro: openOpen FindClass java/awt/Component failed, cannot check canvas object\n");
         env->ExceptionClear();
         componentClass = nullptr;
     }
     if (ok) {
         if (!component && !offscreen) {
-            err("\nTavoro ERROR: canvas == NULL !\n");
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: canvas == NULL !\n");
             ok = false;
         } else if (component && componentClass && !env->IsInstanceOf(component, componentClass)) {
-            err("\nTavoro ERROR: canvas is not instanceof java/awt/Component !\n");
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: canvas is not instanceof java/awt/Component !\n");
             ok = false;
         }
     }
@@ -214,12 +193,12 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         jawt_create_offscreen(env, &holder, jdebug);
     } else {
         if (!jawt_create_open(env, component, &holder, jdebug) || !holder->result) {
-            err("\nTavoro ERROR: openOpen could not create&open JAWT reference!\n");
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: openOpen could not create&open JAWT reference!\n");
             jawt_free_close_unlock(env, &holder, JNI_FALSE);
             return JNI_FALSE;
         }
         if (!jawt_lock(env, holder, JNI_TRUE, jdebug) || !holder->result) {
-            err("\nTavoro ERROR: openOpen could not lock JAWT reference!\n");
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: openOpen could not lock JAWT reference!\n");
             jawt_free_close_unlock(env, &holder, JNI_FALSE);
             return JNI_FALSE;
         }
@@ -236,16 +215,15 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     if (disp__wglMakeCurrent)
         disp__wglMakeCurrent(nullptr, nullptr);
     if (!offscreen && !dc) {
-        printf("get_GC: Error, pData->hdc is zero\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, "get_GC: Error, pData->hdc is zero\n");
         jawt_free_close_unlock(env, &holder, JNI_FALSE);
         return JNI_FALSE;
     }
 
     HBITMAP bitmap = nullptr;
-    HGLRC rc = get_GC(&dc, &caps, from_handle<std::remove_pointer_t<HGLRC>>(shareHandle), offscreen, width, height, &bitmap,
-                      jdebug);
+    HGLRC rc = get_GC(&dc, &caps, jni_pointer<HGLRC>(shareHandle), offscreen, width, height, &bitmap, jdebug);
     if (!rc) {
-        printf("getGC error");
+        log_print(LOG_OUT, LOG_NO_FLUSH, "getGC error");
         if (offscreen && bitmap) {
             DeleteDC(dc);
             DeleteObject(bitmap);
@@ -256,8 +234,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     if (offscreen)
         holder->hdc = dc;
     if (debug) {
-        printf("\nTavoro: writing capabilities to GLContext's java object\n");
-        fflush(stdout);
+        log_print(LOG_OUT, LOG_FLUSH, "\nTavoro: writing capabilities to GLContext's java object\n");
     }
     nativeGLCapabilities2JavaGLCapabilities(env, capsObj, &caps);
     if (ok)
@@ -268,36 +245,37 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         return JNI_FALSE;
     }
 
-    env->SetLongField(self, fwindow, handle(holder));
-    env->SetLongField(self, fpData, handle(holder));
-    env->SetLongField(self, fpixmap, handle(bitmap));
+    env->SetLongField(self, fwindow, jni_handle(holder));
+    env->SetLongField(self, fpData, jni_handle(holder));
+    env->SetLongField(self, fpixmap, jni_handle(bitmap));
     if (debug)
-        fprintf(stderr, "go and set pixmapHandle pix: %d; 0x%X\n", int(handle(bitmap)), unsigned(handle(bitmap)));
-    env->SetLongField(self, fcontext, handle(rc));
+        log_print(LOG_ERR, LOG_NO_FLUSH, "go and set pixmapHandle pix: %d; 0x%X\n", int(jni_handle(bitmap)),
+                  unsigned(jni_handle(bitmap)));
+    env->SetLongField(self, fcontext, jni_handle(rc));
     if (debug)
-        fprintf(stderr, "go and set gc  : %d, 0x%X\n", int(handle(rc)), unsigned(handle(rc)));
+        log_print(LOG_ERR, LOG_NO_FLUSH, "go and set gc  : %d, 0x%X\n", int(jni_handle(rc)), unsigned(jni_handle(rc)));
     return JNI_TRUE;
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *env, jobject, jobject component, jlong,
                                                                       jlong address, jlong context)
 {
-    JAWTHolder *holder = holder_of(address);
+    JAWTHolder *holder = jni_pointer<JAWTHolder *>(address);
     if (!holder || !context)
         return JNI_FALSE;
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (!jawt_open(env, component, holder, debug) || !holder->result) {
-        err("\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n");
+        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n");
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
     if (!jawt_lock(env, holder, JNI_FALSE, debug) || !holder->result) {
         if (debug)
-            err("\nTavoro ERROR: MakeCurrent could not lock JAWT reference!\n");
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: MakeCurrent could not lock JAWT reference!\n");
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
-    if (disp__wglMakeCurrent && disp__wglMakeCurrent(holder->hdc, from_handle<std::remove_pointer_t<HGLRC>>(context)))
+    if (disp__wglMakeCurrent && disp__wglMakeCurrent(holder->hdc, jni_pointer<HGLRC>(context)))
         return JNI_TRUE;
     jawt_close_unlock(env, holder, JNI_FALSE);
     return JNI_FALSE;
@@ -308,20 +286,20 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoFreeNative(JNIEnv *env, jobj
 {
     jboolean result = JNI_TRUE;
     if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr)) {
-        err("tvoFree failed\n");
+        log_print(LOG_ERR, LOG_FLUSH, "tvoFree failed\n");
         result = JNI_FALSE;
     }
     if (address)
-        jawt_close_unlock(env, holder_of(address), JNI_FALSE);
+        jawt_close_unlock(env, jni_pointer<JAWTHolder *>(address), JNI_FALSE);
     return result;
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *, jobject, jlong, jlong address, jlong,
                                                                jboolean doubleBuffered)
 {
-    JAWTHolder *holder = holder_of(address);
+    JAWTHolder *holder = jni_pointer<JAWTHolder *>(address);
     if (!holder || !holder->hdc) {
-        fputs("Swap does not got the window ...\n", stderr);
+        log_write(LOG_ERR, LOG_NO_FLUSH, "Swap does not got the window ...\n");
         return JNI_FALSE;
     }
     if (doubleBuffered)
@@ -347,33 +325,33 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     JAWTHolder *holder = nullptr;
     if (!((fwindow = late_field(env, cls, "windowHandle", "J")) &&
           (fcontext = late_field(env, cls, "glContext", "J")) &&
-          ((rc = from_handle<std::remove_pointer_t<HGLRC>>(env->GetLongField(self, fcontext))), true) &&
+          ((rc = jni_pointer<HGLRC>(env->GetLongField(self, fcontext))), true) &&
           (fpixmap = late_field(env, cls, "pixmapHandle", "J")) &&
-          ((bitmap = static_cast<HBITMAP>(from_handle<void>(env->GetLongField(self, fpixmap)))), true) &&
+          ((bitmap = jni_pointer<HBITMAP>(env->GetLongField(self, fpixmap))), true) &&
           (foffscreen = late_field(env, cls, "offScreenRenderer", "Z")) &&
           ((void)env->GetBooleanField(self, foffscreen), true) &&
           (fown = late_field(env, cls, "createOwnWindow", "Z")) &&
           ((ownWindow = env->GetBooleanField(self, fown)), true) && (fpData = late_field(env, cls, "pData", "J")) &&
-          ((holder = holder_of(env->GetLongField(self, fpData))), true)))
+          ((holder = jni_pointer<JAWTHolder *>(env->GetLongField(self, fpData))), true)))
         ok = false;
 
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (!jawt_open(env, component, holder, debug) || !holder->result) {
-        err("\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n");
+        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n");
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
     if (!jawt_lock(env, holder, JNI_TRUE, debug) || !holder->result) {
         if (debug)
-            err("Tavoro: tvoDestroy lock failed\n");
+            log_print(LOG_ERR, LOG_FLUSH, "Tavoro: tvoDestroy lock failed\n");
         holder->result = JNI_TRUE;
     }
     HDC dc = holder->hdc;
     if (ok) {
         if (!rc && debug)
-            err("tvoDestroy error, GL context is 0\n");
+            log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy error, GL context is 0\n");
         if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr))
-            err("tvoDestroy failed (free)\n");
+            log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy failed (free)\n");
         if (rc && disp__wglDeleteContext)
             disp__wglDeleteContext(rc);
         if (rc)
@@ -402,7 +380,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     if (fcontext)
         env->SetLongField(self, fcontext, 0);
     if (fpixmap)
-        env->SetLongField(self, fpixmap, handle(bitmap));
+        env->SetLongField(self, fpixmap, jni_handle(bitmap));
     if (fown)
         env->SetBooleanField(self, fown, ownWindow);
     return JNI_TRUE;

@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "context/context.h"
+#include "jni/jni_handle.h"
+#include "log/log.h"
 
 #include <jawt.h>
 #include <jawt_md.h>
@@ -31,16 +33,10 @@ int32_t gds;
 int32_t gdsi;
 long mem;
 
-void err(const char *text)
-{
-    fputs(text, stderr);
-    fflush(stderr);
-}
-
 void verr(jboolean verbose, const char *text)
 {
     if (verbose)
-        err(text);
+        log_write(LOG_ERR, LOG_FLUSH, text);
 }
 
 // Describes (when verbose) and clears a pending Java exception.
@@ -70,8 +66,8 @@ struct XTrap {
 int trapped_x_error(Display *, XErrorEvent *e)
 {
     if (tavoro_native_debug)
-        fprintf(stderr, "Tavoro-JAWT: X error %d (request %d.%d) trapped\n", e->error_code, e->request_code,
-                e->minor_code);
+        log_print(LOG_ERR, LOG_NO_FLUSH, "Tavoro-JAWT: X error %d (request %d.%d) trapped\n", e->error_code,
+                  e->request_code, e->minor_code);
     return 0;
 }
 
@@ -81,8 +77,8 @@ void xtrap_begin(Display *display)
         xtrap.resolved = true;
         void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
         if (x11) {
-            *reinterpret_cast<void **>(&xtrap.set_handler) = dlsym(x11, "XSetErrorHandler");
-            *reinterpret_cast<void **>(&xtrap.sync) = dlsym(x11, "XSync");
+            xtrap.set_handler = platform_symbol_cast<decltype(xtrap.set_handler)>(dlsym(x11, "XSetErrorHandler"));
+            xtrap.sync = platform_symbol_cast<decltype(xtrap.sync)>(dlsym(x11, "XSync"));
         }
     }
     if (!xtrap.set_handler || !display)
@@ -136,9 +132,9 @@ HMODULE load_from_jdk(const char *) { return nullptr; }
 
 void print_para_failure(const char *what, JAWTHolder *h)
 {
-    fprintf(stderr, "Tavoro-JAWT: %s failed -> para's == NULL\n\t(pData==%p, _awt_init=%d, pData->ds=%p)\n", what,
-            static_cast<void *>(h), awt_init ? 1 : 0, h ? static_cast<void *>(h->ds) : nullptr);
-    fflush(stderr);
+    log_print(LOG_ERR, LOG_FLUSH,
+              "Tavoro-JAWT: %s failed -> para's == NULL\n\t(pData==%p, _awt_init=%d, pData->ds=%p)\n", what,
+              static_cast<void *>(h), awt_init ? 1 : 0, h ? static_cast<void *>(h->ds) : nullptr);
 }
 
 void release_dc(JAWTHolder *h)
@@ -157,11 +153,6 @@ void free_dsi(JNIEnv *, JAWTHolder *h)
     h->dsi = nullptr;
     gdsi--;
 }
-
-JAWTHolder *holder_of(jlong address)
-{
-    return reinterpret_cast<JAWTHolder *>(static_cast<intptr_t>(address));
-}
 }  // namespace
 
 jboolean jawt_init(const char *file)
@@ -170,13 +161,12 @@ jboolean jawt_init(const char *file)
     if (!lib && file)
         lib = load_from_jdk(file);
     if (!lib) {
-        printf("  jawt_init: LoadLibrary failed\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, "  jawt_init: LoadLibrary failed\n");
         return JNI_FALSE;
     }
-    FARPROC entry = GetProcAddress(lib, JAWT_ENTRY_NAME);
-    memcpy(&get_awt, &entry, sizeof get_awt);
+    get_awt = platform_symbol_cast<GetAWTFn>(GetProcAddress(lib, JAWT_ENTRY_NAME));
     if (!get_awt) {
-        printf("  jawt_init: GetProcAddress failed\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, "  jawt_init: GetProcAddress failed\n");
         return JNI_FALSE;
     }
     return JNI_TRUE;
@@ -198,7 +188,7 @@ jboolean jawt_create_offscreen(JNIEnv *, JAWTHolder **holder, jboolean verbose)
     h->offscreen = 1;
     h->result = JNI_TRUE;
     if (verbose)
-        printf("Tavoro-JAWT INFO (eo create offscr): mem %ld\n", mem);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo create offscr): mem %ld\n", mem);
     return JNI_TRUE;
 }
 
@@ -214,7 +204,7 @@ jboolean jawt_create_open(JNIEnv *env, jobject component, JAWTHolder **holder, j
     *holder = h;
     mem += sizeof(JAWTHolder);
     if (verbose)
-        printf("Tavoro-JAWT INFO (create open): mem %ld\n", mem);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (create open): mem %ld\n", mem);
     h->result = JNI_TRUE;
     return jawt_open(env, component, h, verbose);
 }
@@ -253,7 +243,7 @@ jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbo
     if (!h->ds)
         verr(verbose, "Tavoro-JAWT: open failed -> GetDrawingSurface()==NULL\n");
     if (verbose)
-        printf("Tavoro-JAWT INFO (eo open): gds=%d\n", gds);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo open): gds=%d\n", gds);
     return h->result;
 }
 
@@ -298,7 +288,7 @@ jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jb
     if (h->dsi)
         gdsi++;
     if (verbose)
-        printf("Tavoro-JAWT INFO (eo lock): gdsi=%d\n", gdsi);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo lock): gdsi=%d\n", gdsi);
     if (env->ExceptionCheck()) {
         verr(verbose, "Tavoro-JAWT: lock failed -> get-dsi exception\n");
         h->result = JNI_FALSE;
@@ -342,7 +332,7 @@ jboolean jawt_unlock(JNIEnv *env, JAWTHolder *h, jboolean verbose)
             xtrap_end();
         free_dsi(env, h);
         if (verbose)
-            printf("Tavoro-JAWT INFO (eo unlock): gdsi=%d\n", gdsi);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo unlock): gdsi=%d\n", gdsi);
         if (env->ExceptionCheck()) {
             verr(verbose, "Tavoro-JAWT: unlock failed -> free-dsi exception\n");
             h->result = JNI_FALSE;
@@ -384,7 +374,7 @@ jboolean jawt_close_unlock(JNIEnv *env, JAWTHolder *h, jboolean verbose)
     }
     h->ds = nullptr;
     if (verbose)
-        printf("Tavoro-JAWT INFO (eo close unlock): gds=%d\n", gds);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo close unlock): gds=%d\n", gds);
     return h->result;
 }
 
@@ -400,7 +390,7 @@ jboolean jawt_free_close_unlock(JNIEnv *env, JAWTHolder **holder, jboolean verbo
     mem -= sizeof(JAWTHolder);
     *holder = nullptr;
     if (verbose)
-        printf("Tavoro-JAWT INFO (eo free close unlock): mem %ld\n", mem);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo free close unlock): mem %ld\n", mem);
     return outcome;
 }
 
@@ -408,7 +398,7 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_loadJAWT0(JNIEnv *env, jobject, jstring file)
 {
     if (!file) {
-        printf("  jawt_init: LoadLibrary failed\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, "  jawt_init: LoadLibrary failed\n");
         return JNI_FALSE;
     }
     const char *name = env->GetStringUTFChars(file, nullptr);
@@ -426,22 +416,21 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_useJAWT(JNIEnv *, jobject)
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_hasJAWTSurfaceChanged(JNIEnv *, jobject, jlong address)
 {
-    JAWTHolder *h = holder_of(address);
+    JAWTHolder *h = jni_pointer<JAWTHolder *>(address);
     return h && (h->lock_result & JAWT_LOCK_SURFACE_CHANGED) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *env, jobject, jobject component, jlong address,
                                                           jboolean verbose)
 {
-    JAWTHolder *h = holder_of(address);
+    JAWTHolder *h = jni_pointer<JAWTHolder *>(address);
     if (!h) {
-        fprintf(stderr, "Tavoro ERROR: LockAWT NO JAWT Holder exist ! (pData=%p, thisWin=%lX) ...\n",
-                static_cast<void *>(h), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
-        fflush(stderr);
+        log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: LockAWT NO JAWT Holder exist ! (pData=%p, thisWin=%lX) ...\n",
+                  static_cast<void *>(h), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
         return JNI_FALSE;
     }
     if (!jawt_open(env, component, h, verbose) || !h->result) {
-        err("\nTavoro ERROR: LockAWT could not open JAWT reference!\n");
+        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: LockAWT could not open JAWT reference!\n");
     } else if (!jawt_lock(env, h, JNI_FALSE, verbose) || !h->result) {
         verr(verbose, "\nTavoro ERROR: LockAWT could not lock JAWT reference!\n");
     } else {
@@ -453,7 +442,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *env, jobject, 
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_unlockJAWT(JNIEnv *env, jobject, jlong address, jboolean verbose)
 {
-    jawt_close_unlock(env, holder_of(address), verbose);
+    jawt_close_unlock(env, jni_pointer<JAWTHolder *>(address), verbose);
     return JNI_TRUE;
 }
 }

@@ -5,6 +5,7 @@
 
 #include "context/context.h"
 #include "context/context_internal.h"
+#include "log/log.h"
 
 namespace {
 char dump_text[2000];
@@ -35,14 +36,12 @@ void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbo
 {
     int bpp = GetDeviceCaps(dc, BITSPIXEL);
     if (bpp == 0) {
-        ErrorPrintf("GLERROR: Failed, because fetched %dbpp from Device\n", bpp);
-        fflush(stdout);
-        fflush(stderr);
+        log_print(LOG_ERR, LOG_FLUSH_STD, "GLERROR: Failed, because fetched %dbpp from Device\n", bpp);
         exit(1);
     }
     if (verbose) {
-        printf("GLINFO: fetched %dbpp from Device\n", bpp);
-        printf("Tavoro SetDCPixelFormat: input capabilities:\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: fetched %dbpp from Device\n", bpp);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro SetDCPixelFormat: input capabilities:\n");
         printGLCapabilities(rec);
     }
     PIXELFORMATDESCRIPTOR pfd;
@@ -50,37 +49,31 @@ void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbo
     int chosen = -1;
     if (rec->nativeVisualID < 0) {
         if (verbose) {
-            fprintf(stderr, "\n\nUSER no stored PIXELFORMAT number found !!\n");
-            fflush(stderr);
+            log_print(LOG_ERR, LOG_FLUSH, "\n\nUSER no stored PIXELFORMAT number found !!\n");
         }
         setPixelFormatByGLCapabilities(&pfd, rec, offscreen, dc);
         chosen = ChoosePixelFormat(dc, &pfd);
     } else if (DescribePixelFormat(dc, rec->nativeVisualID, sizeof pfd, &pfd) > 0) {
         chosen = rec->nativeVisualID;
         if (verbose) {
-            fprintf(stderr, "\n\nUSER found stored PIXELFORMAT number: %ld\n", long(chosen));
-            fflush(stderr);
+            log_print(LOG_ERR, LOG_FLUSH, "\n\nUSER found stored PIXELFORMAT number: %ld\n", long(chosen));
         }
     }
     if (verbose) {
-        fprintf(stderr, "\n\nUSER CHOOSED PIXELFORMAT (TRYING):\n");
-        fputs(PixelFormatDescriptorText(&pfd, chosen), stderr);
-        fflush(stderr);
+        log_print(LOG_ERR, LOG_NO_FLUSH, "\n\nUSER CHOOSED PIXELFORMAT (TRYING):\n");
+        log_write(LOG_ERR, LOG_FLUSH, PixelFormatDescriptorText(&pfd, chosen));
     }
     if (chosen == 0)
-        printf("SetDCPixelFormat: Error with PixelFormat\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, "SetDCPixelFormat: Error with PixelFormat\n");
     // A number that cannot be described is never handed to SetPixelFormat.
     if (chosen <= 0 || !SetPixelFormat(dc, chosen, &pfd)) {
-        ErrorPrintf("GLERROR: SetDCPixelFormat setpixel failed\n");
-        fflush(stdout);
-        fflush(stderr);
+        log_print(LOG_ERR, LOG_FLUSH_STD, "GLERROR: SetDCPixelFormat setpixel failed\n");
         exit(1);
     }
     setGLCapabilities(dc, chosen, rec);
     if (verbose) {
-        printf("GLERROR SetDCPixelFormat: used capabilities:\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, "GLERROR SetDCPixelFormat: used capabilities:\n");
         printGLCapabilities(rec);
     }
-    fflush(stdout);
-    fflush(stderr);
+    log_flush(LOG_OUT, LOG_FLUSH_STD);
 }

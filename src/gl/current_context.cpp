@@ -1,11 +1,10 @@
 // GLContext.tvoGetCurrentContext: the calling thread's WGL context.
 #include <jni.h>
-#include <stdint.h>
 
-#include "loader/generated/dispatch.h"
+#include "jni/current_context.h"
+#include "jni/jni_handle.h"
 
 extern "C" JNIEXPORT jlong JNICALL Java_tavoro_GLContext_tvoGetCurrentContext(JNIEnv *, jclass)
 {
-    auto f = disp__wglGetCurrentContext;
-    return f ? static_cast<jlong>(reinterpret_cast<intptr_t>(f())) : 0;
+    return jni_handle(current_gl_context());
 }

@@ -9,6 +9,9 @@
 #include <mutex>
 #include <tuple>
 
+#include "jni/current_context.h"
+#include "jni/jni_arrays.h"
+#include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 
 struct DeferredBuffer {
@@ -37,12 +40,6 @@ GLenum pointer_query(DeferredSlot slot)
     }
 }
 
-void *current_context()
-{
-    auto fn = disp__wglGetCurrentContext;
-    return fn ? static_cast<void *>(fn()) : nullptr;
-}
-
 typedef std::tuple<void *, int, GLuint> SlotKey;
 // Contexts are current on different threads at once, so the slots are
 // guarded; only the natives whose storage outlives the call come here.
@@ -68,9 +65,7 @@ DeferredBuffer *allocate(JNIEnv *env, size_t bytes)
             return b;
         }
     }
-    jclass oom = env->FindClass("java/lang/OutOfMemoryError");
-    if (oom)
-        env->ThrowNew(oom, "no memory for the data GL keeps");
+    jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for the data GL keeps");
     return nullptr;
 }
 
@@ -115,23 +110,6 @@ void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b)
         slots.erase(key);
 }
 
-int element_size(JNIEnv *env, jarray array)
-{
-    static const struct {
-        const char *name;
-        int size;
-    } kinds[] = {{"[B", 1}, {"[Z", 1}, {"[S", 2}, {"[C", 2}, {"[I", 4}, {"[F", 4}, {"[J", 8}, {"[D", 8}};
-    for (const auto &k : kinds) {
-        jclass c = env->FindClass(k.name);
-        bool is = c && env->IsInstanceOf(array, c);
-        if (c)
-            env->DeleteLocalRef(c);
-        if (is)
-            return k.size;
-    }
-    return 1;
-}
-
 GLuint texture_unit()
 {
     GLint unit = 0x84C0;  // GL_TEXTURE0
@@ -147,7 +125,7 @@ bool deferred_copy(JNIEnv *env, jarray array, DeferredData &out)
     out = DeferredData();
     if (!array)
         return true;
-    size_t bytes = static_cast<size_t>(env->GetArrayLength(array)) * static_cast<size_t>(element_size(env, array));
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(array)) * jni_array_element_width(env, array);
     DeferredBuffer *b = allocate(env, bytes);
     if (!b)
         return false;
@@ -176,7 +154,8 @@ bool deferred_copy_table(JNIEnv *env, jobjectArray array, DeferredData &out)
         if (env->ExceptionCheck())
             return false;
         if (inner) {
-            total += (static_cast<size_t>(env->GetArrayLength(inner)) * static_cast<size_t>(element_size(env, inner)) + 7) & ~size_t(7);
+            total += (static_cast<size_t>(env->GetArrayLength(inner)) * jni_array_element_width(env, inner) + 7) &
+                ~size_t(7);
             env->DeleteLocalRef(inner);
         }
     }
@@ -190,7 +169,7 @@ bool deferred_copy_table(JNIEnv *env, jobjectArray array, DeferredData &out)
         table[i] = nullptr;
         if (!inner)
             continue;
-        size_t bytes = static_cast<size_t>(env->GetArrayLength(inner)) * static_cast<size_t>(element_size(env, inner));
+        size_t bytes = static_cast<size_t>(env->GetArrayLength(inner)) * jni_array_element_width(env, inner);
         void *p = env->GetPrimitiveArrayCritical(inner, nullptr);
         if (!p) {
             free(b);
@@ -229,7 +208,7 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
     std::lock_guard<std::mutex> guard(slotsLock);
-    void *context = current_context();
+    void *context = current_gl_context();
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
     // Where GL can tell, keep what it took: a call GL refused leaves its old
@@ -265,7 +244,7 @@ void deferred_render_mode_done(JNIEnv *env)
     if (outputCount == 0)
         return;
     std::lock_guard<std::mutex> guard(slotsLock);
-    void *context = current_context();
+    void *context = current_gl_context();
     for (DeferredSlot s : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
         auto it = slots.find(SlotKey(context, s, 0));
         if (it != slots.end())

@@ -1,7 +1,10 @@
 #include "gl/gl_arrays.h"
 
-#include <stdint.h>
 #include <stdlib.h>
+
+#include "jni/jni_arrays.h"
+#include "jni/jni_handle.h"
+#include "jni/jnitools.h"
 
 ArrayTable::~ArrayTable()
 {
@@ -30,9 +33,7 @@ bool ArrayTable::fetch(JNIEnv *env, jobjectArray outer)
             free(ptrs_);
             refs_ = inlineRefs_;
             ptrs_ = inlinePtrs_;
-            jclass oom = env->FindClass("java/lang/OutOfMemoryError");
-            if (oom)
-                env->ThrowNew(oom, "no memory for an array table");
+            jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for an array table");
             return false;
         }
     }
@@ -76,12 +77,9 @@ void store_pointer_query(JNIEnv *env, jobjectArray params, void *address)
     jobject first = env->GetObjectArrayElement(params, 0);
     if (!first)
         return;
-    jclass longArray = env->FindClass("[J");
-    if (longArray && env->IsInstanceOf(first, longArray) && env->GetArrayLength(static_cast<jarray>(first)) >= 1) {
-        jlong value = static_cast<jlong>(reinterpret_cast<intptr_t>(address));
+    if (jni_array_type(env, first) == JNITOOLS_T_LONG_ARRAY && env->GetArrayLength(static_cast<jarray>(first)) >= 1) {
+        jlong value = jni_handle(address);
         env->SetLongArrayRegion(static_cast<jlongArray>(first), 0, 1, &value);
     }
-    if (longArray)
-        env->DeleteLocalRef(longArray);
     env->DeleteLocalRef(first);
 }

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "glf/glf.h"
-#include "glu/jnitools.h"
+#include "jni/jnitools.h"
 #include "util/tmpfile.h"
 
 #define GLF_JNI(ret, name) extern "C" JNIEXPORT ret JNICALL Java_tavoro_utils_glf_GLFFuncJNI_##name

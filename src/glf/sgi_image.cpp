@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "glf/glf_internal.h"
+#include "log/log.h"
 
 namespace {
 // Offset-checked view of the image bytes.
@@ -73,7 +74,7 @@ bool glfReadSGIImage(const unsigned char *data, size_t size, size_t offset, unsi
     for (size_t z = 0; z < used; z++) {
         row[z] = static_cast<unsigned char *>(calloc(X + 1, 1));
         if (!row[z]) {
-            fputs("Out of memory!\n", stderr);
+            log_write(LOG_ERR, LOG_NO_FLUSH, "Out of memory!\n");
             exit(1);
         }
     }

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include "glf/glf_internal.h"
+#include "log/log.h"
 
 VectorFont *glf_fonts[GLF_MAX_FONTS];
 int glf_current_font = 0;
@@ -27,8 +28,7 @@ bool read_memory(GlfSource *self, void *dst, size_t n)
 void message(const char *text)
 {
     if (glf_params.consoleMessages == 1) {
-        fputs(text, stdout);
-        fflush(stdout);
+        log_write(LOG_OUT, LOG_FLUSH, text);
     }
 }
 

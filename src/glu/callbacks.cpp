@@ -4,8 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "glu/jnitools.h"
-#include "loader/generated/dispatch.h"
+#include "jni/current_context.h"
+#include "jni/jni_handle.h"
+#include "jni/jnitools.h"
+#include "log/log.h"
 
 namespace {
 
@@ -37,9 +39,7 @@ extern "C" {
 
 TAVORO_EXPORT int64_t GetCurrentGLContext(void)
 {
-    // Without the entry point nothing can be current: context 0.
-    auto f = disp__wglGetCurrentContext;
-    return f ? static_cast<int64_t>(reinterpret_cast<intptr_t>(f())) : 0;
+    return jni_handle(current_gl_context());
 }
 
 TAVORO_EXPORT CallbackNode *FirstCallbackNode(void)
@@ -141,19 +141,20 @@ TAVORO_EXPORT int RemoveCallbackNodes(intptr_t gluObj)
 TAVORO_EXPORT void PrintCallbackEntry(const char *label, const CallbackEntry *e)
 {
     if (!e) {
-        printf("%s> NULL cbe/cbn entry\n", label);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "%s> NULL cbe/cbn entry\n", label);
     } else {
-        printf("%s> cbe entry 4 glu-obj=%ld, glx:=%ld (env=%ld, jobj=%ld)\n", label, static_cast<long>(e->gluObj),
-               static_cast<long>(static_cast<int32_t>(e->glContext)), static_cast<long>(reinterpret_cast<intptr_t>(e->env)),
-               static_cast<long>(reinterpret_cast<intptr_t>(e->jobj)));
-        printf(" which, method, argNumber, signature\n");
-        printf(" %d %s %d: %s\n", e->which, e->method ? e->method : "(null)", e->argNumber,
-               e->signature ? e->signature : "(null)");
-        printf(" array element number\n");
-        printf(" %d %d %d %d %d\n", e->arrayElements[0], e->arrayElements[1], e->arrayElements[2],
-               e->arrayElements[3], e->arrayElements[4]);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "%s> cbe entry 4 glu-obj=%ld, glx:=%ld (env=%ld, jobj=%ld)\n", label,
+                  static_cast<long>(e->gluObj), static_cast<long>(static_cast<int32_t>(e->glContext)),
+                  static_cast<long>(reinterpret_cast<intptr_t>(e->env)),
+                  static_cast<long>(reinterpret_cast<intptr_t>(e->jobj)));
+        log_print(LOG_OUT, LOG_NO_FLUSH, " which, method, argNumber, signature\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, " %d %s %d: %s\n", e->which, e->method ? e->method : "(null)", e->argNumber,
+                  e->signature ? e->signature : "(null)");
+        log_print(LOG_OUT, LOG_NO_FLUSH, " array element number\n");
+        log_print(LOG_OUT, LOG_NO_FLUSH, " %d %d %d %d %d\n", e->arrayElements[0], e->arrayElements[1],
+                  e->arrayElements[2], e->arrayElements[3], e->arrayElements[4]);
     }
-    fflush(nullptr);
+    log_flush(LOG_OUT, LOG_FLUSH_ALL);
 }
 
 TAVORO_EXPORT void PrintCallbackNode(const char *label, const CallbackNode *node)

@@ -12,7 +12,7 @@
 
 #include "glu/callbacks.h"
 #include "glu/glu_pins.h"
-#include "glu/jnitools.h"
+#include "jni/jnitools.h"
 #include "glu/tess_memory.h"
 #include "glu/trampolines.h"
 #include "loader/generated/dispatch.h"

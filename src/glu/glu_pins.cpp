@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "glu/jnitools.h"
+#include "jni/jnitools.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <string.h>
 
 #include "glu/callbacks.h"
-#include "glu/jnitools.h"
+#include "jni/jni_arrays.h"
+#include "jni/jnitools.h"
 #include "glu/tess_memory.h"
 
 namespace {
@@ -97,7 +98,7 @@ struct Arg {
 
 size_t needed(int type, int count)
 {
-    return count > 0 ? static_cast<size_t>(count) * static_cast<size_t>(jnitools_element_width(type)) : 0;
+    return count > 0 ? static_cast<size_t>(count) * jni_element_width(type) : 0;
 }
 
 // A view of native memory that holds at least `need` bytes; false when out

@@ -8,6 +8,7 @@
 
 #include "loader/dispatch_clear.h"
 #include "loader/generated/dispatch.h"
+#include "log/log.h"
 #include "platform/platform.h"
 
 extern "C" {
@@ -25,10 +26,7 @@ int wglGetProcAddressFirstTry = 1;
 
 void *symbol(HMODULE module, const char *name)
 {
-    FARPROC f = GetProcAddress(module, name);
-    void *p;
-    memcpy(&p, &f, sizeof p);
-    return p;
+    return platform_symbol_cast<void *>(GetProcAddress(module, name));
 }
 }  // namespace
 
@@ -43,31 +41,28 @@ TAVORO_EXPORT int loadGLLibrary(const char *glName, const char *gluName, int ver
     if (envGL) {
         glName = envGL;
         if (verbose)
-            printf("GLTOOL: using env's GLTOOL_USE_GLLIB = %s\n", envGL);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLTOOL: using env's GLTOOL_USE_GLLIB = %s\n", envGL);
     }
     if (envGLU) {
         gluName = envGLU;
         if (verbose)
-            printf("GLTOOL: using env's GLTOOL_USE_GLULIB = %s\n", envGLU);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLTOOL: using env's GLTOOL_USE_GLULIB = %s\n", envGLU);
     }
     if (libGLHandle)
         return 1;
     libGLHandle = LoadLibraryA(glName);
     libGLUHandle = LoadLibraryA(gluName);
     if (!libGLHandle) {
-        printf("GLERROR: cannot access OpenGL library %s\n", glName);
-        fflush(nullptr);
+        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLERROR: cannot access OpenGL library %s\n", glName);
         return 0;
     }
     if (!libGLUHandle) {
-        printf("GLERROR: cannot access GLU library %s\n", gluName);
-        fflush(nullptr);
+        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLERROR: cannot access GLU library %s\n", gluName);
         return 0;
     }
     if (verbose) {
-        printf("GLINFO: loaded OpenGL library %s!\n", glName);
-        printf("GLINFO: loaded GLU    library %s!\n", gluName);
-        fflush(nullptr);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: loaded OpenGL library %s!\n", glName);
+        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLINFO: loaded GLU    library %s!\n", gluName);
     }
     libGLLoaded = 1;
     return 1;
@@ -101,14 +96,13 @@ TAVORO_EXPORT void *getGLProcAddressHelper(const char *glName, const char *gluNa
         void *p = symbol(libGLHandle, "wglGetProcAddress");
         if (!p)
             p = platform_wgl_entry("wglGetProcAddress");
-        memcpy(&disp__wglGetProcAddress, &p, sizeof p);
+        disp__wglGetProcAddress = platform_symbol_cast<decltype(disp__wglGetProcAddress)>(p);
         if (disp__wglGetProcAddress) {
             if (verbose) {
-                printf("GLINFO: found wglGetProcAddress in %s\n", glName);
-                fflush(nullptr);
+                log_print(LOG_OUT, LOG_FLUSH_ALL, "GLINFO: found wglGetProcAddress in %s\n", glName);
             }
         } else {
-            printf("GLINFO: can't find wglGetProcAddress in %s\n", glName);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: can't find wglGetProcAddress in %s\n", glName);
         }
     }
     wglGetProcAddressFirstTry = 0;
@@ -116,8 +110,7 @@ TAVORO_EXPORT void *getGLProcAddressHelper(const char *glName, const char *gluNa
     void *address = nullptr;
     int code = 1;
     if (disp__wglGetProcAddress) {
-        PROC p = disp__wglGetProcAddress(procName);
-        memcpy(&address, &p, sizeof address);
+        address = platform_symbol_cast<void *>(disp__wglGetProcAddress(procName));
     }
     if (!address) {
         code = 2;
@@ -131,10 +124,10 @@ TAVORO_EXPORT void *getGLProcAddressHelper(const char *glName, const char *gluNa
     }
     if (verbose) {
         if (address)
-            printf("GLINFO: %s (%d): loaded !\n", procName, code);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: %s (%d): loaded !\n", procName, code);
         else
-            printf("GLINFO: %s (%d): not implemented !\n", procName, code);
-        fflush(nullptr);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: %s (%d): not implemented !\n", procName, code);
+        log_flush(LOG_OUT, LOG_FLUSH_ALL);
     }
     if (method)
         *method = code;

@@ -28,7 +28,7 @@ template <typename F>
 bool gl(const char *name, F &fn)
 {
     void *p = platform_gl_proc(name);
-    memcpy(&fn, &p, sizeof fn);
+    fn = platform_symbol_cast<F>(p);
     return p != nullptr;
 }
 

@@ -77,8 +77,8 @@ bool load()
               platform_module_bind(lib, "eglQuerySurface", api.QuerySurface);
     // EGL 1.5 entries; Mesa has them, older libraries only the EXT forms.
     if (ok && !platform_module_bind(lib, "eglGetPlatformDisplay", api.GetPlatformDisplay)) {
-        void *p = reinterpret_cast<void *>(api.GetProcAddress("eglGetPlatformDisplayEXT"));
-        __builtin_memcpy(&api.GetPlatformDisplay, &p, sizeof p);
+        api.GetPlatformDisplay =
+            platform_symbol_cast<PFNEGLGETPLATFORMDISPLAYPROC>(api.GetProcAddress("eglGetPlatformDisplayEXT"));
     }
     // The EXT form takes EGLint attributes; only the EGL 1.5 one is used.
     ok = ok && platform_module_bind(lib, "eglCreatePlatformWindowSurface", api.CreatePlatformWindowSurface);

@@ -26,10 +26,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
     void *p = dlsym(module, name);
     if (!p)
         platform_set_error(127, "The specified procedure could not be found.");
-    FARPROC f;
-    static_assert(sizeof f == sizeof p, "function and data pointers differ");
-    __builtin_memcpy(&f, &p, sizeof f);
-    return f;
+    return platform_symbol_cast<FARPROC>(p);
 }
 
 void *platform_module_open(const char *const *names)

@@ -22,15 +22,6 @@ typedef const GLubyte *(*GetStringiFn)(GLenum, GLuint);
 typedef void (*GetIntegervFn)(GLenum, GLint *);
 typedef GLboolean (*IsFn)(GLuint);
 
-template <typename F>
-F gl_fn(const char *name)
-{
-    void *p = platform_gl_proc(name);
-    F f;
-    memcpy(&f, &p, sizeof f);
-    return f;
-}
-
 EglDisplay *display_of(HDC dc)
 {
     return dc->kind == DcKind::Window ? platform_egl_x11(dc->window->x) : platform_egl_surfaceless();
@@ -164,7 +155,7 @@ void read_info(HGLRC rc)
     rc->info_read = true;
     rc->major = rc->minor = 0;
     rc->extensions = " ";
-    auto get_string = gl_fn<GetStringFn>("glGetString");
+    auto get_string = platform_symbol_cast<GetStringFn>(platform_gl_proc("glGetString"));
     if (!get_string)
         return;
     const char *version = reinterpret_cast<const char *>(get_string(0x1F02));  // GL_VERSION
@@ -176,8 +167,8 @@ void read_info(HGLRC rc)
         rc->extensions += " ";
         return;
     }
-    auto get_stringi = gl_fn<GetStringiFn>("glGetStringi");
-    auto get_integerv = gl_fn<GetIntegervFn>("glGetIntegerv");
+    auto get_stringi = platform_symbol_cast<GetStringiFn>(platform_gl_proc("glGetStringi"));
+    auto get_integerv = platform_symbol_cast<GetIntegervFn>(platform_gl_proc("glGetIntegerv"));
     GLint n = 0;
     if (get_stringi && get_integerv)
         get_integerv(0x821D, &n);  // GL_NUM_EXTENSIONS
@@ -244,7 +235,7 @@ bool holds_objects(HGLRC rc)
             continue;
         if (!strcmp(name, "glIsProgramARB") && !strstr(rc->extensions.c_str(), " GL_ARB_vertex_program "))
             continue;
-        IsFn is = gl_fn<IsFn>(name);
+        IsFn is = platform_symbol_cast<IsFn>(platform_gl_proc(name));
         for (GLuint n = 1; is && n <= 64; n++)
             if (is(n))
                 return true;
@@ -461,10 +452,7 @@ PROC wglGetProcAddress(LPCSTR name)
     const char *providers = catalogue_providers_of(name);
     if (!providers || !offered(rc, providers))
         return nullptr;
-    void *p = platform_gl_proc(name);
-    PROC f;
-    memcpy(&f, &p, sizeof f);
-    return f;
+    return platform_symbol_cast<PROC>(platform_gl_proc(name));
 }
 
 void *wglAllocateMemoryNV(int, float, float, float)
@@ -493,6 +481,6 @@ BOOL SwapBuffers(HDC dc)
     switch (dc->kind) {
     case DcKind::Memory: platform_dib_copy_out(dc, current_rc->major); return TRUE;
     case DcKind::Window: return present(dc->window);
-    default: gl_fn<void (*)()>("glFlush")(); return TRUE;
+    default: platform_symbol_cast<void (*)()>(platform_gl_proc("glFlush"))(); return TRUE;
     }
 }

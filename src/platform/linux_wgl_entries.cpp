@@ -8,31 +8,22 @@ struct Entry {
     const char *name;
     void *address;
 };
-
-template <typename F>
-void *address_of(F f)
-{
-    void *p;
-    static_assert(sizeof p == sizeof f, "function and data pointers differ");
-    memcpy(&p, &f, sizeof p);
-    return p;
-}
 }  // namespace
 
 void *platform_wgl_entry(const char *name)
 {
     static const Entry entries[] = {
-        {"wglAllocateMemoryNV", address_of(&wglAllocateMemoryNV)},
-        {"wglCopyContext", address_of(&wglCopyContext)},
-        {"wglCreateContext", address_of(&wglCreateContext)},
-        {"wglCreateLayerContext", address_of(&wglCreateLayerContext)},
-        {"wglDeleteContext", address_of(&wglDeleteContext)},
-        {"wglFreeMemoryNV", address_of(&wglFreeMemoryNV)},
-        {"wglGetCurrentContext", address_of(&wglGetCurrentContext)},
-        {"wglGetCurrentDC", address_of(&wglGetCurrentDC)},
-        {"wglGetProcAddress", address_of(&wglGetProcAddress)},
-        {"wglMakeCurrent", address_of(&wglMakeCurrent)},
-        {"wglShareLists", address_of(&wglShareLists)},
+        {"wglAllocateMemoryNV", platform_symbol_cast<void *>(&wglAllocateMemoryNV)},
+        {"wglCopyContext", platform_symbol_cast<void *>(&wglCopyContext)},
+        {"wglCreateContext", platform_symbol_cast<void *>(&wglCreateContext)},
+        {"wglCreateLayerContext", platform_symbol_cast<void *>(&wglCreateLayerContext)},
+        {"wglDeleteContext", platform_symbol_cast<void *>(&wglDeleteContext)},
+        {"wglFreeMemoryNV", platform_symbol_cast<void *>(&wglFreeMemoryNV)},
+        {"wglGetCurrentContext", platform_symbol_cast<void *>(&wglGetCurrentContext)},
+        {"wglGetCurrentDC", platform_symbol_cast<void *>(&wglGetCurrentDC)},
+        {"wglGetProcAddress", platform_symbol_cast<void *>(&wglGetProcAddress)},
+        {"wglMakeCurrent", platform_symbol_cast<void *>(&wglMakeCurrent)},
+        {"wglShareLists", platform_symbol_cast<void *>(&wglShareLists)},
     };
     if (!name)
         return nullptr;

@@ -3,6 +3,19 @@
 // names over dlopen, EGL and X11.
 #pragma once
 
+#include <string.h>
+
+// A looked-up symbol as the function pointer it is, or a function as the
+// address a lookup table hands out. C++ has no cast between data and
+// function pointers; every platform this builds for gives them one size.
+template <typename To, typename From> inline To platform_symbol_cast(From from)
+{
+    static_assert(sizeof(To) == sizeof(From), "function and data pointers differ");
+    To to;
+    memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 #if defined(_WIN32)
 #  include <windows.h>
 #else

@@ -39,7 +39,7 @@ template <typename F>
 bool platform_module_bind(void *module, const char *name, F &fn)
 {
     void *p = platform_module_symbol(module, name);
-    __builtin_memcpy(&fn, &p, sizeof fn);
+    fn = platform_symbol_cast<F>(p);
     return p != nullptr;
 }
 

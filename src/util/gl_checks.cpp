@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "loader/generated/dispatch.h"
+#include "log/log.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,10 +23,10 @@ TAVORO_EXPORT void print_gl_error(const char *text, const char *file, int line, 
         return;
     const GLubyte *s = disp__gluErrorString ? disp__gluErrorString(code) : nullptr;
     if (s)
-        fprintf(stderr, "\n\n****\n**%s %s:%d>0x%X %s\n****\n", text, file, line, code,
-                reinterpret_cast<const char *>(s));
+        log_print(LOG_ERR, LOG_NO_FLUSH, "\n\n****\n**%s %s:%d>0x%X %s\n****\n", text, file, line, code,
+                  reinterpret_cast<const char *>(s));
     else
-        fprintf(stderr, "\n\n****\n**%s %s:%d>0x%X <unknown>\n****\n", text, file, line, code);
+        log_print(LOG_ERR, LOG_NO_FLUSH, "\n\n****\n**%s %s:%d>0x%X <unknown>\n****\n", text, file, line, code);
 }
 
 TAVORO_EXPORT void check_gl_error(const char *file, int line)
@@ -38,7 +39,7 @@ TAVORO_EXPORT void check_wgl_error(unsigned int, const char *file, int line)
     LPSTR text = nullptr;
     FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(),
                    MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    fprintf(stderr, "\n\n****\n** %s:%d>%s\n****\n", file, line, text ? text : "");
+    log_print(LOG_ERR, LOG_NO_FLUSH, "\n\n****\n** %s:%d>%s\n****\n", file, line, text ? text : "");
     if (text)
         LocalFree(text);
 }
@@ -47,8 +48,9 @@ TAVORO_EXPORT void __sglBegin(const char *file, int line, GLenum mode)
 {
     print_gl_error("GL-PreBEGIN-CHECK", file, line, gl_error());
     if (beginCounter != 0) {
-        printf("\n\n****\n** GL-BEGIN-ERROR %s:%d> glBegin was called %d times (reset now)\n****\n", file, line,
-               beginCounter);
+        log_print(LOG_OUT, LOG_NO_FLUSH,
+                  "\n\n****\n** GL-BEGIN-ERROR %s:%d> glBegin was called %d times (reset now)\n****\n", file, line,
+                  beginCounter);
         beginCounter = 0;
     } else {
         beginCounter = 1;
@@ -60,8 +62,9 @@ TAVORO_EXPORT void __sglBegin(const char *file, int line, GLenum mode)
 TAVORO_EXPORT void __sglEnd(const char *file, int line)
 {
     if (beginCounter != 1) {
-        printf("\n\n****\n** GL-END-ERROR %s:%d> glBegin was called %d times (reset now)\n****\n", file, line,
-               beginCounter);
+        log_print(LOG_OUT, LOG_NO_FLUSH,
+                  "\n\n****\n** GL-END-ERROR %s:%d> glBegin was called %d times (reset now)\n****\n", file, line,
+                  beginCounter);
         beginCounter = 1;
     } else {
         beginCounter = 0;
@@ -74,13 +77,15 @@ TAVORO_EXPORT void __sglEnd(const char *file, int line)
 TAVORO_EXPORT void checkGlBeginEndBalance(const char *file, int line)
 {
     if (beginCounter != 0)
-        printf("\n****\n** GL-BeginEnd-ERROR %s:%d> glBegin was called %d times\n****\n", file, line, beginCounter);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "\n****\n** GL-BeginEnd-ERROR %s:%d> glBegin was called %d times\n****\n",
+                  file, line, beginCounter);
     print_gl_error("GL-BeginEnd-CHECK", file, line, gl_error());
 }
 
 TAVORO_EXPORT void showGlBeginEndBalance(const char *file, int line)
 {
-    printf("\n****\n** GL-BeginEnd %s:%d> glBegin was called %d times\n****\n", file, line, beginCounter);
+    log_print(LOG_OUT, LOG_NO_FLUSH, "\n****\n** GL-BeginEnd %s:%d> glBegin was called %d times\n****\n", file, line,
+              beginCounter);
 }
 
 }  // extern "C"

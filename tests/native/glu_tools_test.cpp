@@ -8,7 +8,7 @@
 #include <string>
 
 #include "glu/callbacks.h"
-#include "glu/jnitools.h"
+#include "jni/jnitools.h"
 #include "support/capture.h"
 #include "support/jvm.h"
 #include "native/glu_test_support.h"

@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include "loader/exports.h"
+#include "log/log.h"
 
 // Java basic type codes as read from JVM method signatures.
 enum {
@@ -31,19 +32,11 @@ enum {
     JNITOOLS_T_OBJECT_ARRAY = 20
 };
 
-// The Windows build formats with the C99 printf of the mingw runtime.
-#if defined(__MINGW32__)
-#  define JNITOOLS_PRINTF_FORMAT gnu_printf
-#else
-#  define JNITOOLS_PRINTF_FORMAT printf
-#endif
-
 extern "C" {
 
 // Throws a new instance of the named class (slash form) with a printf-style
 // message of at most 1023 characters.
-TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *className, const char *format, ...)
-    __attribute__((format(JNITOOLS_PRINTF_FORMAT, 3, 4)));
+TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *className, const char *format, ...) TAVORO_PRINTF(3, 4);
 
 // The string's bytes in the platform's default charset, NUL-terminated, on
 // the heap (release with free). NULL with the exception pending when the
@@ -69,8 +62,8 @@ TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode,
 
 // Copies a Java array of count elements back into native memory. Returns 1
 // when it copied, 0 otherwise (NULL destination, or an exception thrown).
-TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int typeCode, void *dest,
-                                                       int count, const char *methodName, int argNumber);
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int typeCode, void *dest, int count,
+                                                       const char *methodName, int argNumber);
 
 // The scatter counterpart of jnitoolsNativePtrArray2JavaArray; NULL blocks
 // are skipped.
@@ -82,7 +75,4 @@ TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray ar
 // (booleans take 4 bytes each); NULL for other codes. Release with free.
 TAVORO_EXPORT void *jnitoolsCreateNativeArray(int typeCode, int count, const char *unused);
 
-}  // extern "C"
-
-// Width in bytes of one Java element of an array type code, 0 for others.
-int jnitools_element_width(int typeCode);
+} // extern "C"

@@ -1,9 +1,11 @@
-#include "glu/jnitools.h"
+#include "jni/jnitools.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "jni/jni_arrays.h"
 
 namespace {
 
@@ -71,15 +73,17 @@ int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *me
     int argNo = haveIndex ? index + 1 : 0;
     for (const char *c = sig; *c; c++) {
         switch (*c) {
-        case '(':
-            continue;
-        case ')':
-            closed = true;
-            continue;
-        case '[':
-            d++;
-            continue;
-        case 'Z': case 'B': case 'C': case 'S': case 'I': case 'J': case 'F': case 'D':
+        case '(': continue;
+        case ')': closed = true; continue;
+        case '[': d++; continue;
+        case 'Z':
+        case 'B':
+        case 'C':
+        case 'S':
+        case 'I':
+        case 'J':
+        case 'F':
+        case 'D':
             k = base_code(*c) + (d > 0 ? 10 : 0);
             d = 0;
             break;
@@ -99,8 +103,8 @@ int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *me
         case 'V':
             if (d > 0) {
                 jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
-                                    "%s(arg #%d): invalid signature (void array) at %d <%s>\n", text(methodName),
-                                    argNo, static_cast<int>(c - sig), sig);
+                                    "%s(arg #%d): invalid signature (void array) at %d <%s>\n", text(methodName), argNo,
+                                    static_cast<int>(c - sig), sig);
                 return JNITOOLS_T_NONE;
             }
             k = JNITOOLS_T_VOID;
@@ -118,27 +122,7 @@ int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *me
     return JNITOOLS_T_NONE;
 }
 
-}  // namespace
-
-int jnitools_element_width(int typeCode)
-{
-    switch (typeCode) {
-    case JNITOOLS_T_BOOLEAN_ARRAY:
-    case JNITOOLS_T_BYTE_ARRAY:
-        return 1;
-    case JNITOOLS_T_CHAR_ARRAY:
-    case JNITOOLS_T_SHORT_ARRAY:
-        return 2;
-    case JNITOOLS_T_INT_ARRAY:
-    case JNITOOLS_T_FLOAT_ARRAY:
-        return 4;
-    case JNITOOLS_T_LONG_ARRAY:
-    case JNITOOLS_T_DOUBLE_ARRAY:
-        return 8;
-    default:
-        return 0;
-    }
-}
+} // namespace
 
 extern "C" {
 
@@ -274,7 +258,7 @@ TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode,
                             pointerCount, totalCount);
         return nullptr;
     }
-    size_t width = static_cast<size_t>(jnitools_element_width(typeCode));
+    size_t width = jni_element_width(typeCode);
     size_t block = static_cast<size_t>(totalCount / pointerCount) * width;
     // Sized for the whole Java array: a total that is no multiple of the
     // pointer count leaves its tail zero.
@@ -317,10 +301,10 @@ bool may_copy_back(JNIEnv *env, jarray array, int typeCode, bool haveDest, int c
     return true;
 }
 
-}  // namespace
+} // namespace
 
-TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int typeCode, void *dest,
-                                                       int count, const char *methodName, int argNumber)
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int typeCode, void *dest, int count,
+                                                       const char *methodName, int argNumber)
 {
     init(env);
     if (!may_copy_back(env, array, typeCode, dest != nullptr, count, methodName, argNumber))
@@ -328,7 +312,7 @@ TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array
     void *p = env->GetPrimitiveArrayCritical(array, nullptr);
     if (!p)
         return 0;
-    memcpy(dest, p, static_cast<size_t>(count) * static_cast<size_t>(jnitools_element_width(typeCode)));
+    memcpy(dest, p, static_cast<size_t>(count) * jni_element_width(typeCode));
     env->ReleasePrimitiveArrayCritical(array, p, JNI_ABORT);
     return 1;
 }
@@ -342,8 +326,7 @@ TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray ar
         return 0;
     if (pointerCount <= 0)
         return 0;
-    size_t block = static_cast<size_t>(totalCount / pointerCount) *
-                   static_cast<size_t>(jnitools_element_width(typeCode));
+    size_t block = static_cast<size_t>(totalCount / pointerCount) * jni_element_width(typeCode);
     const unsigned char *p = static_cast<const unsigned char *>(env->GetPrimitiveArrayCritical(array, nullptr));
     if (!p)
         return 0;
@@ -358,9 +341,9 @@ TAVORO_EXPORT void *jnitoolsCreateNativeArray(int typeCode, int count, const cha
 {
     if (!is_array_code(typeCode) || count < 0)
         return nullptr;
-    size_t width = typeCode == JNITOOLS_T_BOOLEAN_ARRAY ? 4 : static_cast<size_t>(jnitools_element_width(typeCode));
+    size_t width = typeCode == JNITOOLS_T_BOOLEAN_ARRAY ? 4 : jni_element_width(typeCode);
     // At least one byte, so that a zero count still yields a distinct buffer.
     return calloc(count > 0 ? static_cast<size_t>(count) : 1, width);
 }
 
-}  // extern "C"
+} // extern "C"
