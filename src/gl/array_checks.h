@@ -15,6 +15,7 @@
 bool refuse_short(JNIEnv *env, const char *function, const char *argument, int64_t need, int64_t have,
                   bool bytes);
 bool refuse_null(JNIEnv *env, const char *function, const char *argument);
+bool refuse_memory(JNIEnv *env);
 
 // An array GL reads or writes `need` elements of.  A null array passes
 // where GL reads nothing or gives null a meaning (`nullable`).
@@ -118,10 +119,7 @@ public:
             data_ = static_cast<T *>(malloc(static_cast<size_t>(count_) * sizeof(T)));
             if (!data_) {
                 data_ = room_;
-                jclass oom = env->FindClass("java/lang/OutOfMemoryError");
-                if (oom)
-                    env->ThrowNew(oom, "no memory for a copy of the array");
-                return false;
+                return refuse_memory(env);
             }
         }
         return true;
