@@ -5,48 +5,48 @@
 
 namespace {
 enum : GLenum {
-    COLOR_INDEX = 0x1900,
-    BITMAP = 0x1A00,
-    UNPACK_ROW_LENGTH = 0x0CF2,
-    UNPACK_SKIP_ROWS = 0x0CF3,
-    UNPACK_SKIP_PIXELS = 0x0CF4,
-    UNPACK_ALIGNMENT = 0x0CF5,
-    UNPACK_SKIP_IMAGES = 0x806D,
-    UNPACK_IMAGE_HEIGHT = 0x806E,
-    PACK_ROW_LENGTH = 0x0D02,
-    PACK_SKIP_ROWS = 0x0D03,
-    PACK_SKIP_PIXELS = 0x0D04,
-    PACK_ALIGNMENT = 0x0D05,
-    PACK_SKIP_IMAGES = 0x806B,
-    PACK_IMAGE_HEIGHT = 0x806C,
-    TEXTURE_1D = 0x0DE0,
-    TEXTURE_3D = 0x806F,
-    PROXY_TEXTURE_1D = 0x8063,
-    PROXY_TEXTURE_3D = 0x8070,
-    TEXTURE_WIDTH = 0x1000,
-    TEXTURE_HEIGHT = 0x1001,
-    TEXTURE_DEPTH = 0x8071,
-    TEXTURE_COMPRESSED_IMAGE_SIZE = 0x86A0,
-    COLOR_TABLE_WIDTH = 0x80D9,
-    HISTOGRAM_WIDTH = 0x8026,
-    CONVOLUTION_1D = 0x8010,
-    CONVOLUTION_WIDTH = 0x8018,
-    CONVOLUTION_HEIGHT = 0x8019,
-    COEFF = 0x0A00,
-    ORDER = 0x0A01,
-    DOMAIN = 0x0A02,
-    PROGRAM_LENGTH_NV = 0x8627,
-    DOUBLE = 0x140A,
+    GL_COLOR_INDEX = 0x1900,
+    GL_BITMAP = 0x1A00,
+    GL_UNPACK_ROW_LENGTH = 0x0CF2,
+    GL_UNPACK_SKIP_ROWS = 0x0CF3,
+    GL_UNPACK_SKIP_PIXELS = 0x0CF4,
+    GL_UNPACK_ALIGNMENT = 0x0CF5,
+    GL_UNPACK_SKIP_IMAGES = 0x806D,
+    GL_UNPACK_IMAGE_HEIGHT = 0x806E,
+    GL_PACK_ROW_LENGTH = 0x0D02,
+    GL_PACK_SKIP_ROWS = 0x0D03,
+    GL_PACK_SKIP_PIXELS = 0x0D04,
+    GL_PACK_ALIGNMENT = 0x0D05,
+    GL_PACK_SKIP_IMAGES = 0x806B,
+    GL_PACK_IMAGE_HEIGHT = 0x806C,
+    GL_TEXTURE_1D = 0x0DE0,
+    GL_TEXTURE_3D = 0x806F,
+    GL_PROXY_TEXTURE_1D = 0x8063,
+    GL_PROXY_TEXTURE_3D = 0x8070,
+    GL_TEXTURE_WIDTH = 0x1000,
+    GL_TEXTURE_HEIGHT = 0x1001,
+    GL_TEXTURE_DEPTH = 0x8071,
+    GL_TEXTURE_COMPRESSED_IMAGE_SIZE = 0x86A0,
+    GL_COLOR_TABLE_WIDTH = 0x80D9,
+    GL_HISTOGRAM_WIDTH = 0x8026,
+    GL_CONVOLUTION_1D = 0x8010,
+    GL_CONVOLUTION_WIDTH = 0x8018,
+    GL_CONVOLUTION_HEIGHT = 0x8019,
+    GL_COEFF = 0x0A00,
+    GL_ORDER = 0x0A01,
+    GL_DOMAIN = 0x0A02,
+    GL_PROGRAM_LENGTH_NV = 0x8627,
+    GL_DOUBLE = 0x140A,
 };
 
 // The current pixel-store state of one direction.
 PixelStore pixel_store(bool pack)
 {
     PixelStore s;
-    s.rowLength = get_integer(pack ? PACK_ROW_LENGTH : UNPACK_ROW_LENGTH);
-    s.skipPixels = get_integer(pack ? PACK_SKIP_PIXELS : UNPACK_SKIP_PIXELS);
-    s.skipRows = get_integer(pack ? PACK_SKIP_ROWS : UNPACK_SKIP_ROWS);
-    s.alignment = get_integer(pack ? PACK_ALIGNMENT : UNPACK_ALIGNMENT);
+    s.rowLength = get_integer(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH);
+    s.skipPixels = get_integer(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS);
+    s.skipRows = get_integer(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS);
+    s.alignment = get_integer(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT);
     return s;
 }
 
@@ -62,8 +62,8 @@ int64_t image(bool pack, int dims, GLenum format, GLenum type, int64_t width, in
         group = 16;  // a format or type not known here: the widest pixel
     PixelStore s = pixel_store(pack);
     if (dims >= 3) {
-        s.imageHeight = get_integer(pack ? PACK_IMAGE_HEIGHT : UNPACK_IMAGE_HEIGHT);
-        s.skipImages = get_integer(pack ? PACK_SKIP_IMAGES : UNPACK_SKIP_IMAGES);
+        s.imageHeight = get_integer(pack ? GL_PACK_IMAGE_HEIGHT : GL_UNPACK_IMAGE_HEIGHT);
+        s.skipImages = get_integer(pack ? GL_PACK_SKIP_IMAGES : GL_UNPACK_SKIP_IMAGES);
     }
     if (s.alignment <= 0)
         s.alignment = 1;
@@ -139,51 +139,51 @@ int64_t pack_2d(GLenum format, GLenum type, int64_t width, int64_t height)
 {
     return image(true, 2, format, type, width, height, 1);
 }
-int64_t stipple_unpack_bytes() { return image(false, 2, COLOR_INDEX, BITMAP, 32, 32, 1); }
-int64_t stipple_pack_bytes() { return image(true, 2, COLOR_INDEX, BITMAP, 32, 32, 1); }
+int64_t stipple_unpack_bytes() { return image(false, 2, GL_COLOR_INDEX, GL_BITMAP, 32, 32, 1); }
+int64_t stipple_pack_bytes() { return image(true, 2, GL_COLOR_INDEX, GL_BITMAP, 32, 32, 1); }
 
 int64_t tex_image_bytes(GLenum target, GLint level, GLenum format, GLenum type)
 {
-    const int64_t w = level_parameter(target, level, TEXTURE_WIDTH);
-    if (target == TEXTURE_1D || target == PROXY_TEXTURE_1D)
+    const int64_t w = level_parameter(target, level, GL_TEXTURE_WIDTH);
+    if (target == GL_TEXTURE_1D || target == GL_PROXY_TEXTURE_1D)
         return image(true, 1, format, type, w, 1, 1);
-    const int64_t h = level_parameter(target, level, TEXTURE_HEIGHT);
-    if (target == TEXTURE_3D || target == PROXY_TEXTURE_3D)
-        return image(true, 3, format, type, w, h, level_parameter(target, level, TEXTURE_DEPTH));
+    const int64_t h = level_parameter(target, level, GL_TEXTURE_HEIGHT);
+    if (target == GL_TEXTURE_3D || target == GL_PROXY_TEXTURE_3D)
+        return image(true, 3, format, type, w, h, level_parameter(target, level, GL_TEXTURE_DEPTH));
     return image(true, 2, format, type, w, h, 1);
 }
 
 int64_t compressed_image_bytes(GLenum target, GLint level)
 {
-    return level_parameter(target, level, TEXTURE_COMPRESSED_IMAGE_SIZE);
+    return level_parameter(target, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE);
 }
 
 int64_t color_table_bytes(GLenum target, GLenum format, GLenum type)
 {
     const int64_t w = table_parameter(disp__glGetColorTableParameteriv, disp__glGetColorTableParameterivEXT,
-                                      disp__glGetColorTableParameterivSGI, target, COLOR_TABLE_WIDTH);
+                                      disp__glGetColorTableParameterivSGI, target, GL_COLOR_TABLE_WIDTH);
     return pack_1d(format, type, w);
 }
 
 int64_t histogram_bytes(GLenum target, GLenum format, GLenum type)
 {
     const int64_t w = table_parameter(disp__glGetHistogramParameteriv, disp__glGetHistogramParameterivEXT,
-                                      decltype(disp__glGetHistogramParameteriv)(nullptr), target, HISTOGRAM_WIDTH);
+                                      decltype(disp__glGetHistogramParameteriv)(nullptr), target, GL_HISTOGRAM_WIDTH);
     return pack_1d(format, type, w);
 }
 
 int64_t convolution_width(GLenum target)
 {
     return table_parameter(disp__glGetConvolutionParameteriv, disp__glGetConvolutionParameterivEXT,
-                           decltype(disp__glGetConvolutionParameteriv)(nullptr), target, CONVOLUTION_WIDTH);
+                           decltype(disp__glGetConvolutionParameteriv)(nullptr), target, GL_CONVOLUTION_WIDTH);
 }
 
 int64_t convolution_height(GLenum target)
 {
-    if (target == CONVOLUTION_1D)
+    if (target == GL_CONVOLUTION_1D)
         return 1;
     return table_parameter(disp__glGetConvolutionParameteriv, disp__glGetConvolutionParameterivEXT,
-                           decltype(disp__glGetConvolutionParameteriv)(nullptr), target, CONVOLUTION_HEIGHT);
+                           decltype(disp__glGetConvolutionParameteriv)(nullptr), target, GL_CONVOLUTION_HEIGHT);
 }
 
 int64_t convolution_bytes(GLenum target, GLenum format, GLenum type)
@@ -252,14 +252,14 @@ int64_t map_values(GLenum target, GLenum query)
         return 0;
     const bool two = is_map2(target);
     switch (query) {
-    case ORDER:
+    case GL_ORDER:
         return two ? 2 : 1;
-    case DOMAIN:
+    case GL_DOMAIN:
         return two ? 4 : 2;
-    case COEFF: {
+    case GL_COEFF: {
         GLint order[2] = {0, 0};
         if (disp__glGetMapiv)
-            disp__glGetMapiv(target, ORDER, order);
+            disp__glGetMapiv(target, GL_ORDER, order);
         return two ? nonneg(order[0]) * nonneg(order[1]) * k : nonneg(order[0]) * k;
     }
     default:
@@ -279,7 +279,7 @@ int64_t nv_control_points_bytes(GLenum type, int64_t ustride, int64_t vstride, i
 {
     if (uorder < 1 || vorder < 1)
         return 0;
-    const int64_t point = 4 * (type == DOUBLE ? 8 : 4);
+    const int64_t point = 4 * (type == GL_DOUBLE ? 8 : 4);
     if (packed)
         return uorder * vorder * point;
     return (uorder - 1) * nonneg(ustride) + (vorder - 1) * nonneg(vstride) + point;
@@ -297,6 +297,6 @@ int64_t program_string_nv_bytes(GLuint id)
 {
     GLint v = 0;
     if (disp__glGetProgramivNV)
-        disp__glGetProgramivNV(id, PROGRAM_LENGTH_NV, &v);
+        disp__glGetProgramivNV(id, GL_PROGRAM_LENGTH_NV, &v);
     return nonneg(v);
 }

@@ -4,9 +4,10 @@
     check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE
 
 The GL natives of the DLL's class and the disp__ entries must be exported
-under exactly the names the catalogue gives them, undecorated; the seven
-overload names of a function must lead to one address; and the DLL may
-import only system libraries, never a GL, GLU or JAWT library.
+under exactly the names the catalogue gives them, undecorated (each of the
+seven overloads of a function is its own export, as each passes its element
+width to the shared body); and the DLL may import only system libraries,
+never a GL, GLU or JAWT library.
 """
 import os
 import re
@@ -43,9 +44,8 @@ def expected_gl_names(entries, klass):
         if e.overload == '-':
             out['Java_tavoro_%s_%s' % (klass, e.name)] = None
         else:
-            byte = 'Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload)
             for letter in C.OVERLOAD_LETTERS:
-                out['Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload.replace('_3B', '_3' + letter))] = byte
+                out['Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload.replace('_3B', '_3' + letter))] = None
     for name in ('getNativeVendor', 'getNativeVersion'):
         out['Java_tavoro_%s_%s' % (klass, name)] = None
     return out
