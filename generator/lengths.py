@@ -124,15 +124,17 @@ def need(rule, e, cname):
     return re.sub(r'\b[A-Za-z_]\w*\b', arg, s)
 
 
-def element(e, p, letter='B'):
+def element(e, p):
     """The native storage's element type: the Java element, char for untyped data."""
-    if e.overload != '-':
+    if untyped(e, p):
         return 'char'
     return ELEMENT[C.JAVA_SCALAR[p.base]]
 
 
 def untyped(e, p):
-    return e.overload != '-' and p.depth == 1
+    """An array whose Java type the overloads vary (an overloaded function's
+    other arrays keep their type)."""
+    return e.overload != '-' and p.depth == 1 and p.base == 'void'
 
 
 def uses_width(e, rules):
