@@ -4,8 +4,6 @@
 #include "bench_native.h"
 
 #define GL_GLEXT_PROTOTYPES
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
@@ -15,6 +13,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+
+#include "support/egl_pbuffer.h"
 
 #ifndef GL_RASTERIZER_DISCARD
 #  define GL_RASTERIZER_DISCARD 0x8C89
@@ -32,9 +32,7 @@ long long now_ns()
 // Defeats dead-store elimination of the values the loops read back.
 volatile int g_sink;
 
-EGLDisplay g_display = EGL_NO_DISPLAY;
-EGLSurface g_surface = EGL_NO_SURFACE;
-EGLContext g_context = EGL_NO_CONTEXT;
+EglPbuffer g_pbuffer;
 
 void **g_redirected = nullptr;
 void *g_saved = nullptr;
@@ -136,38 +134,12 @@ JNIEXPORT void JNICALL Java_tavoro_bench_Floor_restoreEntry(JNIEnv *, jclass)
 
 JNIEXPORT jboolean JNICALL Java_tavoro_bench_Egl_makeCurrent(JNIEnv *, jclass, jint width, jint height)
 {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay)
-        return JNI_FALSE;
-    g_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (g_display == EGL_NO_DISPLAY || !eglInitialize(g_display, nullptr, nullptr))
-        return JNI_FALSE;
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                    EGL_DEPTH_SIZE, 16, EGL_NONE};
-    EGLConfig config;
-    EGLint n = 0;
-    if (!eglChooseConfig(g_display, configAttribs, &config, 1, &n) || n < 1)
-        return JNI_FALSE;
-    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    g_surface = eglCreatePbufferSurface(g_display, config, surfaceAttribs);
-    eglBindAPI(EGL_OPENGL_API);
-    g_context = eglCreateContext(g_display, config, EGL_NO_CONTEXT, nullptr);
-    if (g_surface == EGL_NO_SURFACE || g_context == EGL_NO_CONTEXT)
-        return JNI_FALSE;
-    return eglMakeCurrent(g_display, g_surface, g_surface, g_context) ? JNI_TRUE : JNI_FALSE;
+    return egl_pbuffer_open(&g_pbuffer, width, height) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_tavoro_bench_Egl_release(JNIEnv *, jclass)
 {
-    if (g_context == EGL_NO_CONTEXT)
-        return;
-    eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(g_display, g_context);
-    eglDestroySurface(g_display, g_surface);
-    g_context = EGL_NO_CONTEXT;
-    g_surface = EGL_NO_SURFACE;
+    egl_pbuffer_close(&g_pbuffer);
 }
 
 // ---- the same loops in C; each returns the elapsed nanoseconds ------------

@@ -86,3 +86,6 @@ const char *DcPixelFormatText(HDC dc);
 
 // The process-wide native debug flag, set by every open.
 extern bool tavoro_native_debug;
+
+// JAWT as the library is loaded: not loaded, not initialised, counters at 0.
+void jawt_reset();

@@ -155,6 +155,16 @@ void free_dsi(JNIEnv *, JAWTHolder *h)
 }
 }  // namespace
 
+void jawt_reset()
+{
+    awt = JAWT{};
+    get_awt = nullptr;
+    awt_init = false;
+    gds = 0;
+    gdsi = 0;
+    mem = 0;
+}
+
 jboolean jawt_init(const char *file)
 {
     HMODULE lib = file ? LoadLibraryA(file) : nullptr;

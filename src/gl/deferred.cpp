@@ -265,3 +265,11 @@ void deferred_release_context(JNIEnv *env, void *context)
         }
     }
 }
+
+void deferred_release_all(JNIEnv *env)
+{
+    std::lock_guard<std::mutex> guard(slotsLock);
+    for (auto &held : slots)
+        unref(env, held.second, false);
+    slots.clear();
+}

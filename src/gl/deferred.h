@@ -60,3 +60,7 @@ void deferred_render_mode_done(JNIEnv *env);
 
 // Releases the storage kept for a rendering context that is being deleted.
 void deferred_release_context(JNIEnv *env, void *context);
+
+// Releases the storage of every context, results not copied back: the state
+// the library is loaded in.
+void deferred_release_all(JNIEnv *env);

@@ -297,6 +297,14 @@ void glf_reset_bitmap_fonts()
     currentBFont = -1;
 }
 
+void glf_bitmap_reset()
+{
+    glf_reset_bitmap_fonts();
+    bCentering = 0;
+    bRotateAngle = 0;
+    texture2DWasOn = 0;
+}
+
 void glf_unload_all_bitmap_fonts()
 {
     for (int i = 0; i < GLF_MAX_FONTS; i++)

@@ -142,3 +142,14 @@ void glf_console_release()
     free(cells);
     cells = nullptr;
 }
+
+void glf_console_reset()
+{
+    glf_console_release();
+    width = height = 0;
+    cursorX = cursorY = 0;
+    consoleFont = 0;
+    blinkRate = 10;
+    blinkCounter = 0;
+    cursorVisible = 1;
+}

@@ -37,6 +37,9 @@ struct VectorFont {
 // Lifecycle.
 void glfInit();
 void glfClose();
+// Back to the state the library is loaded in: every font released without GL
+// calls, the parameters and the console as they start, not initialised.
+void glf_reset();
 
 // Vector fonts.
 int glfLoadFont(FILE *stream);

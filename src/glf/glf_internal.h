@@ -39,9 +39,14 @@ struct GlfParams {
     unsigned char consoleMessages, texturing, contouring, consoleCursor;
 };
 extern GlfParams glf_params;
+extern const GlfParams glf_initial_params;
 
 // Parts of glfInit and glfClose that belong to the other units.
 void glf_reset_bitmap_fonts();
 void glf_unload_all_bitmap_fonts();
 void glf_console_init();
 void glf_console_release();
+
+// Each unit back to the state the library is loaded in (see glf_reset).
+void glf_bitmap_reset();
+void glf_console_reset();

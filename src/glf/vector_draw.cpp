@@ -5,7 +5,8 @@
 #include "glf/glf_gl.h"
 #include "glf/glf_internal.h"
 
-GlfParams glf_params = {0.2f, 2.0f, 0.2f, 0.0f, 0, 0, 24, {0, 0, 0, 0}, 2, 2, 2, 2};
+const GlfParams glf_initial_params = {0.2f, 2.0f, 0.2f, 0.0f, 0, 0, 24, {0, 0, 0, 0}, 2, 2, 2, 2};
+GlfParams glf_params = glf_initial_params;
 
 namespace {
 typedef void (*SymbolFn)(const VectorSymbol *);

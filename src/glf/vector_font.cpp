@@ -226,6 +226,20 @@ const VectorFont *glfFont(int id)
     return id >= 0 && id < GLF_MAX_FONTS ? glf_fonts[id] : nullptr;
 }
 
+void glf_reset()
+{
+    for (VectorFont *&font : glf_fonts) {
+        if (font)
+            free_font(font);
+        font = nullptr;
+    }
+    glf_current_font = 0;
+    initCount = 0;
+    glf_bitmap_reset();
+    glf_console_reset();
+    glf_params = glf_initial_params;
+}
+
 void glfInit()
 {
     if (++initCount != 1)

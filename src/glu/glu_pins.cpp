@@ -4,9 +4,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
+#include <vector>
+
 #include "jni/jnitools.h"
 
 namespace {
+
+// The flags of the reports made so far, so that they can be armed again.
+std::mutex reported_lock;
+std::vector<bool *> reported;
 
 void *pin(JNIEnv *env, jarray a, bool ask, bool *flag, const char *report)
 {
@@ -14,8 +21,12 @@ void *pin(JNIEnv *env, jarray a, bool ask, bool *flag, const char *report)
     void *p = env->GetPrimitiveArrayCritical(a, ask ? &copied : nullptr);
 #ifndef TAVORO_PLAIN_BUILD
     if (p && copied == JNI_TRUE && flag && !*flag) {
-        *flag = true;
-        fputs(report, stdout);
+        std::lock_guard<std::mutex> guard(reported_lock);
+        if (!*flag) {
+            *flag = true;
+            reported.push_back(flag);
+            fputs(report, stdout);
+        }
     }
 #else
     (void)flag;
@@ -34,6 +45,14 @@ bool ask_in()
 }
 
 }  // namespace
+
+void glu_copy_reports_reset()
+{
+    std::lock_guard<std::mutex> guard(reported_lock);
+    for (bool *flag : reported)
+        *flag = false;
+    reported.clear();
+}
 
 bool GluPins::add(jarray a, void *&p, bool inout, bool *flag, const char *report)
 {

@@ -62,5 +62,8 @@ void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack);
 void *glu_pin_for_copy(JNIEnv *env, jarray a, bool *flag, const char *report);
 void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p);
 
+// Arms every copy report again, as the library is loaded.
+void glu_copy_reports_reset();
+
 // Element width of a primitive array by its class (1 to 8); 0 for others.
 size_t glu_array_width(JNIEnv *env, jarray a);

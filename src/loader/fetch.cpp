@@ -68,3 +68,9 @@ TAVORO_EXPORT int fetch_WGL_FUNCS(const char *glName, const char *gluName, int f
 }
 
 }  // extern "C"
+
+void fetch_reset(void)
+{
+    glFuncsFirstFetch = 1;
+    wglFuncsFirstFetch = 1;
+}

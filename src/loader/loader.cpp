@@ -11,11 +11,16 @@
 #include "log/log.h"
 #include "platform/platform.h"
 
+namespace {
+const char kGLEnvironmentName[] = "GLTOOL_USE_GLLIB";
+const char kGLUEnvironmentName[] = "GLTOOL_USE_GLULIB";
+}  // namespace
+
 extern "C" {
 TAVORO_EXPORT char libGLName[LIB_NAME_SIZE] = DEFAULT_GL_LIBRARY;
 TAVORO_EXPORT char libGLUName[LIB_NAME_SIZE] = DEFAULT_GLU_LIBRARY;
-TAVORO_EXPORT const char *GLTOOL_USE_GLLIB = "GLTOOL_USE_GLLIB";
-TAVORO_EXPORT const char *GLTOOL_USE_GLULIB = "GLTOOL_USE_GLULIB";
+TAVORO_EXPORT const char *GLTOOL_USE_GLLIB = kGLEnvironmentName;
+TAVORO_EXPORT const char *GLTOOL_USE_GLULIB = kGLUEnvironmentName;
 }
 
 namespace {
@@ -145,3 +150,13 @@ JNIEXPORT void JNICALL JNI_OnUnload(JavaVM *, void *)
 }
 
 }  // extern "C"
+
+void loader_reset(void)
+{
+    unloadGLLibrary();
+    strcpy(libGLName, DEFAULT_GL_LIBRARY);
+    strcpy(libGLUName, DEFAULT_GLU_LIBRARY);
+    GLTOOL_USE_GLLIB = kGLEnvironmentName;
+    GLTOOL_USE_GLULIB = kGLUEnvironmentName;
+    fetch_reset();
+}

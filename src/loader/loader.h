@@ -20,6 +20,11 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *glName, const char *gluName, int fo
 TAVORO_EXPORT int fetch_WGL_FUNCS(const char *glName, const char *gluName, int force, int refetch, int verbose);
 }
 
+// Returns the loader and the table fills to the state the library is loaded
+// in: libraries unloaded, default names, first fetch still to come.
+void loader_reset(void);
+void fetch_reset(void);
+
 // The platform's GL and GLU library names.
 #if defined(_WIN32)
 #  define DEFAULT_GL_LIBRARY "OPENGL32.DLL"

@@ -89,3 +89,8 @@ TAVORO_EXPORT void showGlBeginEndBalance(const char *file, int line)
 }
 
 }  // extern "C"
+
+void gl_checks_reset()
+{
+    beginCounter = 0;
+}

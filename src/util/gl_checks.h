@@ -13,3 +13,6 @@ TAVORO_EXPORT void __sglEnd(const char *file, int line);
 TAVORO_EXPORT void checkGlBeginEndBalance(const char *file, int line);
 TAVORO_EXPORT void showGlBeginEndBalance(const char *file, int line);
 }
+
+// Balance as the library is loaded: no glBegin open.
+void gl_checks_reset();

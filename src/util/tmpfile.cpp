@@ -83,6 +83,14 @@ int tmpfile_live_count()
     return static_cast<int>(live.size());
 }
 
+void tmpfile_close_all()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (const Live &l : live)
+        fclose(l.stream);
+    live.clear();
+}
+
 namespace {
 struct Transfer {
     JNIEnv *env;

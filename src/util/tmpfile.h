@@ -19,3 +19,5 @@ bool tmpfile_with_stream(int64_t handle, void (*fn)(FILE *, void *), void *ctx);
 
 // Number of live handles (for tests).
 int tmpfile_live_count();
+// Closes every live handle.
+void tmpfile_close_all();

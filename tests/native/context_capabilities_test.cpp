@@ -13,6 +13,11 @@ namespace {
 // AllocObject), standing for a GLCapabilities class that lacks some fields.
 jclass class_with_int_fields(const char *name, const std::vector<std::string> &fields)
 {
+    // A class is defined once per VM, and tests may run more than once in one.
+    JNIEnv *env = test_env();
+    if (jclass defined = env->FindClass(name))
+        return defined;
+    env->ExceptionClear();
     std::vector<unsigned char> b;
     auto u1 = [&](unsigned v) { b.push_back(static_cast<unsigned char>(v)); };
     auto u2 = [&](unsigned v) { u1(v >> 8); u1(v & 0xFF); };
@@ -32,7 +37,6 @@ jclass class_with_int_fields(const char *name, const std::vector<std::string> &f
         u2(1); u2(unsigned(6 + i)); u2(5); u2(0);
     }
     u2(0); u2(0);                     // no methods, no attributes
-    JNIEnv *env = test_env();
     jclass c = env->DefineClass(name, nullptr, reinterpret_cast<const jbyte *>(b.data()), jsize(b.size()));
     if (!c)
         env->ExceptionDescribe();

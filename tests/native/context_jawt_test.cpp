@@ -28,7 +28,8 @@ struct FakeJawt {
     FakeJawtCountsFn counts;
 };
 
-// Loads JAWT from the stand-in (the same handle jawt_init gets).
+// Loads JAWT from the stand-in (the same handle jawt_init gets); every test
+// starts with JAWT not loaded.
 FakeJawt &fake_jawt()
 {
     static FakeJawt f = [] {
@@ -37,9 +38,9 @@ FakeJawt &fake_jawt()
         FakeJawt r{};
         *reinterpret_cast<void **>(&r.configure) = dlsym(h, "fakejawt_configure");
         *reinterpret_cast<void **>(&r.counts) = dlsym(h, "fakejawt_counts");
-        EXPECT_TRUE(jawt_init(TAVORO_FAKEJAWT_PATH));
         return r;
     }();
+    EXPECT_TRUE(jawt_init(TAVORO_FAKEJAWT_PATH));
     return f;
 }
 

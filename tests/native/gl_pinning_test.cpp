@@ -52,6 +52,7 @@ struct RecordingEnv {
         table.ReleasePrimitiveArrayCritical = recordRelease;
         env.functions = &table;
         events.clear();
+        pinsLeft = 1000;
     }
     ~RecordingEnv() { env.functions = real; }
 };

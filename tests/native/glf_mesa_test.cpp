@@ -47,8 +47,7 @@ protected:
         unsetenv("GLTOOL_USE_GLLIB");
         unsetenv("GLTOOL_USE_GLULIB");
         ctx = egl_context_open(W, H);
-        if (!ctx)
-            GTEST_SKIP() << "no headless EGL context";
+        ASSERT_NE(ctx, nullptr) << "no headless EGL context";
         glfInit();
     }
     void TearDown() override

@@ -228,6 +228,7 @@ TEST(Loader, FlagsCountOnlyWhenExactlyTrue)
     use_fake_env();
     JNIEnv *env = test_env();
     EXPECT_TRUE(fetch("a", "b", false, false, false));
+    fake().reset();
     strcpy(libGLName, "kept");
     // refetch 2 skips the name copy but is not a refetch for the fill: a
     // plain fill after a completed one does nothing.

@@ -35,6 +35,11 @@ JNIEnv *test_env()
     return env;
 }
 
+JNIEnv *test_env_if_started()
+{
+    return env;
+}
+
 jstring jstr(const std::string &s)
 {
     return test_env()->NewStringUTF(s.c_str());

@@ -20,6 +20,7 @@ import org.junit.jupiter.api.Test;
 
 import tavoro.test.FakeGL;
 import tavoro.test.GLShapes;
+import tavoro.test.TestLibrary;
 
 /**
  * Calls every GL native export from Java against the recording fake GL:
@@ -36,11 +37,9 @@ class GLConformanceTest {
 
     @BeforeEach
     void setUp() throws Exception {
-        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
-        System.loadLibrary(lib);
+        gl = TestLibrary.newGL();
         fake = FakeGL.load();
-        Class<?> c = Class.forName(lib.endsWith("nf") ? "tavoro.GLFuncZekJNInf" : "tavoro.GLFuncZekJNI");
-        gl = c.getDeclaredConstructor().newInstance();
+        Class<?> c = gl.getClass();
         for (Method m : c.getDeclaredMethods())
             if (Modifier.isNative(m.getModifiers()) && m.getName().startsWith("gl"))
                 natives.add(m);

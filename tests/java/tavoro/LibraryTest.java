@@ -9,6 +9,8 @@ import java.lang.reflect.Method;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
+import tavoro.test.TestLibrary;
+
 /** Loads the deliverable named by -Dtavoro.lib and calls its natives from Java. */
 class LibraryTest {
     static Object gl;
@@ -16,10 +18,8 @@ class LibraryTest {
 
     @BeforeAll
     static void load() throws Exception {
-        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
-        System.loadLibrary(lib);
-        glClass = Class.forName(lib.endsWith("nf") ? "tavoro.GLFuncZekJNInf" : "tavoro.GLFuncZekJNI");
-        gl = glClass.getDeclaredConstructor().newInstance();
+        gl = TestLibrary.newGL();
+        glClass = gl.getClass();
     }
 
     static Object call(String name, Class<?>[] types, Object... args) throws Exception {

@@ -8,6 +8,8 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 
+import tavoro.test.TestLibrary;
+
 /** A child JVM like this one running ContextChild. */
 final class ChildProcess {
     final int status;
@@ -24,7 +26,7 @@ final class ChildProcess {
         cmd.add(System.getProperty("java.home") + File.separator + "bin" + File.separator + "java");
         cmd.add("-Xcheck:jni");
         cmd.add("-Djava.library.path=" + System.getProperty("java.library.path"));
-        cmd.add("-Dtavoro.lib=" + System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst"));
+        cmd.add("-Dtavoro.lib=" + TestLibrary.NAME);
         cmd.add("-Dsun.awt.noerasebackground=true");
         cmd.add("-cp");
         // The launcher may load tests through its own class loader: name where the classes are.

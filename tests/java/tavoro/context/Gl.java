@@ -3,6 +3,7 @@ package tavoro.context;
 import java.lang.reflect.Method;
 
 import tavoro.GLContext;
+import tavoro.test.TestLibrary;
 
 /** The GL natives of the loaded deliverable, its JAWT, and the scene the context tests draw. */
 final class Gl {
@@ -13,10 +14,7 @@ final class Gl {
     static synchronized void load() throws Exception {
         if (gl != null)
             return;
-        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
-        System.loadLibrary(lib);
-        gl = Class.forName(lib.endsWith("nf") ? "tavoro.GLFuncZekJNInf" : "tavoro.GLFuncZekJNI")
-                .getDeclaredConstructor().newInstance();
+        gl = TestLibrary.newGL();
         if (!GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", false, false, false))
             throw new IllegalStateException("no GL");
     }

@@ -10,6 +10,7 @@ import org.junit.jupiter.api.Test;
 
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
+import tavoro.test.TestLibrary;
 
 /** The native copies of arrays GL keeps go with the context that kept them. */
 class KeptArraysTest {
@@ -17,10 +18,7 @@ class KeptArraysTest {
 
     @Test
     void destroyingAContextReleasesItsVertexArrays() throws Exception {
-        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
-        System.loadLibrary(lib);
-        Object gl = Class.forName(lib.endsWith("nf") ? "tavoro.GLFuncZekJNInf" : "tavoro.GLFuncZekJNI")
-                .getDeclaredConstructor().newInstance();
+        Object gl = TestLibrary.newGL();
         Method vertexPointer = gl.getClass().getMethod("glVertexPointer", int.class, int.class, int.class,
                 float[].class);
         GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false);

@@ -15,6 +15,7 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 import tavoro.GLContext;
+import tavoro.test.TestLibrary;
 
 /** The GLU natives of the build named by -Dtavoro.lib, with the machine's GLU and no GL context. */
 class GluNativesTest {
@@ -23,10 +24,8 @@ class GluNativesTest {
 
     @BeforeAll
     static void load() throws Exception {
-        String lib = System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst");
-        System.loadLibrary(lib);
-        gluClass = Class.forName(lib.endsWith("nf") ? "tavoro.GLUFuncZekJNInf" : "tavoro.GLUFuncZekJNI");
-        glu = gluClass.getDeclaredConstructor().newInstance();
+        glu = TestLibrary.newGLU();
+        gluClass = glu.getClass();
     }
 
     static Object call(String name, Class<?>[] types, Object... args) throws Throwable {

@@ -13,13 +13,14 @@ import java.util.Arrays;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
+import tavoro.test.TestLibrary;
 import tavoro.utils.glf.GLFFuncJNI;
 
 /** Temporary files and the font natives, from Java. */
 class GlfToolTest {
     @BeforeAll
     static void load() {
-        System.loadLibrary(System.getProperty("tavoro.lib", "TavoroZekTvoJNI13tst"));
+        TestLibrary.load();
     }
 
     static byte[] font(String name) throws Exception {
