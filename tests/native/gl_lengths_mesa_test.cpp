@@ -1,0 +1,247 @@
+// Array lengths against Mesa: for each kind of size rule a short array is
+// refused with the exception, an exact one works, and an array allocated
+// right after it is never written.
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "loader/generated/dispatch.h"
+#include "support/capture.h"
+#include "support/egl_context.h"
+#include "support/jvm.h"
+
+extern "C" {
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetFloatv(JNIEnv *, jobject, jint, jfloatArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glLoadMatrixf(JNIEnv *, jobject, jfloatArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glLightfv(JNIEnv *, jobject, jint, jint, jfloatArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGenTextures(JNIEnv *, jobject, jint, jintArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glDeleteTextures(JNIEnv *, jobject, jint, jintArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetPolygonStipple(JNIEnv *, jobject, jbyteArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
+                                                            jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
+                                                            jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
+                                                              jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetTexImage__IIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glMap1f(JNIEnv *, jobject, jint, jfloat, jfloat, jint, jint, jfloatArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetMapfv(JNIEnv *, jobject, jint, jint, jfloatArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glCallLists__II_3B(JNIEnv *, jobject, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
+}
+
+namespace {
+enum : jint {
+    GL_VIEWPORT = 0x0BA2,
+    GL_MODELVIEW_MATRIX = 0x0BA6,
+    GL_VIEWPORT_BOUNDS_RANGE = 0x825D,  // a later GL's query the tables do not know
+    GL_LIGHT0 = 0x4000,
+    GL_POSITION = 0x1203,
+    GL_TEXTURE_2D = 0x0DE1,
+    GL_RGB = 0x1907,
+    GL_RGBA = 0x1908,
+    GL_UNSIGNED_BYTE = 0x1401,
+    GL_UNSIGNED_SHORT = 0x1403,
+    GL_PACK_ALIGNMENT = 0x0D05,
+    GL_PACK_ROW_LENGTH = 0x0D02,
+    GL_UNPACK_ALIGNMENT = 0x0CF5,
+    GL_MAP1_VERTEX_3 = 0x0D97,
+    GL_COEFF = 0x0A00,
+};
+
+const int kSentinel = 64;  // ints after the array under test
+const jint kMark = 0x5A5A5A5A;
+
+struct Case {
+    const char *rule;
+    char letter;     // element type of the array
+    jsize exact;     // elements needed
+    const char *shortMessage;
+    std::function<void(JNIEnv *, jarray)> call;
+    std::function<void()> setup = nullptr;
+};
+
+jarray make(JNIEnv *env, char letter, jsize n)
+{
+    switch (letter) {
+    case 'B': return env->NewByteArray(n);
+    case 'I': return env->NewIntArray(n);
+    default: return env->NewFloatArray(n);
+    }
+}
+
+std::string exception_message(JNIEnv *env, const char *klass)
+{
+    jthrowable t = env->ExceptionOccurred();
+    if (!t)
+        return "(none)";
+    env->ExceptionClear();
+    if (!env->IsInstanceOf(t, env->FindClass(klass)))
+        return "(another exception)";
+    jmethodID m = env->GetMethodID(env->FindClass("java/lang/Throwable"), "getMessage", "()Ljava/lang/String;");
+    auto s = static_cast<jstring>(env->CallObjectMethod(t, m));
+    if (env->ExceptionCheck() || !s) {
+        env->ExceptionClear();
+        return "(no message)";
+    }
+    const char *c = env->GetStringUTFChars(s, nullptr);
+    std::string out(c);
+    env->ReleaseStringUTFChars(s, c);
+    return out;
+}
+
+bool sentinel_intact(JNIEnv *env, jintArray sentinel)
+{
+    jint v[kSentinel];
+    env->GetIntArrayRegion(sentinel, 0, kSentinel, v);
+    for (jint x : v)
+        if (x != kMark)
+            return false;
+    return true;
+}
+
+// The array under test and, right after it on the heap, a marked one.
+std::pair<jarray, jintArray> with_sentinel(JNIEnv *env, char letter, jsize n)
+{
+    jarray a = make(env, letter, n);
+    jintArray s = env->NewIntArray(kSentinel);
+    std::vector<jint> marks(kSentinel, kMark);
+    env->SetIntArrayRegion(s, 0, kSentinel, marks.data());
+    return {a, s};
+}
+
+class GLLengthsMesa : public ::testing::Test {
+protected:
+    EglContext *context = nullptr;
+    void SetUp() override { context = egl_context_open(8, 8); }
+    void TearDown() override { egl_context_close(context); }
+
+    void run(const Case &c)
+    {
+        JNIEnv *env = test_env();
+        SCOPED_TRACE(c.rule);
+        if (c.setup)
+            c.setup();
+        capture_start();
+        env->PushLocalFrame(16);
+        auto shortOne = with_sentinel(env, c.letter, c.exact - 1);
+        c.call(env, shortOne.first);
+        EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"), c.shortMessage);
+        EXPECT_TRUE(sentinel_intact(env, shortOne.second)) << "short array";
+        auto exact = with_sentinel(env, c.letter, c.exact);
+        c.call(env, exact.first);
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        EXPECT_TRUE(sentinel_intact(env, exact.second)) << "exact array";
+        EXPECT_EQ(disp__glGetError(), 0u);
+        env->PopLocalFrame(nullptr);
+        auto out = capture_end();
+        EXPECT_EQ(out.first + out.second, "") << "the JVM or the library printed";
+    }
+};
+
+void pixel_store(jint pname, jint value) { disp__glPixelStorei(pname, value); }
+
+TEST_F(GLLengthsMesa, EachKindOfSizeRuleRefusesAShortArrayAndTakesAnExactOne)
+{
+    std::vector<Case> cases = {
+        {"fixed count", 'F', 16, "glLoadMatrixf: m needs 16 elements, has 15",
+         [](JNIEnv *env, jarray a) { Java_tavoro_GLFuncZekJNI_glLoadMatrixf(env, nullptr, static_cast<jfloatArray>(a)); }},
+        {"pname, output", 'F', 16, "glGetFloatv: data needs 16 elements, has 15",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glGetFloatv(env, nullptr, GL_MODELVIEW_MATRIX, static_cast<jfloatArray>(a));
+         }},
+        {"pname, viewport", 'I', 4, "glGetIntegerv: data needs 4 elements, has 3",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glGetIntegerv(env, nullptr, GL_VIEWPORT, static_cast<jintArray>(a));
+         }},
+        {"pname, input", 'F', 4, "glLightfv: params needs 4 elements, has 3",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glLightfv(env, nullptr, GL_LIGHT0, GL_POSITION, static_cast<jfloatArray>(a));
+         }},
+        {"pname the tables lack: what GL wrote", 'I', 2, "glGetIntegerv: data needs 2 elements, has 1",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glGetIntegerv(env, nullptr, GL_VIEWPORT_BOUNDS_RANGE, static_cast<jintArray>(a));
+         }},
+        {"count argument, output", 'I', 3, "glGenTextures: textures needs 3 elements, has 2",
+         [](JNIEnv *env, jarray a) { Java_tavoro_GLFuncZekJNI_glGenTextures(env, nullptr, 3, static_cast<jintArray>(a)); }},
+        {"count argument, input", 'I', 3, "glDeleteTextures: textures needs 3 elements, has 2",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glDeleteTextures(env, nullptr, 3, static_cast<jintArray>(a));
+         }},
+        {"stipple", 'B', 128, "glGetPolygonStipple: mask needs 128 elements, has 127",
+         [](JNIEnv *env, jarray a) { Java_tavoro_GLFuncZekJNI_glGetPolygonStipple(env, nullptr, static_cast<jbyteArray>(a)); },
+         [] { pixel_store(GL_PACK_ALIGNMENT, 4); }},
+        // 3 RGB pixels are 9 bytes, padded to 12 at alignment 4.
+        {"image, unpack alignment", 'B', 33, "glTexImage2D: pixels needs 33 bytes, has 32",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3B(env, nullptr, GL_TEXTURE_2D, 0, GL_RGB, 3, 3, 0, GL_RGB,
+                                                                GL_UNSIGNED_BYTE, a);
+         },
+         [] { pixel_store(GL_UNPACK_ALIGNMENT, 4); }},
+        // Rows of 8 pixels, of which the last row reads 4.
+        {"image, pack row length", 'B', 3 * 32 + 16, "glReadPixels: pixels needs 112 bytes, has 111",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3B(env, nullptr, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, a);
+         },
+         [] {
+             pixel_store(GL_PACK_ALIGNMENT, 1);
+             pixel_store(GL_PACK_ROW_LENGTH, 8);
+         }},
+        {"image, int overload counted in bytes", 'I', 16, "glReadPixels: pixels needs 64 bytes, has 60",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3I(env, nullptr, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, a);
+         },
+         [] { pixel_store(GL_PACK_ROW_LENGTH, 0); }},
+        {"texture level", 'B', 4 * 2 * 4, "glGetTexImage: pixels needs 32 bytes, has 31",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glGetTexImage__IIII_3B(env, nullptr, GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, a);
+         },
+         [] {
+             pixel_store(GL_UNPACK_ALIGNMENT, 1);
+             pixel_store(GL_PACK_ALIGNMENT, 1);
+             GLuint t = 0;
+             disp__glGenTextures(1, &t);
+             disp__glBindTexture(GL_TEXTURE_2D, t);
+             disp__glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+         }},
+        // Order 4 with stride 5: the last point starts at 15.
+        {"map, order and stride", 'F', 18, "glMap1f: points needs 18 elements, has 17",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glMap1f(env, nullptr, GL_MAP1_VERTEX_3, 0, 1, 5, 4, static_cast<jfloatArray>(a));
+         }},
+        {"map, the map's order", 'F', 12, "glGetMapfv: v needs 12 elements, has 11",
+         [](JNIEnv *env, jarray a) {
+             Java_tavoro_GLFuncZekJNI_glGetMapfv(env, nullptr, GL_MAP1_VERTEX_3, GL_COEFF, static_cast<jfloatArray>(a));
+         },
+         [] {
+             const GLfloat points[12] = {};
+             disp__glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 4, points);
+         }},
+        {"call lists by type", 'B', 6, "glCallLists: lists needs 6 bytes, has 5",
+         [](JNIEnv *env, jarray a) { Java_tavoro_GLFuncZekJNI_glCallLists__II_3B(env, nullptr, 3, GL_UNSIGNED_SHORT, a); }},
+        {"selection buffer", 'I', 8, "glSelectBuffer: buffer needs 8 elements, has 7",
+         [](JNIEnv *env, jarray a) { Java_tavoro_GLFuncZekJNI_glSelectBuffer(env, nullptr, 8, static_cast<jintArray>(a)); }},
+    };
+    for (const Case &c : cases)
+        run(c);
+}
+
+TEST_F(GLLengthsMesa, NullWhereGlReadsIsRefusedAndAllowedWhereGlGivesItAMeaning)
+{
+    JNIEnv *env = test_env();
+    Java_tavoro_GLFuncZekJNI_glGetIntegerv(env, nullptr, GL_VIEWPORT, nullptr);
+    EXPECT_EQ(exception_message(env, "java/lang/NullPointerException"), "glGetIntegerv: data is null");
+    Java_tavoro_GLFuncZekJNI_glLoadMatrixf(env, nullptr, nullptr);
+    EXPECT_EQ(exception_message(env, "java/lang/NullPointerException"), "glLoadMatrixf: m is null");
+    // No image data: GL allocates the level and reads nothing.
+    Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3B(env, nullptr, GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA,
+                                                       GL_UNSIGNED_BYTE, nullptr);
+    EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+    EXPECT_EQ(disp__glGetError(), 0u);
+}
+}  // namespace
