@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Refresh the prototype and provider columns of functions.cat, the len
-column of lengths.cat and check the enumerant values of pnames.cat.
+column of lengths.cat, and glu_enums.txt, the constants of GLU's header;
+check the enumerant values of pnames.cat.
 
 The catalogue's own columns (table, name, order, array directions, overload
 signature, kept pointers) are the project's data and stay as they are; the
@@ -95,6 +96,28 @@ def glu_commands(path):
     return cmds
 
 
+GLU_ENUMS_HEADER = """\
+# Every constant GLU's header defines, in the header's order: name, value and
+# the header's group (the comment above it; - outside the groups).
+# Written by derive.py from the header; tavoro.GLUEnum is generated from it.
+"""
+
+
+def glu_constants(path):
+    """(name, value text, group) of every GLU_ macro with a number for its value."""
+    out, group = [], '-'
+    for line in open(path):
+        m = re.match(r'/\* (\w+) \*/$', line.strip())
+        if m:
+            group = m.group(1)
+        elif line.startswith('/****'):
+            group = '-'
+        m = re.match(r'#define\s+(GLU_\w+)\s+([0-9][0-9.eE+-]*)\s*$', line)
+        if m:
+            out.append(m.groups() + (group,))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--gl-xml', default='/usr/share/khronos-api/gl.xml')
@@ -131,11 +154,15 @@ def main():
         reg = renames.get(e.name, e.name)
         e.ret, e.params = src[reg]
         e.provider = ' '.join(prov.get(reg, [])) or '-'
-    outputs = [(path, catalogue.format(entries)), refresh_lengths(a.gl_xml, renames)]
+    lengths_path, lengths_text = refresh_lengths(a.gl_xml, renames)
+    outputs = {path: catalogue.format(entries),
+               lengths_path: lengths_text,
+               os.path.join(HERE, 'glu_enums.txt'): GLU_ENUMS_HEADER + ''.join(
+                   '%s %s %s\n' % c for c in glu_constants(a.glu_h))}
     if a.check:
-        sys.exit(0 if all(open(p).read() == text for p, text in outputs) else 1)
-    for p, text in outputs:
-        open(p, 'w').write(text)
+        sys.exit(0 if all(os.path.exists(p) and open(p).read() == t for p, t in outputs.items()) else 1)
+    for p, t in outputs.items():
+        open(p, 'w').write(t)
 
 
 if __name__ == '__main__':

@@ -8,14 +8,17 @@ Files are written under OUTDIR in folders named generated/, and only when
 their text changed, so that builds stay incremental.
 """
 import os
-import string
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import glu  # noqa: E402
+import glu_java  # noqa: E402
 import lengths as L  # noqa: E402
 import lengths_cases  # noqa: E402
+import win32  # noqa: E402
+from render import template  # noqa: E402
 
 CPP_RESERVED = {'near', 'far', 'fn', 'env', 'fake_args', 'new', 'delete', 'class', 'this', 'template', 'default',
                 'operator', 'register', 'namespace', 'private', 'public', 'typename'}
@@ -33,14 +36,6 @@ def jname(n):
     return n + '_' if n in JAVA_RESERVED else n
 
 
-def template(name, **values):
-    text = open(os.path.join(HERE, 'templates', name)).read()
-    values.setdefault('generator', 'generator/generate.py')
-    values.setdefault('template', 'generator/templates/' + name)
-    values.setdefault('catalogue', 'catalogue/functions.cat')
-    return string.Template(text).substitute(values)
-
-
 def c_params(e):
     ps = e.plist
     return ', '.join('%s %s' % (p.ctype, cname(p.name)) if not p.ctype.endswith('*')
@@ -51,7 +46,7 @@ def c_params(e):
 
 def dispatch_files(entries):
     gl_glu = [e for e in entries if e.table in ('gl', 'glu')]
-    wgl = [e for e in entries if e.table == 'wgl' and e.name != 'wglGetProcAddress']
+    wgl = [e for e in entries if e.table == 'wgl' and 'lookup' not in e.extras]
     decls = '\n'.join('extern TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s);' % (e.ret, e.name, c_params(e))
                       for e in entries)
     defs = '\n'.join('TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s) = nullptr;' % (e.ret, e.name, c_params(e))
@@ -77,7 +72,8 @@ def provider_files(entries):
 # ---- GL natives -------------------------------------------------------------
 
 def jni_params(e):
-    out = ['JNIEnv *env' if e.name in ('glGetString', 'glRenderMode') else 'JNIEnv *', 'jobject']
+    uses_env = C.java_result(e) == 'String' or 'render_mode' in e.extras
+    out = ['JNIEnv *env' if uses_env else 'JNIEnv *', 'jobject']
     for (jt, _), p in zip(C.java_params(e), e.plist):
         out.append('%s %s' % (C.JNI_OF_JAVA[jt], cname(p.name)))
     return ', '.join(out)
@@ -94,7 +90,7 @@ def scalar_native(e):
         body = '    return gl_string_result(env, fn ? fn(%s) : nullptr);\n' % args
     elif jr == 'boolean':
         body = '    return fn ? fn(%s) : JNI_FALSE;\n' % args
-    elif e.name == 'glRenderMode':
+    elif 'render_mode' in e.extras:
         body = ('    if (!fn)\n        return 0;\n    jint r = static_cast<jint>(fn(%s));\n'
                 '    deferred_render_mode_done(env);\n    return r;\n' % args)
     else:
@@ -153,7 +149,10 @@ def deferred_body(e):
     lines.append('        return%s;' % neutral(e))
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p is kept else cname(p.name) for p in ps)
     lines.append('    fn(%s);' % args)
-    lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
+    if slot == 'interleaved':
+        lines.append('    deferred_commit_interleaved(env, static_cast<GLenum>(%s), d);' % cname('format'))
+    else:
+        lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
 
 
@@ -289,12 +288,6 @@ def java_files(entries):
             for k in GL_CLASSES}
 
 
-def glu_java_files(entries):
-    builds = (('GLUFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'), ('GLUFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
-    return {'java/generated/tavoro/%s.java' % k: template('GLUFunc.java.tmpl', klass=k, build=b, library=lib)
-            for k, b, lib in builds}
-
-
 # ---- recording fake GL ------------------------------------------------------
 
 def fake_function(i, e):
@@ -319,7 +312,7 @@ def fake_function(i, e):
                 lines.append('    fake_snapshot_table(%d, reinterpret_cast<const void *const *>(%s));' % (k, n))
             else:
                 lines.append('    fake_snapshot(%d, %s);' % (k, n))
-    if e.name == 'wglGetProcAddress':
+    if 'lookup' in e.extras:
         lines.append('    return reinterpret_cast<PROC>(fake_wgl_lookup(%s));' % cname(ps[0].name))
     elif e.ret != 'void':
         lines.append('    return fake_result<%s>(%d);' % (e.ret, i))
@@ -420,10 +413,13 @@ def main():
     rules = L.by_parameter(L.read(lengths_path), entries, pnames)
     for e in entries:
         e.lengths = {p.name: rules[(e.name, p.name)] for p in e.plist if p.is_pointer} if e.table == 'gl' else {}
+    glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
     out = L.pname_files(pnames)
     out.update(lengths_cases.test_files(entries, pnames, template))
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, glu_java_files, fake_files, conformance_files,
-                 java_shape_files):
+    out.update(glu.native_files(entries, glu_arrays))
+    out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files,
+                 conformance_files, java_shape_files, win32.def_files):
         out.update(part(entries))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)

@@ -1,57 +1,199 @@
 #!/usr/bin/env python3
-"""Holds the generated GL natives to their call paths: a scalar native loads
-its entry, tests it and calls it; an array native calls only the length
-checks, the size rules, the native copies and the pin and release helpers
-around the GL call; the seven overloads of a function call one body.  Natives whose storage outlives the call
-(kept pointers, arrays of arrays, pointer queries) and the few with Java
-results of their own are listed apart."""
+"""Holds the generated natives to their call paths.
+
+    natives_path_check.py CATALOGUE GL_NATIVES.cpp GLU_NATIVES.cpp
+
+GL: a scalar native loads its entry, tests it and calls it; an array native
+calls only the length checks, the size rules, the native copies and the pin
+and release helpers around the GL call; the seven overloads of a function
+each call its one body with their element width.  Natives whose
+storage outlives the call (kept pointers, arrays of arrays, pointer queries)
+and those with steps of their own (the extra column, String results) are
+counted apart.  GLU: every native loads only its own entry, pins no array
+around a call on an object that may call Java back, keeps arrays only where
+the catalogue says so, and calls GLU on a tessellator only inside TessCall.
+Every native of the catalogue must be found, and what the text shows (entry
+only, pins, copies, kept arrays, registrations, TessCall, the overloads'
+array types) in the numbers the catalogue gives: a pattern that stops
+matching fails the check instead of passing it.
+"""
 import os
 import re
 import sys
 
-text = open(sys.argv[1]).read()
-sizes = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')).read()
-SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', sizes, re.M))
-CHECKS = {'array_fits', 'bytes_fit', 'check', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
-# An overload's body: the function its seven exports call.
-BODIES = {m.group(1): m.group(2) for m in re.finditer(r'^static \w+ (\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'generator'))
+import catalogue as C  # noqa: E402
+import glu  # noqa: E402
+
 SCALAR = {'fn', 'static_cast'}
 ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
-SPECIAL = {
-    'glGetString': {'gl_string_result'},
-    'glRenderMode': {'deferred_render_mode_done'},
-    'getNativeVendor': {'NewStringUTF'},
-    'getNativeVersion': {'NewStringUTF'},
-}
-OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'fetch', 'addresses',
-             'release', 'store_pointer_query'}
+# The length checks and the native copies of small arrays.
+CHECKS = {'array_fits', 'bytes_fit', 'check', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
+SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
+SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
+# Helpers of the steps a native takes beyond its shape.
+EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}}
+STRING_CALLS = {'gl_string_result'}
+FIXED_TEXT = {'getNativeVendor', 'getNativeVersion'}
+OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
+             'fetch', 'addresses', 'release', 'store_pointer_query'}
 
 failures = []
-counts = {'scalar': 0, 'array': 0, 'other': 0}
-for m in re.finditer(r'GLNATIVE\((\w+)\)\(([^)]*)\)\n\{\n(.*?)\n\}\n', text, re.S):
-    name, params, body = m.group(1), m.group(2), m.group(3)
-    short = name.split('__')[0]
-    if short in BODIES and '__' in name:
-        body = BODIES[short]
-    calls = {c for c in re.findall(r'([A-Za-z_]\w*)\s*\(', body) if c not in SIZE_RULES and not c.startswith(('pname_', 'c_'))}
-    calls -= {'if', 'return'} | CHECKS
-    loads = re.findall(r'disp__\w+', body)
-    if loads != ['disp__' + short] and short not in ('getNativeVendor', 'getNativeVersion'):
-        failures.append('%s loads %s' % (name, loads))
-    if 'new ' in body or 'alloc' in body:
-        failures.append('%s allocates' % name)
-    if short in SPECIAL:
-        allowed, kind = SCALAR | SPECIAL[short], 'other'
-    elif calls & OUTLIVING:
-        allowed, kind = ARRAY | OUTLIVING, 'other'
-    elif 'Array' in params or 'jarray' in params:
-        allowed, kind = ARRAY, 'array'
-    else:
-        allowed, kind = SCALAR, 'scalar'
-    counts[kind] += 1
-    if not calls <= allowed:
-        failures.append('%s calls %s' % (name, sorted(calls - allowed)))
+
+
+def calls_in(body):
+    calls = set(re.findall(r'([A-Za-z_]\w*)\s*\(', body)) - {'if', 'return'}
+    return {c for c in calls if c not in SIZE_RULES and not c.startswith(('pname_', 'c_'))}
+
+
+def gl_expected(entries):
+    """Native name -> kind, and the allowed calls of each special native."""
+    kinds, allowed = {}, {}
+    for e in entries:
+        if e.table != 'gl':
+            continue
+        name = e.name if e.overload == '-' else '%s__%s' % (e.name, e.overload)
+        special = set().union(*[EXTRA_CALLS.get(x, set()) for x in e.extras]) if e.extras else set()
+        if C.java_result(e) == 'String':
+            special |= STRING_CALLS
+        outliving = e.keeps != '-' or any(p.depth == 2 for p in e.plist if p.is_array)
+        if special:
+            kinds[name], allowed[name] = 'other', SCALAR | special
+        elif outliving:
+            kinds[name], allowed[name] = 'other', ARRAY | CHECKS | OUTLIVING
+        elif e.arrays != '-':
+            kinds[name], allowed[name] = 'array', ARRAY | CHECKS
+        else:
+            kinds[name], allowed[name] = 'scalar', SCALAR
+    for name in FIXED_TEXT:
+        kinds[name], allowed[name] = 'other', {'NewStringUTF'}
+    return kinds, allowed
+
+
+def check_gl(entries, text):
+    kinds, allowed = gl_expected(entries)
+    found = {}
+    seen = {'scalar': 0, 'array': 0}
+    # An overloaded function's body, which each of its seven exports calls.
+    bodies = {m.group(1): m.group(2) for m in
+              re.finditer(r'^static \w+ (\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
+    overloads = {}
+    for m in re.finditer(r'GLNATIVE\((\w+)\)\(([^)]*)\)\n\{\n(.*?)\n\}\n', text, re.S):
+        name, body = m.group(1), m.group(3)
+        short = name.split('__')[0]
+        if short in bodies:
+            if re.fullmatch(r'\s*(return )?%s_array\(env, self[^;]*\);' % short, body) is None:
+                failures.append('%s does not only call %s_array' % (name, short))
+            overloads[short] = overloads.get(short, 0) + 1
+            if name not in kinds:  # checked as the byte overload
+                continue
+            body = bodies[short]
+        found[name] = found.get(name, 0) + 1
+        # What the text does, apart from what the catalogue says it should.
+        shape = calls_in(body)
+        if 'fn' in shape and shape <= SCALAR:
+            seen['scalar'] += 1
+        elif 'fn' in shape and shape & ({'pin'} | CHECKS) and shape <= ARRAY | CHECKS:
+            seen['array'] += 1
+        loads = re.findall(r'disp__\w+', body)
+        if loads != ['disp__' + short] and name not in FIXED_TEXT:
+            failures.append('%s loads %s' % (name, loads))
+        if 'new ' in body or 'alloc' in body:
+            failures.append('%s allocates' % name)
+        calls = calls_in(body)
+        if name in allowed and not calls <= allowed[name]:
+            failures.append('%s calls %s' % (name, sorted(calls - allowed[name])))
+    if set(found) != set(kinds) or any(n != 1 for n in found.values()):
+        failures.append('GL natives: %d found, %d in the catalogue; missing %s, extra or repeated %s' % (
+            len(found), len(kinds), sorted(set(kinds) - set(found))[:5],
+            sorted(n for n, c in found.items() if n not in kinds or c != 1)[:5]))
+    if any(n != len(C.OVERLOAD_LETTERS) for n in overloads.values()):
+        failures.append('GL overloads: not seven exports per body: %s' % sorted(
+            f for f, n in overloads.items() if n != len(C.OVERLOAD_LETTERS))[:5])
+    counts = {k: sum(1 for v in kinds.values() if v == k) for k in ('scalar', 'array', 'other')}
+    # The figures of the catalogue as it stands: a rule that silently stops
+    # matching changes them.
+    if (counts['scalar'], counts['array'], counts['other']) != (456, 479, 49):
+        failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 456, 479, 49' % counts)
+    if (seen['scalar'], seen['array']) != (counts['scalar'], counts['array']):
+        failures.append('GL natives: %d call only their entry and %d pin around it, not %d and %d' % (
+            seen['scalar'], seen['array'], counts['scalar'], counts['array']))
+    print('GL natives: %(scalar)d scalar, %(array)d pinning only, %(other)d with storage or steps of their own'
+          % counts)
+
+
+def check_glu(entries, text):
+    es = {e.name: e for e in entries if e.table == 'glu'}
+    bodies = {}
+    for m in re.finditer(r'GLUNATIVE\((\w+)\)\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
+        bodies.setdefault(m.group(1), []).append(m.group(2))
+    for m in re.finditer(r'template <int ArrayType>\n\w+ (\w+)_body\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
+        bodies.setdefault(m.group(1), []).append(m.group(2))
+    want = {}
+    for e in es.values():
+        if e.overload == '-':
+            want[e.name] = 1
+        else:
+            want[e.name] = 1  # the family's body
+            # the diagnostic build's native per overload, the plain build's one
+            want[glu.export_name(e)] = 2
+            for letter in C.OVERLOAD_LETTERS[1:]:
+                want[glu.export_name(e, letter)] = 1
+    for name in FIXED_TEXT:
+        want[name] = 1
+    # Each overload's native calls its family's body with the array type
+    # of its letter; the plain build's one native asks the array.
+    forwards = 0
+    for e in es.values():
+        if e.overload == '-':
+            continue
+        for letter in C.OVERLOAD_LETTERS:
+            for body in bodies.get(glu.export_name(e, letter), []):
+                called = re.findall(r'%s_body<(\w+)>\(' % e.name, body)
+                if called not in ([glu.ARRAY_TYPE[letter]], ['JNITOOLS_T_NONE']) or (
+                        called == ['JNITOOLS_T_NONE'] and letter != 'B'):
+                    failures.append('%s calls its family body with %s' % (glu.export_name(e, letter), called))
+                forwards += 1
+    if forwards != 9 * (len(C.OVERLOAD_LETTERS) + 1):
+        failures.append('GLU: %d overload natives call a family body, not %d' % (
+            forwards, 9 * (len(C.OVERLOAD_LETTERS) + 1)))
+    got = {n: len(b) for n, b in bodies.items()}
+    if got != want:
+        failures.append('GLU natives: missing %s, extra or repeated %s' % (
+            sorted(set(want) - set(got))[:5], sorted(n for n in got if got[n] != want.get(n))[:5]))
+    ways = dict.fromkeys(('pinned', 'copied', 'kept', 'registered', 'scalars only', 'in TessCall'), 0)
+    for name, e in es.items():
+        for body in bodies.get(name, []):
+            way = ('pinned' if 'GluPins' in body else 'copied' if 'glu_stage' in body else
+                   'kept' if 'glu_keep_for_tess' in body else
+                   'registered' if 'glu_register_callback' in body else 'scalars only')
+            ways[way] += 1
+            ways['in TessCall'] += 'TessCall' in body
+            loads = re.findall(r'disp__\w+', body)
+            if loads != ['disp__' + name]:
+                failures.append('%s loads %s' % (name, loads))
+            handle = glu.handle_of(e)
+            if 'GluPins' in body and handle is not None and handle.base in glu.CALLING_BACK:
+                failures.append('%s pins arrays around a call that may call Java' % name)
+            if ('glu_keep_for_tess' in body) != (e.keeps == 'tess'):
+                failures.append('%s: kept arrays do not follow the keeps column' % name)
+            if handle is not None and handle.base == 'GLUtesselator' and 'fn(' in body and 'TessCall' not in body:
+                failures.append('%s calls GLU on a tessellator outside TessCall' % name)
+    # The figures of the catalogue as it stands, as for GL.
+    want_ways = {'pinned': 11, 'copied': 7, 'kept': 2, 'registered': 3, 'scalars only': 34, 'in TessCall': 13}
+    if ways != want_ways:
+        failures.append('GLU bodies: %s, not %s' % (ways, want_ways))
+    print('GLU bodies: ' + ', '.join('%d %s' % (n, w) for w, n in ways.items()))
+    families = sum(1 for e in es.values() if e.overload != '-')
+    if (len(es), families) != (57, 9):
+        failures.append('GLU: %d functions in %d families, not 57 in 9' % (len(es), families))
+    print('GLU natives: %d functions, %d of them families of %d overloads' % (
+        len(es), families, len(C.OVERLOAD_LETTERS)))
+
+
+entries = C.read(sys.argv[1])
+check_gl(entries, open(sys.argv[2]).read())
+check_glu(entries, open(sys.argv[3]).read())
 if failures:
     print('\n'.join(failures[:30]))
     sys.exit(1)
-print('natives: %(scalar)d scalar, %(array)d pinning only, %(other)d with storage or results of their own' % counts)

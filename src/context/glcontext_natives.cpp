@@ -245,8 +245,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         return JNI_FALSE;
     }
 
-    env->SetLongField(self, fwindow, jni_handle(holder));
-    env->SetLongField(self, fpData, jni_handle(holder));
+    env->SetLongField(self, fwindow, holder->handle);
+    env->SetLongField(self, fpData, holder->handle);
     env->SetLongField(self, fpixmap, jni_handle(bitmap));
     if (debug)
         log_print(LOG_ERR, LOG_NO_FLUSH, "go and set pixmapHandle pix: %d; 0x%X\n", int(jni_handle(bitmap)),
@@ -260,8 +260,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *env, jobject, jobject component, jlong,
                                                                       jlong address, jlong context)
 {
-    JAWTHolder *holder = jni_pointer<JAWTHolder *>(address);
-    if (!holder || !context)
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoMakeCurrentNative", &holder) || !holder || !context)
         return JNI_FALSE;
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (!jawt_open(env, component, holder, debug) || !holder->result) {
@@ -284,20 +284,25 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *en
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoFreeNative(JNIEnv *env, jobject, jobject, jlong, jlong address,
                                                                jlong)
 {
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoFreeNative", &holder))
+        return JNI_FALSE;
     jboolean result = JNI_TRUE;
     if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr)) {
         log_print(LOG_ERR, LOG_FLUSH, "tvoFree failed\n");
         result = JNI_FALSE;
     }
-    if (address)
-        jawt_close_unlock(env, jni_pointer<JAWTHolder *>(address), JNI_FALSE);
+    if (holder)
+        jawt_close_unlock(env, holder, JNI_FALSE);
     return result;
 }
 
-JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *, jobject, jlong, jlong address, jlong,
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *env, jobject, jlong, jlong address, jlong,
                                                                jboolean doubleBuffered)
 {
-    JAWTHolder *holder = jni_pointer<JAWTHolder *>(address);
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoSwapNative", &holder))
+        return JNI_FALSE;
     if (!holder || !holder->hdc) {
         log_write(LOG_ERR, LOG_NO_FLUSH, "Swap does not got the window ...\n");
         return JNI_FALSE;
@@ -322,7 +327,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     HGLRC rc = nullptr;
     HBITMAP bitmap = nullptr;
     jboolean ownWindow = JNI_FALSE;
-    JAWTHolder *holder = nullptr;
+    jlong holderHandle = 0;
     if (!((fwindow = late_field(env, cls, "windowHandle", "J")) &&
           (fcontext = late_field(env, cls, "glContext", "J")) &&
           ((rc = jni_pointer<HGLRC>(env->GetLongField(self, fcontext))), true) &&
@@ -332,8 +337,11 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
           ((void)env->GetBooleanField(self, foffscreen), true) &&
           (fown = late_field(env, cls, "createOwnWindow", "Z")) &&
           ((ownWindow = env->GetBooleanField(self, fown)), true) && (fpData = late_field(env, cls, "pData", "J")) &&
-          ((holder = jni_pointer<JAWTHolder *>(env->GetLongField(self, fpData))), true)))
+          ((holderHandle = env->GetLongField(self, fpData)), true)))
         ok = false;
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, holderHandle, "tvoDestroyNative", &holder))
+        return JNI_FALSE;
 
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (!jawt_open(env, component, holder, debug) || !holder->result) {
@@ -350,10 +358,16 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     if (ok) {
         if (!rc && debug)
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy error, GL context is 0\n");
+        // A context current on another thread is still drawing from its DC
+        // and its kept arrays: GL refuses to delete it, and nothing goes.
+        if (rc && disp__wglDeleteContext && !disp__wglDeleteContext(rc)) {
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: tvoDestroy could not delete the GL context (current on another thread?), "
+                "nothing destroyed\n");
+            jawt_close_unlock(env, holder, JNI_FALSE);
+            return JNI_FALSE;
+        }
         if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr))
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy failed (free)\n");
-        if (rc && disp__wglDeleteContext)
-            disp__wglDeleteContext(rc);
         if (rc)
             deferred_release_context(env, rc);  // the arrays GL kept for it
         if (bitmap) {

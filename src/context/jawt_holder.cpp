@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "context/context.h"
-#include "jni/jni_handle.h"
+#include "jni/handle_registry.h"
 #include "log/log.h"
 
 #include <jawt.h>
@@ -15,11 +15,14 @@
 #  include <limits.h>
 #endif
 
-#if defined(_WIN32)
+#if defined(TAVORO_STDCALL_NAMES)
 #  define JAWT_ENTRY_NAME "_JAWT_GetAWT@8"
-typedef JAWT_Win32DrawingSurfaceInfo PlatformSurfaceInfo;
 #else
 #  define JAWT_ENTRY_NAME "JAWT_GetAWT"
+#endif
+#if defined(_WIN32)
+typedef JAWT_Win32DrawingSurfaceInfo PlatformSurfaceInfo;
+#else
 typedef JAWT_X11DrawingSurfaceInfo PlatformSurfaceInfo;
 #endif
 
@@ -153,7 +156,31 @@ void free_dsi(JNIEnv *, JAWTHolder *h)
     h->dsi = nullptr;
     gdsi--;
 }
+
+// A zero-filled holder with its name in the registry; null when either fails.
+JAWTHolder *new_holder()
+{
+    JAWTHolder *h = static_cast<JAWTHolder *>(calloc(1, sizeof(JAWTHolder)));
+    if (!h)
+        return nullptr;
+    h->handle = handle_new(HANDLE_JAWT_HOLDER, h);
+    if (!h->handle) {
+        free(h);
+        return nullptr;
+    }
+    mem += sizeof(JAWTHolder);
+    return h;
+}
 }  // namespace
+
+bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder **holder)
+{
+    *holder = nullptr;
+    if (!handle)
+        return true;
+    *holder = static_cast<JAWTHolder *>(handle_arg(env, handle, HANDLE_JAWT_HOLDER, native));
+    return *holder != nullptr;
+}
 
 void jawt_reset()
 {
@@ -188,11 +215,10 @@ jboolean jawt_create_offscreen(JNIEnv *, JAWTHolder **holder, jboolean verbose)
         verr(verbose, "Tavoro-JAWT: create offscrn failed -> para's == NULL\n");
         return JNI_FALSE;
     }
-    JAWTHolder *h = static_cast<JAWTHolder *>(calloc(1, sizeof(JAWTHolder)));
+    JAWTHolder *h = new_holder();
     if (!h)
         return JNI_FALSE;
     *holder = h;
-    mem += sizeof(JAWTHolder);
     h->own_hdc = 1;
     h->lock_result = 1;
     h->offscreen = 1;
@@ -208,11 +234,10 @@ jboolean jawt_create_open(JNIEnv *env, jobject component, JAWTHolder **holder, j
         verr(verbose, "Tavoro-JAWT: create failed -> para's == NULL\n");
         return JNI_FALSE;
     }
-    JAWTHolder *h = static_cast<JAWTHolder *>(calloc(1, sizeof(JAWTHolder)));
+    JAWTHolder *h = new_holder();
     if (!h)
         return JNI_FALSE;
     *holder = h;
-    mem += sizeof(JAWTHolder);
     if (verbose)
         log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (create open): mem %ld\n", mem);
     h->result = JNI_TRUE;
@@ -240,6 +265,10 @@ jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbo
         verr(verbose, "Tavoro-JAWT: _awt initialized\n");
         awt_init = true;
     }
+    // An open holder gives back its surface (and any lock on it) before it
+    // takes a new one: a dropped surface would stay locked in AWT.
+    if (h->ds)
+        jawt_close_unlock(env, h, verbose);
     // AWT dereferences the component before it checks it: a null one never reaches it.
     h->ds = component ? awt.GetDrawingSurface(env, component) : nullptr;
     if (component)
@@ -396,6 +425,7 @@ jboolean jawt_free_close_unlock(JNIEnv *env, JAWTHolder **holder, jboolean verbo
     }
     JAWTHolder *h = *holder;
     jboolean outcome = h->offscreen ? JNI_TRUE : jawt_close_unlock(env, h, verbose);
+    handle_end(h->handle, HANDLE_JAWT_HOLDER);
     free(h);
     mem -= sizeof(JAWTHolder);
     *holder = nullptr;
@@ -424,16 +454,20 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_useJAWT(JNIEnv *, jobject)
     return JNI_TRUE;
 }
 
-JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_hasJAWTSurfaceChanged(JNIEnv *, jobject, jlong address)
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_hasJAWTSurfaceChanged(JNIEnv *env, jobject, jlong address)
 {
-    JAWTHolder *h = jni_pointer<JAWTHolder *>(address);
+    JAWTHolder *h;
+    if (!jawt_holder_arg(env, address, "hasJAWTSurfaceChanged", &h))
+        return JNI_FALSE;
     return h && (h->lock_result & JAWT_LOCK_SURFACE_CHANGED) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *env, jobject, jobject component, jlong address,
                                                           jboolean verbose)
 {
-    JAWTHolder *h = jni_pointer<JAWTHolder *>(address);
+    JAWTHolder *h;
+    if (!jawt_holder_arg(env, address, "lockJAWT", &h))
+        return JNI_FALSE;
     if (!h) {
         log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: LockAWT NO JAWT Holder exist ! (pData=%p, thisWin=%lX) ...\n",
                   static_cast<void *>(h), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
@@ -452,7 +486,10 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *env, jobject, 
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_unlockJAWT(JNIEnv *env, jobject, jlong address, jboolean verbose)
 {
-    jawt_close_unlock(env, jni_pointer<JAWTHolder *>(address), verbose);
+    JAWTHolder *h;
+    if (!jawt_holder_arg(env, address, "unlockJAWT", &h))
+        return JNI_FALSE;
+    jawt_close_unlock(env, h, verbose);
     return JNI_TRUE;
 }
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "gl/gl_arrays.h"
 #include "jni/current_context.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
@@ -28,7 +29,7 @@ namespace {
 GLenum pointer_query(DeferredSlot slot)
 {
     switch (slot) {
-    case DEFERRED_VERTEX: case DEFERRED_INTERLEAVED: return 0x808E;  // GL_VERTEX_ARRAY_POINTER
+    case DEFERRED_VERTEX: return 0x808E;  // GL_VERTEX_ARRAY_POINTER
     case DEFERRED_NORMAL: return 0x808F;
     case DEFERRED_COLOR: return 0x8090;
     case DEFERRED_INDEX: return 0x8091;
@@ -146,41 +147,42 @@ bool deferred_copy_table(JNIEnv *env, jobjectArray array, DeferredData &out)
     out = DeferredData();
     if (!array)
         return true;
-    jsize n = env->GetArrayLength(array);
+    // Each inner array is fetched once: another thread may store a different
+    // one into the outer array while the block is being sized.
+    ArrayTable inner;
+    if (!inner.fetch(env, array))
+        return false;
+    jsize n = inner.count();
+    size_t *sizes = static_cast<size_t *>(calloc(static_cast<size_t>(n) + 1, sizeof(size_t)));
+    if (!sizes) {
+        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for an array table");
+        return false;
+    }
     // One block: the address table, then each inner array's bytes, 8-aligned.
     size_t total = static_cast<size_t>(n) * sizeof(void *);
     for (jsize i = 0; i < n; i++) {
-        jarray inner = static_cast<jarray>(env->GetObjectArrayElement(array, i));
-        if (env->ExceptionCheck())
-            return false;
-        if (inner) {
-            total += (static_cast<size_t>(env->GetArrayLength(inner)) * jni_array_element_width(env, inner) + 7) &
-                ~size_t(7);
-            env->DeleteLocalRef(inner);
-        }
+        jarray a = inner.array(i);
+        sizes[i] = a ? static_cast<size_t>(env->GetArrayLength(a)) * jni_array_element_width(env, a) : 0;
+        size_t padded = (sizes[i] + 7) & ~size_t(7);
+        total = padded < SIZE_MAX - total ? total + padded : SIZE_MAX;
     }
     DeferredBuffer *b = allocate(env, total);
-    if (!b)
+    if (!b || !inner.pin(env)) {
+        free(b);
+        free(sizes);
         return false;
+    }
     void **table = static_cast<void **>(data_of(b));
     char *cursor = reinterpret_cast<char *>(table + n);
+    void **pinned = inner.addresses();
     for (jsize i = 0; i < n; i++) {
-        jarray inner = static_cast<jarray>(env->GetObjectArrayElement(array, i));
-        table[i] = nullptr;
-        if (!inner)
-            continue;
-        size_t bytes = static_cast<size_t>(env->GetArrayLength(inner)) * jni_array_element_width(env, inner);
-        void *p = env->GetPrimitiveArrayCritical(inner, nullptr);
-        if (!p) {
-            free(b);
-            return false;
-        }
-        memcpy(cursor, p, bytes);
-        env->ReleasePrimitiveArrayCritical(inner, p, JNI_ABORT);
-        env->DeleteLocalRef(inner);
-        table[i] = cursor;
-        cursor += (bytes + 7) & ~size_t(7);
+        table[i] = pinned[i] ? cursor : nullptr;
+        if (pinned[i])
+            memcpy(cursor, pinned[i], sizes[i]);
+        cursor += (sizes[i] + 7) & ~size_t(7);
     }
+    inner.release(env);
+    free(sizes);
     out.buffer = b;
     out.data = table;
     return true;
@@ -205,37 +207,92 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
     return true;
 }
 
+namespace {
+// GL's pointer for a slot; false where GL cannot tell.
+bool held_pointer(DeferredSlot slot, void **held)
+{
+    GLenum query = pointer_query(slot);
+    if (!query || !disp__glGetPointerv)
+        return false;
+    *held = nullptr;
+    disp__glGetPointerv(query, held);
+    return true;
+}
+
+// The new storage GL did not take: a call GL refused leaves its old pointer
+// in place, and the old storage with it.
+void drop(JNIEnv *env, DeferredData &d)
+{
+    if (d.buffer) {
+        d.buffer->refs = 1;
+        unref(env, d.buffer, false);  // GL never wrote into it
+    }
+    d = DeferredData();
+}
+
+// What one glInterleavedArrays format enables, and where its vertex starts.
+struct InterleavedFormat {
+    bool texcoord, color, normal;
+    size_t vertexOffset;
+};
+
+bool interleaved_format(GLenum format, InterleavedFormat *f)
+{
+    static const InterleavedFormat formats[] = {
+        {false, false, false, 0},  {false, false, false, 0},  {false, true, false, 4},  {false, true, false, 4},
+        {false, true, false, 12},  {false, false, true, 12},  {false, true, true, 28},  {true, false, false, 8},
+        {true, false, false, 16},  {true, true, false, 12},   {true, true, false, 20},  {true, false, true, 20},
+        {true, true, true, 36},    {true, true, true, 44},
+    };
+    const GLenum first = 0x2A20;  // GL_V2F, then in order up to GL_T4F_C4F_N3F_V4F
+    if (format < first || format >= first + sizeof formats / sizeof formats[0])
+        return false;
+    *f = formats[format - first];
+    return true;
+}
+}  // namespace
+
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
     std::lock_guard<std::mutex> guard(slotsLock);
     void *context = current_gl_context();
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
-    // Where GL can tell, keep what it took: a call GL refused leaves its old
-    // pointer in place, and the old storage with it.
-    GLenum query = pointer_query(slot);
-    if (query && disp__glGetPointerv) {
-        void *held = nullptr;
-        disp__glGetPointerv(query, &held);
-        if (held != d.data) {
-            if (d.buffer) {
-                d.buffer->refs = 1;
-                unref(env, d.buffer, false);  // GL never wrote into it
-            }
-            d = DeferredData();
+    // Where GL can tell, keep what it took. A list of arrays is one block,
+    // the table and then the arrays: GL may report any address in it.
+    void *held;
+    if (held_pointer(slot, &held)) {
+        const char *start = static_cast<const char *>(d.data), *at = static_cast<const char *>(held);
+        size_t bytes = d.buffer ? d.buffer->bytes : 0;
+        if (!start || at < start || at >= start + (bytes ? bytes : 1)) {
+            drop(env, d);
             return;
         }
     }
-    if (slot == DEFERRED_INTERLEAVED) {
-        // The interleaved array sets the vertex, normal, colour and texture
-        // coordinate pointers into one block.
-        set_slot(env, SlotKey(context, DEFERRED_VERTEX, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_NORMAL, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_COLOR, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_TEXCOORD, texture_unit()), d.buffer);
-    } else {
-        set_slot(env, SlotKey(context, slot, index), d.buffer);
+    set_slot(env, SlotKey(context, slot, index), d.buffer);
+    d = DeferredData();
+}
+
+void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
+{
+    std::lock_guard<std::mutex> guard(slotsLock);
+    void *context = current_gl_context();
+    InterleavedFormat f;
+    void *held;
+    // GL points the vertex array past the components before it.
+    if (!interleaved_format(format, &f) || !d.data ||
+        (held_pointer(DEFERRED_VERTEX, &held) && held != static_cast<char *>(d.data) + f.vertexOffset)) {
+        drop(env, d);
+        return;
     }
+    // The arrays the format does not set keep their pointers, and their storage.
+    set_slot(env, SlotKey(context, DEFERRED_VERTEX, 0), d.buffer);
+    if (f.normal)
+        set_slot(env, SlotKey(context, DEFERRED_NORMAL, 0), d.buffer);
+    if (f.color)
+        set_slot(env, SlotKey(context, DEFERRED_COLOR, 0), d.buffer);
+    if (f.texcoord)
+        set_slot(env, SlotKey(context, DEFERRED_TEXCOORD, texture_unit()), d.buffer);
     d = DeferredData();
 }
 

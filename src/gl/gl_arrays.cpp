@@ -25,6 +25,10 @@ bool ArrayTable::fetch(JNIEnv *env, jobjectArray outer)
     if (!outer)
         return true;
     jsize n = env->GetArrayLength(outer);
+    // Every inner reference stays live until the table is gone; the VM
+    // promises room for only 16 of them.
+    if (env->EnsureLocalCapacity(n) != JNI_OK)
+        return false;
     if (n > kInline) {
         refs_ = static_cast<jarray *>(calloc(static_cast<size_t>(n), sizeof(jarray)));
         ptrs_ = static_cast<void **>(calloc(static_cast<size_t>(n), sizeof(void *)));

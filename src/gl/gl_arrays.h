@@ -52,6 +52,9 @@ public:
     void release(JNIEnv *env);
     // The table GL receives: null for a null outer array.
     void **addresses() { return outer_ ? ptrs_ : nullptr; }
+    jsize count() const { return count_; }
+    // An inner array as fetched; null for a null element.
+    jarray array(jsize i) const { return refs_[i]; }
 
 private:
     enum { kInline = 16 };

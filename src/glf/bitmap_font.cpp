@@ -75,9 +75,27 @@ int load(const unsigned char *data, size_t size)
     int id = 0;
     while (id < GLF_MAX_FONTS && bfonts[id].inUse)
         id++;
-    if (id == GLF_MAX_FONTS) {
-        free(pixels);
-        free(mask);
+    // Room beyond the one name: some recorders and drivers write more.
+    GLuint names[2][2] = {{0, 0}, {0, 0}};
+    if (id < GLF_MAX_FONTS) {
+        GLF_CALL(glGenTextures, 1, names[0]);
+        GLF_CALL(glGenTextures, 1, names[1]);
+    }
+    GLuint listBase = 0;
+    if (names[0][0] && names[1][0]) {
+        GLF_CALL(glPixelStorei, GLF_GL_UNPACK_ALIGNMENT, 1);
+        upload(names[0][0], X, Y, pixels);
+        upload(names[1][0], X, Y, mask);
+        listBase = disp__glGenLists ? disp__glGenLists(256) : 0;
+    }
+    free(pixels);
+    free(mask);
+    // Without a current context GL hands out no names: lists from 0 would be
+    // the caller's own, drawn and later deleted as the font's.
+    if (!listBase) {
+        for (GLuint *name : names)
+            if (name[0])
+                GLF_CALL(glDeleteTextures, 1, name);
         free(widths);
         return -1;
     }
@@ -85,18 +103,9 @@ int load(const unsigned char *data, size_t size)
     f.inUse = 1;
     currentBFont = id;
     f.widths = widths;
-    // Room beyond the one name: some recorders and drivers write more.
-    GLuint names[2][2] = {{0, 0}, {0, 0}};
-    GLF_CALL(glGenTextures, 1, names[0]);
-    GLF_CALL(glGenTextures, 1, names[1]);
     f.glyphTexture = names[0][0];
     f.maskTexture = names[1][0];
-    GLF_CALL(glPixelStorei, GLF_GL_UNPACK_ALIGNMENT, 1);
-    upload(f.glyphTexture, X, Y, pixels);
-    upload(f.maskTexture, X, Y, mask);
-    free(pixels);
-    free(mask);
-    f.listBase = disp__glGenLists ? disp__glGenLists(256) : 0;
+    f.listBase = listBase;
     for (int i = 0; i < 256; i++) {
         float u = rect[i][0], v = rect[i][1], w = rect[i][2], h = rect[i][3];
         GLF_CALL(glNewList, f.listBase + i, GLF_GL_COMPILE);
@@ -154,37 +163,47 @@ int glfLoadBFontFromMemory(const unsigned char *data, size_t size)
     return data ? load(data, size) : -1;
 }
 
-int glfLoadBFont(FILE *stream)
+unsigned char *glf_read_bfont_file(FILE *stream, size_t *size)
 {
     if (!stream)
-        return -1;
+        return nullptr;
     unsigned char magic[3];
     if (fread(magic, 1, 3, stream) != 3 || memcmp(magic, "BMF", 3) != 0)
-        return -1;
-    size_t cap = 1 << 16, size = 3;
+        return nullptr;
+    size_t cap = 1 << 16;
+    *size = 3;
     unsigned char *data = static_cast<unsigned char *>(malloc(cap));
     if (!data)
-        return -1;
+        return nullptr;
     memcpy(data, magic, 3);
     for (;;) {
-        if (size == cap) {
+        if (*size == cap) {
             if (cap >= kMaxFileSize) {
                 free(data);
-                return -1;
+                return nullptr;
             }
             unsigned char *bigger = static_cast<unsigned char *>(realloc(data, cap * 2));
             if (!bigger) {
                 free(data);
-                return -1;
+                return nullptr;
             }
             data = bigger;
             cap *= 2;
         }
-        size_t got = fread(data + size, 1, cap - size, stream);
-        size += got;
+        size_t got = fread(data + *size, 1, cap - *size, stream);
+        *size += got;
         if (got == 0)
             break;
     }
+    return data;
+}
+
+int glfLoadBFont(FILE *stream)
+{
+    size_t size = 0;
+    unsigned char *data = glf_read_bfont_file(stream, &size);
+    if (!data)
+        return -1;
     int id = load(data, size);
     free(data);
     return id;

@@ -27,6 +27,10 @@ inline float glf_le_float(const unsigned char *b)
     return f;
 }
 
+// The whole of a bitmap font file from a stream (magic checked), on the heap;
+// null when it is not one or does not fit in memory.
+unsigned char *glf_read_bfont_file(FILE *stream, size_t *size);
+
 extern VectorFont *glf_fonts[GLF_MAX_FONTS];
 extern int glf_current_font;
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "glf/glf.h"
+#include "glf/glf_internal.h"
 #include "jni/jnitools.h"
 #include "util/tmpfile.h"
 
@@ -49,6 +50,30 @@ jint load(jlong handle, int (*loader)(FILE *))
     return l.id;
 }
 
+struct FileBytes {
+    unsigned char *data;
+    size_t size;
+};
+
+void read_bfont(FILE *f, void *ctx)
+{
+    FileBytes *b = static_cast<FileBytes *>(ctx);
+    b->data = glf_read_bfont_file(f, &b->size);
+}
+
+// Only the stream's reads hold the temporary files; the textures and lists
+// are made after.
+jint load_bfont(jlong handle)
+{
+    FileBytes b{nullptr, 0};
+    tmpfile_with_stream(handle, read_bfont, &b);
+    if (!b.data)
+        return -1;
+    int id = glfLoadBFontFromMemory(b.data, b.size);
+    free(b.data);
+    return id;
+}
+
 void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0, jfloatArray a1, jfloatArray a2,
             jfloatArray a3)
 {
@@ -61,9 +86,18 @@ void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0,
         if (a && env->GetArrayLength(a) < 1)
             a = nullptr;
     jfloat *elements[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; i < 4; i++)
-        if (arrays[i])
-            elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], nullptr));
+    for (int i = 0; i < 4; i++) {
+        if (!arrays[i])
+            continue;
+        elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], nullptr));
+        if (!elements[i]) {  // the VM's exception is pending: no further JNI call but the releases
+            for (int k = 0; k < i; k++)
+                if (elements[k])
+                    env->ReleasePrimitiveArrayCritical(arrays[k], elements[k], JNI_ABORT);
+            free(text);
+            return;
+        }
+    }
     if (explicitFont)
         glfGetStringBoundsF(font, text, elements[0], elements[1], elements[2], elements[3]);
     else
@@ -165,7 +199,7 @@ GLF_JNI_FONT_STRING(glfDraw3DWiredStringF)
 GLF_JNI_FONT_STRING(glfDraw3DSolidStringF)
 
 GLF_JNI(jint, glfLoadFontNative)(JNIEnv *, jclass, jlong stream) { return load(stream, glfLoadFont); }
-GLF_JNI(jint, glfLoadBFontNative)(JNIEnv *, jclass, jlong stream) { return load(stream, glfLoadBFont); }
+GLF_JNI(jint, glfLoadBFontNative)(JNIEnv *, jclass, jlong stream) { return load_bfont(stream); }
 
 GLF_JNI(void, glfPrint)(JNIEnv *env, jclass, jstring s, jint length)
 {

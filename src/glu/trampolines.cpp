@@ -324,7 +324,7 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_ERROR(GLenum error)
 }
 
 // The tessellator's error kind has the same value: one function.
-#if defined(_WIN32)
+#if defined(TAVORO_STDCALL_NAMES)
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR(GLenum error) __attribute__((alias("cbf_GLU_ERROR@4")));
 #else
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR(GLenum error) __attribute__((alias("cbf_GLU_ERROR")));

@@ -5,16 +5,18 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+
 #include "jni/jni_arrays.h"
 
 namespace {
 
-bool initialised;
-jmethodID getBytes;
+// Natives on several threads look it up at once: each finds the same ID.
+std::atomic<jmethodID> getBytes;
 
 bool init(JNIEnv *env)
 {
-    if (initialised)
+    if (getBytes.load(std::memory_order_acquire))
         return true;
     // No JNI calls while an exception is pending; the next call retries.
     if (env->ExceptionCheck())
@@ -26,8 +28,7 @@ bool init(JNIEnv *env)
     env->DeleteLocalRef(string);
     if (!m)
         return false;
-    getBytes = m;
-    initialised = true;
+    getBytes.store(m, std::memory_order_release);
     return true;
 }
 
@@ -144,7 +145,8 @@ TAVORO_EXPORT char *jnitoolsGetJavaString(JNIEnv *env, jstring string)
 {
     if (!init(env) || !string)
         return nullptr;
-    jbyteArray bytes = static_cast<jbyteArray>(env->CallObjectMethod(string, getBytes));
+    jmethodID m = getBytes.load(std::memory_order_acquire);
+    jbyteArray bytes = static_cast<jbyteArray>(env->CallObjectMethod(string, m));
     jthrowable failure = env->ExceptionOccurred();
     if (failure) {
         env->DeleteLocalRef(failure);

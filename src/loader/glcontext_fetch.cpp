@@ -7,16 +7,18 @@
 namespace {
 // Copies a Java name into a library-name buffer: at most 798 bytes, the rest
 // of those zero, byte 799 zero.  A null string leaves the buffer as it was.
-void copy_name(JNIEnv *env, jstring name, char *buffer)
+// False, with the VM's exception pending, when the characters cannot be had.
+bool copy_name(JNIEnv *env, jstring name, char *buffer)
 {
     if (!name)
-        return;
+        return true;
     const char *chars = env->GetStringUTFChars(name, nullptr);
     if (!chars)
-        return;
+        return false;
     strncpy(buffer, chars, LIB_NAME_SIZE - 2);
     buffer[LIB_NAME_SIZE - 1] = 0;
     env->ReleaseStringUTFChars(name, chars);
+    return true;
 }
 
 int flag(jboolean b)
@@ -31,10 +33,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoFetchGLFunctions0(JNIEnv *en
                                                                      jstring gluName, jboolean force,
                                                                      jboolean refetch, jboolean verbose)
 {
-    if (!refetch) {
-        copy_name(env, glName, libGLName);
-        copy_name(env, gluName, libGLUName);
-    }
+    if (!refetch && (!copy_name(env, glName, libGLName) || !copy_name(env, gluName, libGLUName)))
+        return JNI_FALSE;
     fetch_GL_FUNCS(libGLName, libGLUName, flag(force), flag(refetch), flag(verbose));
     return JNI_TRUE;
 }

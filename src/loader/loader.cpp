@@ -53,9 +53,10 @@ TAVORO_EXPORT int loadGLLibrary(const char *glName, const char *gluName, int ver
         if (verbose)
             log_print(LOG_OUT, LOG_NO_FLUSH, "GLTOOL: using env's GLTOOL_USE_GLULIB = %s\n", envGLU);
     }
-    if (libGLHandle)
-        return 1;
-    libGLHandle = LoadLibraryA(glName);
+    // A GL library kept from a call whose GLU load failed is not loaded
+    // again; the GLU library is tried again, so that 1 always means both.
+    if (!libGLHandle)
+        libGLHandle = LoadLibraryA(glName);
     libGLUHandle = LoadLibraryA(gluName);
     if (!libGLHandle) {
         log_print(LOG_OUT, LOG_FLUSH_ALL, "GLERROR: cannot access OpenGL library %s\n", glName);

@@ -18,6 +18,12 @@ template <typename To, typename From> inline To platform_symbol_cast(From from)
 
 #if defined(_WIN32)
 #  include <windows.h>
+// 32-bit Windows decorates a stdcall symbol with its argument bytes (name@N),
+// which an alias by plain name cannot reach; x86-64 Windows has one calling
+// convention and plain symbol names, as Linux has.
+#  if !defined(_WIN64)
+#    define TAVORO_STDCALL_NAMES
+#  endif
 #else
 #include <stdint.h>
 

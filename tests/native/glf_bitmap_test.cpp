@@ -251,7 +251,14 @@ TEST(GlfBitmap, LoadFailures)
     }
     EXPECT_EQ(fake().call_count(), 0);
     EXPECT_EQ(glfGetCurrentBFont(), -1);
+    // GL hands out no lists (no context is current): nothing is kept, and
+    // the textures go back.
+    EXPECT_EQ(load(good), -1);
+    EXPECT_EQ(fake().calls_of("glDeleteTextures").size(), 2u);
+    EXPECT_EQ(fake().calls_of("glNewList").size(), 0u);
+    EXPECT_EQ(glfGetCurrentBFont(), -1);
     // Through a stream, which must stand at the file's start.
+    fake().set_result("glGenLists", 1);
     FILE *f = tmpfile();
     fwrite(good.data(), 1, good.size(), f);
     rewind(f);
@@ -264,6 +271,7 @@ TEST(GlfBitmap, FullTableReadsTheFileAndKeepsTheCurrentFont)
 {
     fetch_from_fake();
     glfInit();
+    fake().set_result("glGenLists", 1);
     Bytes b = bmf(sgi_verbatim(2, 2, 1));
     for (int i = 0; i < 256; i++)
         ASSERT_EQ(load(b), i);
@@ -292,6 +300,7 @@ TEST(GlfBitmap, BeginAndEndBracket)
     fake().reset();
     EXPECT_EQ(glfBeginBFont(0), -1);
     EXPECT_EQ(fake().call_count(), 0);
+    fake().set_result("glGenLists", 1);
     ASSERT_EQ(load(bmf(sgi_verbatim(2, 2, 1))), 0);
     fake().reset();
     EXPECT_EQ(glfBeginBFont(0), 0);

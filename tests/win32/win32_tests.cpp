@@ -1,6 +1,7 @@
-// Native tests of a Win32 build of the library, driven through its exported
-// functions (there is no Windows JVM to call the JNI natives).  Runs under
-// 32-bit Wine on Xvfb with Wine's OPENGL32.DLL and GLU32.DLL.
+// Native tests of a Windows build of the library, 32- or 64-bit, driven
+// through its exported functions (there is no Windows JVM to call the JNI
+// natives).  Runs under Wine of the same width on Xvfb with Wine's
+// OPENGL32.DLL and GLU32.DLL.
 //
 //     tavoro_win32_tests.exe LIBRARY.dll [TEST]
 //
@@ -303,16 +304,21 @@ void test_load_failures()
         CHECK_EQ(load("NOSUCHGL.DLL", "GLU32.DLL", 0), 0);
         CHECK_STR(out.end(), "GLERROR: cannot access OpenGL library NOSUCHGL.DLL\n");
     }
+    int method = 77;
     {
-        // GL loads, GLU does not: 0 now, then the GL-only state answers 1.
+        // GL loads, GLU does not: 0 each time, GLU tried again each time, and
+        // no lookup meanwhile.
         Capture out(1);
         CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 0);
-        CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 1);
-        CHECK_STR(out.end(), "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n");
+        CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 0);
+        CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "NOSUCHGLU.DLL", "gluNewQuadric", &method, 0) == nullptr);
+        CHECK_STR(out.end(), "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n"
+                             "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n"
+                             "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n");
     }
-    int method = 77;
-    CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "NOSUCHGLU.DLL", "gluNewQuadric", &method, 0) == nullptr);
-    CHECK_EQ(method, 3);
+    CHECK_EQ(method, 77);
+    // Then both load.
+    CHECK_EQ(load("OPENGL32.DLL", "GLU32.DLL", 0), 1);
     FN(unloadGLLibrary)();
     // A lookup that cannot load the libraries leaves the method alone.
     Capture out(1);
@@ -760,6 +766,25 @@ void test_gl_error_reports()
     DeleteObject(bitmap);
 }
 
+// ---- JAWT ------------------------------------------------------------------------
+
+// The JDK's jawt.dll names its entry point by the width's convention
+// (_JAWT_GetAWT@8 on 32-bit Windows, JAWT_GetAWT on x86-64); fake_jawt.dll
+// next to this program exports it the same way.
+void test_jawt_entry()
+{
+    auto init = FN(jawt_init);
+    {
+        Capture out(1);
+        CHECK_EQ(init("fake_jawt.dll"), JNI_TRUE);
+        CHECK_STR(out.end(), "");
+    }
+    Capture out(1);
+    CHECK_EQ(init("kernel32.dll"), JNI_FALSE);
+    CHECK_EQ(init("nosuch_jawt.dll"), JNI_FALSE);
+    CHECK_STR(out.end(), "  jawt_init: GetProcAddress failed\n  jawt_init: LoadLibrary failed\n");
+}
+
 // ---- GLU callback registry and trampolines -------------------------------------
 
 int tess_vertices;
@@ -800,7 +825,7 @@ void test_callback_registry()
     GL(gluTessEndContour)(t);
     GL(gluTessEndPolygon)(t);
     CHECK_EQ(tess_vertices, 6);  // two triangles, with edge flags
-    // The vertex trampoline too, called by GLU with the stdcall convention.
+    // The vertex trampoline too, called by GLU with GL's calling convention.
     GL(gluTessCallback)(t, GLU_TESS_VERTEX, (_GLUfuncptr)FN(cbf_GLU_TESS_VERTEX));
     GL(gluTessBeginPolygon)(t, nullptr);
     GL(gluTessBeginContour)(t);
@@ -839,6 +864,7 @@ struct Test {
     {"window_context_without_dc", test_window_context_without_dc},
     {"shared_lists", test_shared_lists},
     {"gl_error_reports", test_gl_error_reports},
+    {"jawt_entry", test_jawt_entry},
     {"callback_registry", test_callback_registry},
 };
 
