@@ -72,11 +72,28 @@ def provider_files(entries):
 # ---- GL natives -------------------------------------------------------------
 
 def jni_params(e):
-    uses_env = C.java_result(e) == 'String' or 'render_mode' in e.extras
+    uses_env = C.java_result(e) == 'String' or 'render_mode' in e.extras or 'draw' in e.extras
     out = ['JNIEnv *env' if uses_env else 'JNIEnv *', 'jobject']
     for (jt, _), p in zip(C.java_params(e), e.plist):
         out.append('%s %s' % (C.JNI_OF_JAVA[jt], cname(p.name)))
     return ', '.join(out)
+
+
+def draw_check(e, argument):
+    """A draw's check of the kept vertex arrays it reads, by its parameters
+    (argument: a parameter's name -> the expression GL gets for it)."""
+    ps = {p.name: p for p in e.plist}
+    if 'i' in ps:
+        helper, names = 'draw_element', ('i',)
+    elif 'indices' in ps:
+        two = ps['indices'].depth == 2
+        helper = 'draw_index_lists' if two else 'draw_indices'
+        names = ('count', 'type', 'indices', 'primcount') if two else ('count', 'type', 'indices')
+    elif ps['first'].is_pointer:
+        helper, names = 'draw_ranges', ('first', 'count', 'primcount')
+    else:
+        helper, names = 'draw_range', ('first', 'count')
+    return '%s(refusal, "%s", %s)' % (helper, e.name, ', '.join(argument(n) for n in names))
 
 
 def scalar_native(e):
@@ -84,7 +101,10 @@ def scalar_native(e):
     jr = C.java_result(e)
     head = 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)\n{\n    auto fn = disp__%s;\n' % (
         'jstring' if jr == 'String' else C.JNI_OF_JAVA[jr], e.name, jni_params(e), e.name)
-    if jr == 'void':
+    if 'draw' in e.extras:
+        body = ('    DrawRefusal refusal;\n    if (fn && (%s || refuse_draw(env, refusal)))\n        fn(%s);\n'
+                % (draw_check(e, cname), args))
+    elif jr == 'void':
         body = '    if (fn)\n        fn(%s);\n' % args
     elif jr == 'String':
         body = '    return gl_string_result(env, fn ? fn(%s) : nullptr);\n' % args
@@ -220,6 +240,14 @@ def pinned_body(e):
             return L.gl_argument(p, cname)
         return 't_%s.addresses()' % cname(p.name) if p.depth == 2 else 'p_' + cname(p.name)
     args = ', '.join(argument(p) for p in ps)
+    if 'draw' in e.extras:
+        by_name = {p.name: p for p in ps}
+        lines.append('    DrawRefusal refusal;')
+        lines.append('    if (!%s) {' % draw_check(e, lambda n: argument(by_name[n])))
+        lines += ['        ' + release(p) for p in pinned]
+        lines.append('        refuse_draw(env, refusal);')
+        lines.append('        return%s;' % neutral(e))
+        lines.append('    }')
     if jr == 'void':
         lines.append('    fn(%s);' % args)
     else:

@@ -32,7 +32,8 @@ CHECKS = {'array_fits', 'bytes_fit', 'check', 'read', 'mark', 'write', 'data', '
 SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
-EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}}
+EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'},
+               'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw'}}
 STRING_CALLS = {'gl_string_result'}
 FIXED_TEXT = {'getNativeVendor', 'getNativeVersion'}
 OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
@@ -58,7 +59,8 @@ def gl_expected(entries):
             special |= STRING_CALLS
         outliving = e.keeps != '-' or any(p.depth == 2 for p in e.plist if p.is_array)
         if special:
-            kinds[name], allowed[name] = 'other', SCALAR | special
+            shape = SCALAR if e.arrays == '-' else ARRAY | CHECKS | (OUTLIVING if outliving else set())
+            kinds[name], allowed[name] = 'other', shape | special
         elif outliving:
             kinds[name], allowed[name] = 'other', ARRAY | CHECKS | OUTLIVING
         elif e.arrays != '-':
@@ -113,8 +115,8 @@ def check_gl(entries, text):
     counts = {k: sum(1 for v in kinds.values() if v == k) for k in ('scalar', 'array', 'other')}
     # The figures of the catalogue as it stands: a rule that silently stops
     # matching changes them.
-    if (counts['scalar'], counts['array'], counts['other']) != (456, 479, 49):
-        failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 456, 479, 49' % counts)
+    if (counts['scalar'], counts['array'], counts['other']) != (452, 474, 58):
+        failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 452, 474, 58' % counts)
     if (seen['scalar'], seen['array']) != (counts['scalar'], counts['array']):
         failures.append('GL natives: %d call only their entry and %d pin around it, not %d and %d' % (
             seen['scalar'], seen['array'], counts['scalar'], counts['array']))

@@ -245,3 +245,152 @@ TEST_F(GLLengthsMesa, NullWhereGlReadsIsRefusedAndAllowedWhereGlGivesItAMeaning)
     EXPECT_EQ(disp__glGetError(), 0u);
 }
 }  // namespace
+
+// ---- draws from kept vertex arrays ------------------------------------------
+extern "C" {
+void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glColorPointer__III_3B(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glTexCoordPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(JNIEnv *, jobject, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glEnableClientState(JNIEnv *, jobject, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glDisableClientState(JNIEnv *, jobject, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glClientActiveTexture(JNIEnv *, jobject, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glDrawArrays(JNIEnv *, jobject, jint, jint, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glArrayElement(JNIEnv *, jobject, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glBegin(JNIEnv *, jobject, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glEnd(JNIEnv *, jobject);
+void JNICALL Java_tavoro_GLFuncZekJNI_glDrawElements__III_3B(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glDrawRangeElements__IIIII_3S(JNIEnv *, jobject, jint, jint, jint, jint, jint,
+                                                                   jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(JNIEnv *, jobject, jint, jintArray, jintArray, jint);
+}
+
+namespace {
+enum : jint {
+    GL_POINTS = 0,
+    GL_FLOAT = 0x1406,
+    GL_VERTEX_ARRAY = 0x8074,
+    GL_COLOR_ARRAY = 0x8076,
+    GL_TEXTURE_COORD_ARRAY = 0x8078,
+    GL_TEXTURE0 = 0x84C0,
+    GL_CLIENT_ACTIVE_TEXTURE = 0x84E1,
+    GL_C4UB_V3F = 0x2A23,
+};
+
+jbyteArray bytes(JNIEnv *env, std::vector<jbyte> v)
+{
+    jbyteArray a = env->NewByteArray(jsize(v.size()));
+    env->SetByteArrayRegion(a, 0, jsize(v.size()), v.data());
+    return a;
+}
+
+jintArray ints(JNIEnv *env, std::vector<jint> v)
+{
+    jintArray a = env->NewIntArray(jsize(v.size()));
+    env->SetIntArrayRegion(a, 0, jsize(v.size()), v.data());
+    return a;
+}
+
+class KeptDraws : public GLLengthsMesa {
+protected:
+    JNIEnv *env = nullptr;
+    void SetUp() override
+    {
+        GLLengthsMesa::SetUp();
+        env = test_env();
+        capture_start();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(disp__glGetError(), 0u);
+        auto out = capture_end();
+        EXPECT_EQ(out.first + out.second, "") << "the JVM or the library printed";
+        GLLengthsMesa::TearDown();
+    }
+    // Three vertices of three floats.
+    void three_vertices()
+    {
+        Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(env, nullptr, 3, GL_FLOAT, 0, env->NewFloatArray(9));
+        Java_tavoro_GLFuncZekJNI_glEnableClientState(env, nullptr, GL_VERTEX_ARRAY);
+    }
+    std::string refused() { return exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"); }
+    void expect_drawn(const char *what)
+    {
+        EXPECT_FALSE(env->ExceptionCheck()) << what << ": " << exception_message(env, "java/lang/Throwable");
+    }
+};
+
+TEST_F(KeptDraws, EachDrawIsRefusedPastTheKeptArrayAndDrawsWithinIt)
+{
+    three_vertices();
+    const char *pastVertex = "vertex array needs 48 bytes, has 36";
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 1, 3);
+    EXPECT_EQ(refused(), std::string("glDrawArrays: ") + pastVertex);
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, 3);
+    expect_drawn("glDrawArrays");
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, -1, 2);
+    EXPECT_EQ(refused(), "glDrawArrays: vertex -1 is below 0");
+
+    Java_tavoro_GLFuncZekJNI_glDrawElements__III_3B(env, nullptr, GL_POINTS, 3, GL_UNSIGNED_BYTE, bytes(env, {0, 3, 1}));
+    EXPECT_EQ(refused(), std::string("glDrawElements: ") + pastVertex);
+    Java_tavoro_GLFuncZekJNI_glDrawElements__III_3B(env, nullptr, GL_POINTS, 3, GL_UNSIGNED_BYTE, bytes(env, {2, 0, 1}));
+    expect_drawn("glDrawElements");
+
+    // The range promises vertices 0 to 2; the indices say otherwise.
+    jshortArray indices = env->NewShortArray(2);
+    const jshort values[2] = {0, 3};
+    env->SetShortArrayRegion(indices, 0, 2, values);
+    Java_tavoro_GLFuncZekJNI_glDrawRangeElements__IIIII_3S(env, nullptr, GL_POINTS, 0, 2, 2, GL_UNSIGNED_SHORT, indices);
+    EXPECT_EQ(refused(), std::string("glDrawRangeElements: ") + pastVertex);
+
+    Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(env, nullptr, GL_POINTS, ints(env, {0, 1}), ints(env, {3, 3}), 2);
+    EXPECT_EQ(refused(), std::string("glMultiDrawArraysEXT: ") + pastVertex);
+    Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(env, nullptr, GL_POINTS, ints(env, {0, 1}), ints(env, {3, 2}), 2);
+    expect_drawn("glMultiDrawArraysEXT");
+
+    // Between glBegin and glEnd GL answers no queries: the check uses what
+    // GL said when the array was set.
+    Java_tavoro_GLFuncZekJNI_glBegin(env, nullptr, GL_POINTS);
+    Java_tavoro_GLFuncZekJNI_glArrayElement(env, nullptr, 2);
+    expect_drawn("glArrayElement");
+    Java_tavoro_GLFuncZekJNI_glArrayElement(env, nullptr, 3);
+    EXPECT_EQ(refused(), std::string("glArrayElement: ") + pastVertex);
+    Java_tavoro_GLFuncZekJNI_glEnd(env, nullptr);
+}
+
+TEST_F(KeptDraws, OnlyEnabledArraysCountOnTheirOwnTextureUnit)
+{
+    three_vertices();
+    // One colour, kept but disabled, limits nothing until it is enabled.
+    Java_tavoro_GLFuncZekJNI_glColorPointer__III_3B(env, nullptr, 4, GL_UNSIGNED_BYTE, 0, env->NewByteArray(4));
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, 3);
+    expect_drawn("disabled colour");
+    Java_tavoro_GLFuncZekJNI_glEnableClientState(env, nullptr, GL_COLOR_ARRAY);
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, 3);
+    EXPECT_EQ(refused(), "glDrawArrays: color array needs 12 bytes, has 4");
+    Java_tavoro_GLFuncZekJNI_glDisableClientState(env, nullptr, GL_COLOR_ARRAY);
+
+    // One texture coordinate on unit 1, drawn while unit 0 is the client's.
+    Java_tavoro_GLFuncZekJNI_glClientActiveTexture(env, nullptr, GL_TEXTURE0 + 1);
+    Java_tavoro_GLFuncZekJNI_glTexCoordPointer__III_3F(env, nullptr, 2, GL_FLOAT, 0, env->NewFloatArray(2));
+    Java_tavoro_GLFuncZekJNI_glEnableClientState(env, nullptr, GL_TEXTURE_COORD_ARRAY);
+    Java_tavoro_GLFuncZekJNI_glClientActiveTexture(env, nullptr, GL_TEXTURE0);
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, 1);
+    expect_drawn("one texture coordinate");
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, 3);
+    EXPECT_EQ(refused(), "glDrawArrays: texture coordinate array needs 24 bytes, has 8");
+    GLint active = 0;
+    disp__glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+}
+
+TEST_F(KeptDraws, InterleavedArraysAreCheckedWhereEachOneStarts)
+{
+    // Two vertices of 4 colour bytes then 3 floats, 16 bytes apart.
+    Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(env, nullptr, GL_C4UB_V3F, 0, env->NewByteArray(32));
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, 2);
+    expect_drawn("two interleaved vertices");
+    Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, 3);
+    EXPECT_EQ(refused(), "glDrawArrays: vertex array needs 44 bytes, has 28");
+}
+}  // namespace
