@@ -17,6 +17,12 @@ bool refuse_short(JNIEnv *env, const char *function, const char *argument, int64
 bool refuse_null(JNIEnv *env, const char *function, const char *argument);
 bool refuse_memory(JNIEnv *env);
 
+// An array that must be there whatever its length.
+inline bool present(JNIEnv *env, jarray a, const char *function, const char *argument)
+{
+    return a || refuse_null(env, function, argument);
+}
+
 // An array GL reads or writes `need` elements of.  A null array passes
 // where GL reads nothing or gives null a meaning (`nullable`).
 inline bool array_fits(JNIEnv *env, jarray a, int64_t need, bool nullable, const char *function,

@@ -103,6 +103,14 @@ int64_t map_components(GLenum target)
     return 0;
 }
 
+// Components of a NURBS point: an evaluator map's, or a trimming curve's.
+int64_t nurbs_components(GLenum type)
+{
+    if (type == 100210 || type == 100211)  // GLU_MAP1_TRIM_2, GLU_MAP1_TRIM_3
+        return type - 100208;
+    return map_components(type);
+}
+
 bool is_map2(GLenum target)
 {
     return (target >= 0x0DB0 && target <= 0x0DB8) || (target >= 0x8670 && target <= 0x867F);
@@ -299,4 +307,29 @@ int64_t program_string_nv_bytes(GLuint id)
     if (disp__glGetProgramivNV)
         disp__glGetProgramivNV(id, GL_PROGRAM_LENGTH_NV, &v);
     return nonneg(v);
+}
+
+int64_t nurbs_curve_count(int64_t knots, int64_t stride, int64_t order, GLenum type)
+{
+    const int64_t k = nurbs_components(type), points = knots - order;
+    if (!k || points < 1 || stride < 0)
+        return 0;
+    return (points - 1) * stride + k;
+}
+
+int64_t nurbs_surface_count(int64_t sKnots, int64_t tKnots, int64_t sStride, int64_t tStride, int64_t sOrder,
+                            int64_t tOrder, GLenum type)
+{
+    const int64_t k = nurbs_components(type), s = sKnots - sOrder, t = tKnots - tOrder;
+    if (!k || s < 1 || t < 1 || sStride < 0 || tStride < 0)
+        return 0;
+    return (s - 1) * sStride + (t - 1) * tStride + k;
+}
+
+int64_t pwl_count(int64_t count, int64_t stride, GLenum type)
+{
+    const int64_t k = nurbs_components(type);
+    if (!k || count < 1 || stride < 0)
+        return 0;
+    return (count - 1) * stride + k;
 }

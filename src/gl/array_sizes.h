@@ -52,3 +52,10 @@ int64_t nv_control_points_bytes(GLenum type, int64_t ustride, int64_t vstride, i
 // An NV evaluator map's order in u or v (GL_MAP_ATTRIB_U/V_ORDER_NV).
 int64_t nv_map_order(GLenum target, GLuint index, GLenum pname);
 int64_t program_string_nv_bytes(GLuint id);
+
+// GLU's NURBS: the control points of a curve or surface by knots, order and
+// stride, and a trimming curve's points, in floats.
+int64_t nurbs_curve_count(int64_t knots, int64_t stride, int64_t order, GLenum type);
+int64_t nurbs_surface_count(int64_t sKnots, int64_t tKnots, int64_t sStride, int64_t tStride, int64_t sOrder,
+                            int64_t tOrder, GLenum type);
+int64_t pwl_count(int64_t count, int64_t stride, GLenum type);

@@ -12,6 +12,7 @@
 #include "loader/generated/dispatch.h"
 #include "support/capture.h"
 #include "support/egl_context.h"
+#include "loader/loader.h"
 #include "support/jvm.h"
 
 extern "C" {
@@ -394,3 +395,166 @@ TEST_F(KeptDraws, InterleavedArraysAreCheckedWhereEachOneStarts)
     EXPECT_EQ(refused(), "glDrawArrays: vertex array needs 44 bytes, has 28");
 }
 }  // namespace
+
+// ---- GLU: images and NURBS ------------------------------------------------------
+extern "C" {
+jint JNICALL Java_tavoro_GLUFuncZekJNI_gluScaleImage__IIII_3BIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jarray,
+                                                                    jint, jint, jint, jarray);
+jint JNICALL Java_tavoro_GLUFuncZekJNI_gluBuild2DMipmaps__IIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
+                                                                    jarray);
+jint JNICALL Java_tavoro_GLUFuncZekJNI_gluBuild2DMipmaps__IIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
+                                                                    jarray);
+jlong JNICALL Java_tavoro_GLUFuncZekJNI_gluNewNurbsRenderer(JNIEnv *, jobject);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluDeleteNurbsRenderer(JNIEnv *, jobject, jlong);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluBeginCurve(JNIEnv *, jobject, jlong);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluEndCurve(JNIEnv *, jobject, jlong);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluBeginSurface(JNIEnv *, jobject, jlong);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluEndSurface(JNIEnv *, jobject, jlong);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluBeginTrim(JNIEnv *, jobject, jlong);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluEndTrim(JNIEnv *, jobject, jlong);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluNurbsCurve(JNIEnv *, jobject, jlong, jint, jfloatArray, jint, jfloatArray, jint,
+                                                     jint);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluNurbsSurface(JNIEnv *, jobject, jlong, jint, jfloatArray, jint, jfloatArray,
+                                                       jint, jint, jfloatArray, jint, jint, jint);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluPwlCurve(JNIEnv *, jobject, jlong, jint, jfloatArray, jint, jint);
+void JNICALL Java_tavoro_GLUFuncZekJNI_gluLoadSamplingMatrices(JNIEnv *, jobject, jlong, jfloatArray, jfloatArray,
+                                                               jintArray);
+}
+
+namespace {
+enum : jint {
+    GL_MAP2_VERTEX_3 = 0x0DB7,
+    GLU_MAP1_TRIM_2 = 100210,
+};
+
+#define GLU(name) Java_tavoro_GLUFuncZekJNI_##name
+
+jfloatArray floats(JNIEnv *env, std::vector<jfloat> v)
+{
+    jfloatArray a = env->NewFloatArray(jsize(v.size()));
+    env->SetFloatArrayRegion(a, 0, jsize(v.size()), v.data());
+    return a;
+}
+
+// A call between a NURBS renderer's begin and end natives; the exception of
+// the call in between, if any, stays pending after the end.
+void between(JNIEnv *env, void (*begin)(JNIEnv *, jobject, jlong), void (*end)(JNIEnv *, jobject, jlong),
+             const std::function<void(jlong)> &call)
+{
+    jlong nurb = GLU(gluNewNurbsRenderer)(env, nullptr);
+    begin(env, nullptr, nurb);
+    call(nurb);
+    jthrowable t = env->ExceptionOccurred();
+    env->ExceptionClear();
+    end(env, nullptr, nurb);
+    GLU(gluDeleteNurbsRenderer)(env, nullptr, nurb);
+    if (t)
+        env->Throw(t);
+}
+
+const std::vector<jfloat> kKnots8 = {0, 0, 0, 0, 1, 1, 1, 1};
+
+// A 4x4 surface of cubic patches with a square trimming loop of points.
+void trimmed_surface(JNIEnv *env, jlong nurb, jfloatArray loop)
+{
+    GLU(gluNurbsSurface)(env, nullptr, nurb, 8, floats(env, kKnots8), 8, floats(env, kKnots8), 3, 12,
+                         env->NewFloatArray(48), 4, 4, GL_MAP2_VERTEX_3);
+    GLU(gluBeginTrim)(env, nullptr, nurb);
+    GLU(gluPwlCurve)(env, nullptr, nurb, 5, loop, 2, GLU_MAP1_TRIM_2);
+    jthrowable t = env->ExceptionOccurred();
+    env->ExceptionClear();
+    GLU(gluEndTrim)(env, nullptr, nurb);
+    if (t)
+        env->Throw(t);
+}
+
+TEST_F(GLLengthsMesa, GluImagesAndNurbsRefuseAShortArrayAndTakeAnExactOne)
+{
+    std::vector<Case> cases = {
+        // 3x3 RGB in at alignment 4 is 33 bytes; 2x2 RGB out is 14.
+        {"GLU image in", 'B', 33, "gluScaleImage: dataIn needs 33 bytes, has 32",
+         [](JNIEnv *env, jarray a) {
+             GLU(gluScaleImage__IIII_3BIII_3B)(env, nullptr, GL_RGB, 3, 3, GL_UNSIGNED_BYTE, a, 2, 2, GL_UNSIGNED_BYTE,
+                                               env->NewByteArray(14));
+         },
+         [] {
+             pixel_store(GL_UNPACK_ALIGNMENT, 4);
+             pixel_store(GL_PACK_ALIGNMENT, 4);
+             pixel_store(GL_PACK_ROW_LENGTH, 0);
+         }},
+        {"GLU image out", 'B', 14, "gluScaleImage: dataOut needs 14 bytes, has 13",
+         [](JNIEnv *env, jarray a) {
+             GLU(gluScaleImage__IIII_3BIII_3B)(env, nullptr, GL_RGB, 3, 3, GL_UNSIGNED_BYTE, env->NewByteArray(33), 2, 2,
+                                               GL_UNSIGNED_BYTE, a);
+         }},
+        {"GLU mipmaps", 'B', 32, "gluBuild2DMipmaps: data needs 32 bytes, has 31",
+         [](JNIEnv *env, jarray a) {
+             GLU(gluBuild2DMipmaps__IIIIII_3B)(env, nullptr, GL_TEXTURE_2D, GL_RGBA, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, a);
+         }},
+        {"GLU mipmaps, int overload counted in bytes", 'I', 8, "gluBuild2DMipmaps: data needs 32 bytes, has 28",
+         [](JNIEnv *env, jarray a) {
+             GLU(gluBuild2DMipmaps__IIIIII_3I)(env, nullptr, GL_TEXTURE_2D, GL_RGBA, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, a);
+         }},
+        {"NURBS knots", 'F', 8, "gluNurbsCurve: knots needs 8 elements, has 7",
+         [](JNIEnv *env, jarray a) {
+             between(env, GLU(gluBeginCurve), GLU(gluEndCurve), [&](jlong nurb) {
+                 GLU(gluNurbsCurve)(env, nullptr, nurb, 8, static_cast<jfloatArray>(a), 3, env->NewFloatArray(12), 4,
+                                    GL_MAP1_VERTEX_3);
+             });
+         }},
+        // Four points of three floats, five floats apart: the last starts at 15.
+        {"NURBS curve points by stride and order", 'F', 18, "gluNurbsCurve: control needs 18 elements, has 17",
+         [](JNIEnv *env, jarray a) {
+             between(env, GLU(gluBeginCurve), GLU(gluEndCurve), [&](jlong nurb) {
+                 GLU(gluNurbsCurve)(env, nullptr, nurb, 8, floats(env, kKnots8), 5, static_cast<jfloatArray>(a), 4,
+                                    GL_MAP1_VERTEX_3);
+             });
+         }},
+        // 4x4 points: the last starts at 3 * 12 + 3 * 3.
+        {"NURBS surface points", 'F', 48, "gluNurbsSurface: control needs 48 elements, has 47",
+         [](JNIEnv *env, jarray a) {
+             between(env, GLU(gluBeginSurface), GLU(gluEndSurface), [&](jlong nurb) {
+                 GLU(gluNurbsSurface)(env, nullptr, nurb, 8, floats(env, kKnots8), 8, floats(env, kKnots8), 3, 12,
+                                      static_cast<jfloatArray>(a), 4, 4, GL_MAP2_VERTEX_3);
+             });
+         }},
+        {"trimming curve", 'F', 10, "gluPwlCurve: data needs 10 elements, has 9",
+         [](JNIEnv *env, jarray a) {
+             between(env, GLU(gluBeginSurface), GLU(gluEndSurface),
+                     [&](jlong nurb) { trimmed_surface(env, nurb, static_cast<jfloatArray>(a)); });
+         }},
+        {"sampling matrices", 'I', 4, "gluLoadSamplingMatrices: view needs 4 elements, has 3",
+         [](JNIEnv *env, jarray a) {
+             jlong nurb = GLU(gluNewNurbsRenderer)(env, nullptr);
+             GLU(gluLoadSamplingMatrices)(env, nullptr, nurb, env->NewFloatArray(16), env->NewFloatArray(16),
+                                          static_cast<jintArray>(a));
+             jthrowable t = env->ExceptionOccurred();
+             env->ExceptionClear();
+             GLU(gluDeleteNurbsRenderer)(env, nullptr, nurb);
+             if (t)
+                 env->Throw(t);
+         }},
+    };
+    for (const Case &c : cases)
+        run(c);
+    JNIEnv *env = test_env();
+    GLU(gluBuild2DMipmaps__IIIIII_3B)(env, nullptr, GL_TEXTURE_2D, GL_RGBA, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    EXPECT_EQ(exception_message(env, "java/lang/NullPointerException"), "gluBuild2DMipmaps: data is null");
+}
+}  // namespace
+
+// GLU's image natives read the pixel-store state from GL: with no context
+// current they are refused instead of reading it from nowhere.
+TEST(GluContext, ImageNativesRefuseToRunWithoutACurrentContext)
+{
+    fetch_GL_FUNCS(libGLName, libGLUName, 0, 0, 0);
+    JNIEnv *env = test_env();
+    EXPECT_EQ(GLU(gluScaleImage__IIII_3BIII_3B)(env, nullptr, GL_RGB, 3, 3, GL_UNSIGNED_BYTE, env->NewByteArray(1), 300,
+                                                300, GL_UNSIGNED_BYTE, env->NewByteArray(1)),
+              0);
+    EXPECT_EQ(exception_message(env, "java/lang/IllegalStateException"), "gluScaleImage: no GL context is current");
+    EXPECT_EQ(GLU(gluBuild2DMipmaps__IIIIII_3B)(env, nullptr, GL_TEXTURE_2D, GL_RGBA, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                env->NewByteArray(32)),
+              0);
+    EXPECT_EQ(exception_message(env, "java/lang/IllegalStateException"), "gluBuild2DMipmaps: no GL context is current");
+}
