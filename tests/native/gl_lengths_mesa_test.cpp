@@ -299,6 +299,7 @@ protected:
     {
         GLLengthsMesa::SetUp();
         env = test_env();
+        env->PushLocalFrame(64);
         capture_start();
     }
     void TearDown() override
@@ -306,6 +307,7 @@ protected:
         EXPECT_EQ(disp__glGetError(), 0u);
         auto out = capture_end();
         EXPECT_EQ(out.first + out.second, "") << "the JVM or the library printed";
+        env->PopLocalFrame(nullptr);
         GLLengthsMesa::TearDown();
     }
     // Three vertices of three floats.
