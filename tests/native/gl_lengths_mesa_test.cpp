@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/generated/dispatch.h"
+#include "support/array_cases.h"
 #include "support/capture.h"
 #include "support/egl_context.h"
 #include "loader/loader.h"
@@ -67,35 +68,6 @@ struct Case {
     std::function<void()> setup = nullptr;
 };
 
-jarray make(JNIEnv *env, char letter, jsize n)
-{
-    switch (letter) {
-    case 'B': return env->NewByteArray(n);
-    case 'I': return env->NewIntArray(n);
-    default: return env->NewFloatArray(n);
-    }
-}
-
-std::string exception_message(JNIEnv *env, const char *klass)
-{
-    jthrowable t = env->ExceptionOccurred();
-    if (!t)
-        return "(none)";
-    env->ExceptionClear();
-    if (!env->IsInstanceOf(t, env->FindClass(klass)))
-        return "(another exception)";
-    jmethodID m = env->GetMethodID(env->FindClass("java/lang/Throwable"), "getMessage", "()Ljava/lang/String;");
-    auto s = static_cast<jstring>(env->CallObjectMethod(t, m));
-    if (env->ExceptionCheck() || !s) {
-        env->ExceptionClear();
-        return "(no message)";
-    }
-    const char *c = env->GetStringUTFChars(s, nullptr);
-    std::string out(c);
-    env->ReleaseStringUTFChars(s, c);
-    return out;
-}
-
 bool sentinel_intact(JNIEnv *env, jintArray sentinel)
 {
     jint v[kSentinel];
@@ -109,7 +81,7 @@ bool sentinel_intact(JNIEnv *env, jintArray sentinel)
 // The array under test and, right after it on the heap, a marked one.
 std::pair<jarray, jintArray> with_sentinel(JNIEnv *env, char letter, jsize n)
 {
-    jarray a = make(env, letter, n);
+    jarray a = new_array(env, letter, n);
     jintArray s = env->NewIntArray(kSentinel);
     std::vector<jint> marks(kSentinel, kMark);
     env->SetIntArrayRegion(s, 0, kSentinel, marks.data());

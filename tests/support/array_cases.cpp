@@ -98,7 +98,9 @@ int width(char letter)
     return letter == 'B' || letter == 'Z' ? 1 : letter == 'S' ? 2 : letter == 'I' || letter == 'F' ? 4 : 8;
 }
 
-jarray make(JNIEnv *env, char letter, jsize n)
+}  // namespace
+
+jarray new_array(JNIEnv *env, char letter, jsize n)
 {
     switch (letter) {
     case 'B': return env->NewByteArray(n);
@@ -111,6 +113,7 @@ jarray make(JNIEnv *env, char letter, jsize n)
     }
 }
 
+namespace {
 // Elements an array needs; an unchecked or empty one still gets room for
 // what the fake writes (8 bytes).
 jsize exact(const ArraySpec &s)
@@ -124,15 +127,17 @@ jsize exact(const ArraySpec &s)
 jarray make_spec(JNIEnv *env, const ArraySpec &s, jsize n)
 {
     if (s.depth == 1)
-        return make(env, s.letter, n);
-    jclass inner = env->GetObjectClass(make(env, s.letter, 1));
+        return new_array(env, s.letter, n);
+    jclass inner = env->GetObjectClass(new_array(env, s.letter, 1));
     jobjectArray outer = env->NewObjectArray(n, inner, nullptr);
     for (jsize i = 0; i < n; i++)
-        env->SetObjectArrayElement(outer, i, make(env, s.letter, 16));
+        env->SetObjectArrayElement(outer, i, new_array(env, s.letter, 16));
     return outer;
 }
 
-std::string pending_message(JNIEnv *env, const char *klass)
+}  // namespace
+
+std::string exception_message(JNIEnv *env, const char *klass)
 {
     jthrowable t = env->ExceptionOccurred();
     if (!t)
@@ -151,7 +156,6 @@ std::string pending_message(JNIEnv *env, const char *klass)
     env->ReleaseStringUTFChars(message, c);
     return s;
 }
-}  // namespace
 
 void check_lengths(const char *function, const char *self, std::initializer_list<ArraySpec> arrays,
                    void (*call)(JNIEnv *env, jarray *arrays))
@@ -193,7 +197,7 @@ void check_lengths(const char *function, const char *self, std::initializer_list
         }
         const std::string want = std::string(function) + ": " + s.name + " needs " + std::to_string(s.need) +
                                  (s.bytes ? " bytes, has " : " elements, has ") + std::to_string(have * w);
-        EXPECT_EQ(pending_message(env, "java/lang/ArrayIndexOutOfBoundsException"), want);
+        EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"), want);
         EXPECT_EQ(fake().calls_of(function).size(), 0u) << function << " was called with " << s.name << " short";
         env->PopLocalFrame(nullptr);
     }
@@ -202,7 +206,7 @@ void check_lengths(const char *function, const char *self, std::initializer_list
         a[i] = make_spec(env, specs[i], exact(specs[i]));
     fake().reset();
     call(env, a.data());
-    EXPECT_FALSE(env->ExceptionCheck()) << function << " with exact lengths: " << pending_message(env, "java/lang/Throwable");
+    EXPECT_FALSE(env->ExceptionCheck()) << function << " with exact lengths: " << exception_message(env, "java/lang/Throwable");
     EXPECT_EQ(fake().calls_of(function).size(), 1u) << function << " with exact lengths";
     env->PopLocalFrame(nullptr);
 }

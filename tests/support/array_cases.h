@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <initializer_list>
+#include <string>
 
 struct ArraySpec {
     const char *name;
@@ -19,3 +20,9 @@ struct ArraySpec {
 // `self` names a state query under test, which the fake answers instead.
 void check_lengths(const char *function, const char *self, std::initializer_list<ArraySpec> arrays,
                    void (*call)(JNIEnv *env, jarray *arrays));
+
+// A Java array of n elements of a type letter (B D F I J S Z).
+jarray new_array(JNIEnv *env, char letter, jsize n);
+// The pending exception's message, cleared; "(no exception)" without one and
+// "(another exception)" for one not of the class (slash form).
+std::string exception_message(JNIEnv *env, const char *klass);
