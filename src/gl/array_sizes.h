@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "gl/generated/pname_counts.h"
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 inline int64_t nonneg(int64_t n) { return n > 0 ? n : 0; }
 

@@ -15,13 +15,14 @@
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
 
 std::atomic<int> deferred_vertex_arrays;
 
 struct DeferredBuffer {
     int refs;
     size_t bytes;
-    jarray javaArray;  // global reference, output buffers only
+    jarray java_array;  // global reference, output buffers only
 };
 
 namespace {
@@ -32,14 +33,14 @@ namespace {
 GLenum pointer_query(DeferredSlot slot)
 {
     switch (slot) {
-    case DEFERRED_VERTEX: return 0x808E;  // GL_VERTEX_ARRAY_POINTER
-    case DEFERRED_NORMAL: return 0x808F;
-    case DEFERRED_COLOR: return 0x8090;
-    case DEFERRED_INDEX: return 0x8091;
-    case DEFERRED_TEXCOORD: return 0x8092;
-    case DEFERRED_EDGEFLAG: return 0x8093;
-    case DEFERRED_FEEDBACK: return 0x0DF0;        // GL_FEEDBACK_BUFFER_POINTER
-    case DEFERRED_SELECT: return 0x0DF3;          // GL_SELECTION_BUFFER_POINTER
+    case DEFERRED_VERTEX: return GL_VERTEX_ARRAY_POINTER;
+    case DEFERRED_NORMAL: return GL_NORMAL_ARRAY_POINTER;
+    case DEFERRED_COLOR: return GL_COLOR_ARRAY_POINTER;
+    case DEFERRED_INDEX: return GL_INDEX_ARRAY_POINTER;
+    case DEFERRED_TEXCOORD: return GL_TEXTURE_COORD_ARRAY_POINTER;
+    case DEFERRED_EDGEFLAG: return GL_EDGE_FLAG_ARRAY_POINTER;
+    case DEFERRED_FEEDBACK: return GL_FEEDBACK_BUFFER_POINTER;
+    case DEFERRED_SELECT: return GL_SELECTION_BUFFER_POINTER;
     default: return 0;
     }
 }
@@ -51,9 +52,9 @@ struct Held {
 };
 // Contexts are current on different threads at once, so the slots are
 // guarded; only the natives whose storage outlives the call come here.
-std::mutex slotsLock;
+std::mutex slots_lock;
 std::map<SlotKey, Held> slots;
-std::atomic<int> outputCount;  // output buffers held, so glRenderMode looks only when there are some
+std::atomic<int> output_count;  // output buffers held, so glRenderMode looks only when there are some
 
 void *data_of(DeferredBuffer *b)
 {
@@ -69,7 +70,7 @@ DeferredBuffer *allocate(JNIEnv *env, size_t bytes)
         if (b) {
             b->refs = 0;
             b->bytes = bytes;
-            b->javaArray = nullptr;
+            b->java_array = nullptr;
             return b;
         }
     }
@@ -79,27 +80,27 @@ DeferredBuffer *allocate(JNIEnv *env, size_t bytes)
 
 void copy_back(JNIEnv *env, DeferredBuffer *b)
 {
-    if (!b || !b->javaArray)
+    if (!b || !b->java_array)
         return;
-    jsize length = env->GetArrayLength(b->javaArray);
-    size_t javaBytes = static_cast<size_t>(length) * 4;  // int[] and float[]
-    size_t n = javaBytes < b->bytes ? javaBytes : b->bytes;
-    void *p = env->GetPrimitiveArrayCritical(b->javaArray, nullptr);
+    jsize length = env->GetArrayLength(b->java_array);
+    size_t java_bytes = static_cast<size_t>(length) * 4;  // int[] and float[]
+    size_t n = java_bytes < b->bytes ? java_bytes : b->bytes;
+    void *p = env->GetPrimitiveArrayCritical(b->java_array, nullptr);
     if (!p)
         return;
     memcpy(p, data_of(b), n);
-    env->ReleasePrimitiveArrayCritical(b->javaArray, p, 0);
+    env->ReleasePrimitiveArrayCritical(b->java_array, p, 0);
 }
 
 void unref(JNIEnv *env, DeferredBuffer *b, bool written = true)
 {
     if (!b || --b->refs > 0)
         return;
-    if (b->javaArray) {
+    if (b->java_array) {
         if (written)
             copy_back(env, b);
-        env->DeleteGlobalRef(b->javaArray);
-        outputCount--;
+        env->DeleteGlobalRef(b->java_array);
+        output_count--;
     }
     free(b);
 }
@@ -142,9 +143,9 @@ void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b)
 
 GLuint texture_unit()
 {
-    GLint unit = 0x84C0;  // GL_TEXTURE0
+    GLint unit = GL_TEXTURE0;
     if (disp__glGetIntegerv)
-        disp__glGetIntegerv(0x84E1, &unit);  // GL_CLIENT_ACTIVE_TEXTURE
+        disp__glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &unit);
     return static_cast<GLuint>(unit);
 }
 
@@ -225,12 +226,12 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
     DeferredBuffer *b = allocate(env, bytes);
     if (!b)
         return false;
-    b->javaArray = static_cast<jarray>(env->NewGlobalRef(array));
-    if (!b->javaArray) {
+    b->java_array = static_cast<jarray>(env->NewGlobalRef(array));
+    if (!b->java_array) {
         free(b);
         return false;
     }
-    outputCount++;
+    output_count++;
     out.buffer = b;
     out.data = data_of(b);
     return true;
@@ -262,7 +263,7 @@ void drop(JNIEnv *env, DeferredData &d)
 // What one glInterleavedArrays format enables, and where its vertex starts.
 struct InterleavedFormat {
     bool texcoord, color, normal;
-    size_t vertexOffset;
+    size_t vertex_offset;
 };
 
 bool interleaved_format(GLenum format, InterleavedFormat *f)
@@ -273,7 +274,7 @@ bool interleaved_format(GLenum format, InterleavedFormat *f)
         {true, false, false, 16},  {true, true, false, 12},   {true, true, false, 20},  {true, false, true, 20},
         {true, true, true, 36},    {true, true, true, 44},
     };
-    const GLenum first = 0x2A20;  // GL_V2F, then in order up to GL_T4F_C4F_N3F_V4F
+    const GLenum first = GL_V2F;  // then in order up to GL_T4F_C4F_N3F_V4F
     if (format < first || format >= first + sizeof formats / sizeof formats[0])
         return false;
     *f = formats[format - first];
@@ -283,7 +284,7 @@ bool interleaved_format(GLenum format, InterleavedFormat *f)
 
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     void *context = current_gl_context();
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
@@ -304,13 +305,13 @@ void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData 
 
 void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     void *context = current_gl_context();
     InterleavedFormat f;
     void *held;
     // GL points the vertex array past the components before it.
     if (!interleaved_format(format, &f) || !d.data ||
-        (held_pointer(DEFERRED_VERTEX, &held) && held != static_cast<char *>(d.data) + f.vertexOffset)) {
+        (held_pointer(DEFERRED_VERTEX, &held) && held != static_cast<char *>(d.data) + f.vertex_offset)) {
         drop(env, d);
         return;
     }
@@ -327,9 +328,9 @@ void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
 
 void deferred_render_mode_done(JNIEnv *env)
 {
-    if (outputCount == 0)
+    if (output_count == 0)
         return;
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     void *context = current_gl_context();
     for (DeferredSlot s : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
         auto it = slots.find(SlotKey(context, s, 0));
@@ -340,7 +341,7 @@ void deferred_render_mode_done(JNIEnv *env)
 
 void deferred_release_context(JNIEnv *env, void *context)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     for (auto it = slots.begin(); it != slots.end();) {
         if (std::get<0>(it->first) == context) {
             DeferredBuffer *b = it->second.buffer;
@@ -355,7 +356,7 @@ void deferred_release_context(JNIEnv *env, void *context)
 
 void deferred_release_all(JNIEnv *env)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     for (auto &held : slots) {
         uncount(held.first);
         unref(env, held.second.buffer, false);
@@ -365,7 +366,7 @@ void deferred_release_all(JNIEnv *env)
 
 int deferred_kept_arrays(KeptArray *out, int max)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     void *context = current_gl_context();
     int n = 0;
     for (auto it = slots.lower_bound(SlotKey(context, 0, 0)); it != slots.end() && n < max; ++it) {

@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 enum DeferredSlot {
     DEFERRED_VERTEX,

@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 #include "gl/deferred.h"
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 // GL's layout of the array of a slot, asked right after GL took it.
 ArrayLayout array_layout(DeferredSlot slot);

@@ -12,7 +12,7 @@ ArrayTable::~ArrayTable()
         for (jsize i = 0; i < count_; i++)
             if (refs_[i])
                 env_->DeleteLocalRef(refs_[i]);
-    if (refs_ != inlineRefs_) {
+    if (refs_ != inline_refs_) {
         free(refs_);
         free(ptrs_);
     }
@@ -35,8 +35,8 @@ bool ArrayTable::fetch(JNIEnv *env, jobjectArray outer)
         if (!refs_ || !ptrs_) {
             free(refs_);
             free(ptrs_);
-            refs_ = inlineRefs_;
-            ptrs_ = inlinePtrs_;
+            refs_ = inline_refs_;
+            ptrs_ = inline_ptrs_;
             jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for an array table");
             return false;
         }

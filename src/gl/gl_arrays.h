@@ -61,10 +61,10 @@ private:
     JNIEnv *env_ = nullptr;
     jobjectArray outer_ = nullptr;
     jsize count_ = 0;
-    jarray inlineRefs_[kInline];
-    void *inlinePtrs_[kInline];
-    jarray *refs_ = inlineRefs_;
-    void **ptrs_ = inlinePtrs_;
+    jarray inline_refs_[kInline];
+    void *inline_ptrs_[kInline];
+    jarray *refs_ = inline_refs_;
+    void **ptrs_ = inline_ptrs_;
 };
 
 // The address GL wrote for a pointer query, stored into element 0 of a

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 struct PixelStore {
     int64_t rowLength = 0;

@@ -7,16 +7,16 @@
 
 namespace {
 struct BitmapFont {
-    unsigned char inUse;
-    GLuint glyphTexture, maskTexture, listBase;
+    unsigned char in_use;
+    GLuint glyph_texture, mask_texture, list_base;
     float *widths;
 };
 
 BitmapFont bfonts[GLF_MAX_FONTS];
-int currentBFont = -1;
-unsigned char bCentering;
-float bRotateAngle;
-unsigned char texture2DWasOn;
+int current_bfont = -1;
+unsigned char bitmap_centering;
+float bitmap_rotate_angle;
+unsigned char texture_2d_was_on;
 
 const size_t kImageStart = 4195;
 // A font file is read whole; a larger stream is not a font.
@@ -24,18 +24,18 @@ const size_t kMaxFileSize = size_t(1) << 30;
 
 BitmapFont *current()
 {
-    if (currentBFont < 0 || currentBFont >= GLF_MAX_FONTS || !bfonts[currentBFont].inUse)
+    if (current_bfont < 0 || current_bfont >= GLF_MAX_FONTS || !bfonts[current_bfont].in_use)
         return nullptr;
-    return &bfonts[currentBFont];
+    return &bfonts[current_bfont];
 }
 
 void upload(GLuint name, unsigned width, unsigned height, const unsigned char *pixels)
 {
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, name);
-    GLF_CALL(glTexImage2D, GLF_GL_TEXTURE_2D, 0, 3, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-             GLF_GL_RGBA, GLF_GL_UNSIGNED_BYTE, pixels);
-    GLF_CALL(glTexParameterf, GLF_GL_TEXTURE_2D, GLF_GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GLF_GL_LINEAR));
-    GLF_CALL(glTexParameterf, GLF_GL_TEXTURE_2D, GLF_GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GLF_GL_LINEAR));
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, name);
+    GLF_CALL(glTexImage2D, GL_TEXTURE_2D, 0, 3, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+             GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    GLF_CALL(glTexParameterf, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR));
+    GLF_CALL(glTexParameterf, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GL_LINEAR));
 }
 
 int load(const unsigned char *data, size_t size)
@@ -55,7 +55,7 @@ int load(const unsigned char *data, size_t size)
     }
     unsigned char *pixels;
     unsigned X, Y;
-    if (!glfReadSGIImage(data, size, kImageStart, &pixels, &X, &Y)) {
+    if (!glf_read_sgi_image(data, size, kImageStart, &pixels, &X, &Y)) {
         free(widths);
         return -1;
     }
@@ -73,7 +73,7 @@ int load(const unsigned char *data, size_t size)
         mask[4 * i + 3] = 0;
     }
     int id = 0;
-    while (id < GLF_MAX_FONTS && bfonts[id].inUse)
+    while (id < GLF_MAX_FONTS && bfonts[id].in_use)
         id++;
     // Room beyond the one name: some recorders and drivers write more.
     GLuint names[2][2] = {{0, 0}, {0, 0}};
@@ -81,18 +81,18 @@ int load(const unsigned char *data, size_t size)
         GLF_CALL(glGenTextures, 1, names[0]);
         GLF_CALL(glGenTextures, 1, names[1]);
     }
-    GLuint listBase = 0;
+    GLuint list_base = 0;
     if (names[0][0] && names[1][0]) {
-        GLF_CALL(glPixelStorei, GLF_GL_UNPACK_ALIGNMENT, 1);
+        GLF_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
         upload(names[0][0], X, Y, pixels);
         upload(names[1][0], X, Y, mask);
-        listBase = disp__glGenLists ? disp__glGenLists(256) : 0;
+        list_base = disp__glGenLists ? disp__glGenLists(256) : 0;
     }
     free(pixels);
     free(mask);
     // Without a current context GL hands out no names: lists from 0 would be
     // the caller's own, drawn and later deleted as the font's.
-    if (!listBase) {
+    if (!list_base) {
         for (GLuint *name : names)
             if (name[0])
                 GLF_CALL(glDeleteTextures, 1, name);
@@ -100,16 +100,16 @@ int load(const unsigned char *data, size_t size)
         return -1;
     }
     BitmapFont &f = bfonts[id];
-    f.inUse = 1;
-    currentBFont = id;
+    f.in_use = 1;
+    current_bfont = id;
     f.widths = widths;
-    f.glyphTexture = names[0][0];
-    f.maskTexture = names[1][0];
-    f.listBase = listBase;
+    f.glyph_texture = names[0][0];
+    f.mask_texture = names[1][0];
+    f.list_base = list_base;
     for (int i = 0; i < 256; i++) {
         float u = rect[i][0], v = rect[i][1], w = rect[i][2], h = rect[i][3];
-        GLF_CALL(glNewList, f.listBase + i, GLF_GL_COMPILE);
-        GLF_CALL(glBegin, GLF_GL_QUADS);
+        GLF_CALL(glNewList, f.list_base + i, GL_COMPILE);
+        GLF_CALL(glBegin, GL_QUADS);
         GLF_CALL(glTexCoord2f, u, v);
         GLF_CALL(glVertex2f, 0.0f, 0.0f);
         GLF_CALL(glTexCoord2f, u + w, v);
@@ -131,34 +131,34 @@ void call_lists(const BitmapFont *f, const char *s)
     float L = 0;
     for (size_t i = 0; i < n; i++)
         L += f->widths[static_cast<unsigned char>(s[i])] + 0.001f;
-    if (bCentering == 1) {
+    if (bitmap_centering == 1) {
         GLF_CALL(glPushMatrix);
         GLF_CALL(glTranslatef, -0.5f * L, 0.0f, 0.0f);
     }
-    GLF_CALL(glCallLists, static_cast<GLsizei>(n), GLF_GL_UNSIGNED_BYTE, s);
-    if (bCentering == 1)
+    GLF_CALL(glCallLists, static_cast<GLsizei>(n), GL_UNSIGNED_BYTE, s);
+    if (bitmap_centering == 1)
         GLF_CALL(glPopMatrix);
 }
 
 void mask_pass_begin(const BitmapFont *f)
 {
     GLF_CALL(glPushMatrix);
-    GLF_CALL(glPushAttrib, GLF_GL_CURRENT_BIT);
+    GLF_CALL(glPushAttrib, GL_CURRENT_BIT);
     GLF_CALL(glColor3ub, 255, 255, 255);
-    GLF_CALL(glBlendFunc, GLF_GL_DST_COLOR, GLF_GL_ZERO);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, f->maskTexture);
+    GLF_CALL(glBlendFunc, GL_DST_COLOR, GL_ZERO);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, f->mask_texture);
 }
 
 void mask_pass_end(const BitmapFont *f)
 {
     GLF_CALL(glPopAttrib);
     GLF_CALL(glPopMatrix);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, f->glyphTexture);
-    GLF_CALL(glBlendFunc, GLF_GL_ONE, GLF_GL_ONE);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, f->glyph_texture);
+    GLF_CALL(glBlendFunc, GL_ONE, GL_ONE);
 }
 }  // namespace
 
-int glfLoadBFontFromMemory(const unsigned char *data, size_t size)
+int glf_load_bfont_from_memory(const unsigned char *data, size_t size)
 {
     return data ? load(data, size) : -1;
 }
@@ -211,36 +211,36 @@ int glfLoadBFont(FILE *stream)
 
 int glfUnloadBFontD(int id)
 {
-    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].inUse)
+    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].in_use)
         return -1;
     BitmapFont &f = bfonts[id];
-    f.inUse = 0;
-    GLF_CALL(glDeleteTextures, 1, &f.glyphTexture);
-    GLF_CALL(glDeleteTextures, 1, &f.maskTexture);
-    GLF_CALL(glDeleteLists, f.listBase, 256);
+    f.in_use = 0;
+    GLF_CALL(glDeleteTextures, 1, &f.glyph_texture);
+    GLF_CALL(glDeleteTextures, 1, &f.mask_texture);
+    GLF_CALL(glDeleteLists, f.list_base, 256);
     free(f.widths);
     f.widths = nullptr;
-    if (id == currentBFont)
-        currentBFont = -1;
+    if (id == current_bfont)
+        current_bfont = -1;
     return 0;
 }
 
 int glfUnloadBFont()
 {
-    return glfUnloadBFontD(currentBFont);
+    return glfUnloadBFontD(current_bfont);
 }
 
 int glfSetCurrentBFont(int id)
 {
-    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].inUse)
+    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].in_use)
         return -1;
-    currentBFont = id;
+    current_bfont = id;
     return 0;
 }
 
 int glfGetCurrentBFont()
 {
-    return currentBFont;
+    return current_bfont;
 }
 
 int glfBeginBFont(int id)
@@ -248,25 +248,25 @@ int glfBeginBFont(int id)
     if (glfSetCurrentBFont(id) != 0)
         return -1;
     GLboolean on[8] = {GL_FALSE};
-    GLF_CALL(glGetBooleanv, GLF_GL_TEXTURE_2D, on);
-    texture2DWasOn = on[0] != GL_FALSE;
-    GLF_CALL(glEnable, GLF_GL_TEXTURE_2D);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, bfonts[id].glyphTexture);
+    GLF_CALL(glGetBooleanv, GL_TEXTURE_2D, on);
+    texture_2d_was_on = on[0] != GL_FALSE;
+    GLF_CALL(glEnable, GL_TEXTURE_2D);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, bfonts[id].glyph_texture);
     return 0;
 }
 
 void glfEndBFont()
 {
-    if (texture2DWasOn)
-        GLF_CALL(glEnable, GLF_GL_TEXTURE_2D);
+    if (texture_2d_was_on)
+        GLF_CALL(glEnable, GL_TEXTURE_2D);
     else
-        GLF_CALL(glDisable, GLF_GL_TEXTURE_2D);
+        GLF_CALL(glDisable, GL_TEXTURE_2D);
 }
 
 void glfDrawBSymbol(char s)
 {
     if (const BitmapFont *f = current())
-        GLF_CALL(glCallList, f->listBase + static_cast<unsigned char>(s));
+        GLF_CALL(glCallList, f->list_base + static_cast<unsigned char>(s));
 }
 
 void glfDrawBString(const char *s)
@@ -274,7 +274,7 @@ void glfDrawBString(const char *s)
     const BitmapFont *f = current();
     if (!f || !s)
         return;
-    GLF_CALL(glListBase, f->listBase);
+    GLF_CALL(glListBase, f->list_base);
     call_lists(f, s);
 }
 
@@ -283,7 +283,7 @@ void glfDrawBMaskSymbol(char s)
     const BitmapFont *f = current();
     if (!f)
         return;
-    GLuint list = f->listBase + static_cast<unsigned char>(s);
+    GLuint list = f->list_base + static_cast<unsigned char>(s);
     mask_pass_begin(f);
     GLF_CALL(glCallList, list);
     mask_pass_end(f);
@@ -296,16 +296,16 @@ void glfDrawBMaskString(const char *s)
     if (!f || !s)
         return;
     mask_pass_begin(f);
-    GLF_CALL(glListBase, f->listBase);
+    GLF_CALL(glListBase, f->list_base);
     call_lists(f, s);
     mask_pass_end(f);
-    GLF_CALL(glListBase, f->listBase);
+    GLF_CALL(glListBase, f->list_base);
     call_lists(f, s);
 }
 
-void glfBitmapStringCentering(bool center) { bCentering = center ? 1 : 0; }
-bool glfBitmapGetStringCentering() { return bCentering != 0; }
-void glfSetBRotateAngle(float angle) { bRotateAngle = angle; }
+void glfBitmapStringCentering(bool center) { bitmap_centering = center ? 1 : 0; }
+bool glfBitmapGetStringCentering() { return bitmap_centering != 0; }
+void glfSetBRotateAngle(float angle) { bitmap_rotate_angle = angle; }
 
 void glf_reset_bitmap_fonts()
 {
@@ -313,15 +313,15 @@ void glf_reset_bitmap_fonts()
         free(f.widths);
         f = BitmapFont{};
     }
-    currentBFont = -1;
+    current_bfont = -1;
 }
 
 void glf_bitmap_reset()
 {
     glf_reset_bitmap_fonts();
-    bCentering = 0;
-    bRotateAngle = 0;
-    texture2DWasOn = 0;
+    bitmap_centering = 0;
+    bitmap_rotate_angle = 0;
+    texture_2d_was_on = 0;
 }
 
 void glf_unload_all_bitmap_fonts()

@@ -35,12 +35,12 @@ extern VectorFont *glf_fonts[GLF_MAX_FONTS];
 extern int glf_current_font;
 
 struct GlfParams {
-    float symbolSpace, spaceSize, symbolDepth, rotateAngle;
+    float symbol_space, space_size, symbol_depth, rotate_angle;
     unsigned char centering;
     int direction;
-    unsigned char anchorPoint;
-    float contourColor[4];
-    unsigned char consoleMessages, texturing, contouring, consoleCursor;
+    unsigned char anchor_point;
+    float contour_color[4];
+    unsigned char console_messages, texturing, contouring, console_cursor;
 };
 extern GlfParams glf_params;
 extern const GlfParams glf_initial_params;

@@ -7,13 +7,12 @@
 #include "glf/glf.h"
 #include "glf/glf_internal.h"
 #include "jni/jnitools.h"
+#include "jni/version.h"
 #include "util/tmpfile.h"
 
 #define GLF_JNI(ret, name) extern "C" JNIEXPORT ret JNICALL Java_tavoro_utils_glf_GLFFuncJNI_##name
 
 namespace {
-const char kVendor[] = "Tavoro GLF font library";
-const char kVersion[] = "1.4.0.0";
 
 char sym(jchar c)
 {
@@ -69,12 +68,12 @@ jint load_bfont(jlong handle)
     tmpfile_with_stream(handle, read_bfont, &b);
     if (!b.data)
         return -1;
-    int id = glfLoadBFontFromMemory(b.data, b.size);
+    int id = glf_load_bfont_from_memory(b.data, b.size);
     free(b.data);
     return id;
 }
 
-void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0, jfloatArray a1, jfloatArray a2,
+void bounds(JNIEnv *env, int font, bool explicit_font, jstring s, jfloatArray a0, jfloatArray a1, jfloatArray a2,
             jfloatArray a3)
 {
     char *text = jnitoolsGetJavaString(env, s);
@@ -98,7 +97,7 @@ void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0,
             return;
         }
     }
-    if (explicitFont)
+    if (explicit_font)
         glfGetStringBoundsF(font, text, elements[0], elements[1], elements[2], elements[3]);
     else
         glfGetStringBounds(text, elements[0], elements[1], elements[2], elements[3]);
@@ -111,8 +110,8 @@ void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0,
 }
 }  // namespace
 
-GLF_JNI(jstring, getNativeVendor)(JNIEnv *env, jclass) { return env->NewStringUTF(kVendor); }
-GLF_JNI(jstring, getNativeVersion)(JNIEnv *env, jclass) { return env->NewStringUTF(kVersion); }
+GLF_JNI(jstring, getNativeVendor)(JNIEnv *env, jclass) { return env->NewStringUTF(TAVORO_GLF_VENDOR); }
+GLF_JNI(jstring, getNativeVersion)(JNIEnv *env, jclass) { return env->NewStringUTF(TAVORO_GLF_VERSION); }
 
 GLF_JNI(void, glfInit)(JNIEnv *, jclass) { glfInit(); }
 GLF_JNI(void, glfClose)(JNIEnv *, jclass) { glfClose(); }

@@ -93,14 +93,14 @@ void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p)
     env->ReleasePrimitiveArrayCritical(a, p, JNI_ABORT);
 }
 
-bool glu_stage(JNIEnv *env, jarray a, size_t elementWidth, size_t minBytes, size_t padBytes, bool *flag,
+bool glu_stage(JNIEnv *env, jarray a, size_t element_width, size_t min_bytes, size_t pad_bytes, bool *flag,
                const char *report, GluStaged &s)
 {
     s = GluStaged();
     if (!a)
         return true;
-    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * elementWidth;
-    size_t size = (bytes > minBytes ? bytes : minBytes) + padBytes;
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * element_width;
+    size_t size = (bytes > min_bytes ? bytes : min_bytes) + pad_bytes;
     void *copy = calloc(size > 0 ? size : 1, 1);
     if (!copy) {
         jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for a copy of %zu bytes", size);
@@ -119,9 +119,9 @@ bool glu_stage(JNIEnv *env, jarray a, size_t elementWidth, size_t minBytes, size
     return true;
 }
 
-void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack)
+void glu_unstage(JNIEnv *env, GluStaged &s, bool write_back)
 {
-    if (s.array && writeBack && !env->ExceptionCheck()) {
+    if (s.array && write_back && !env->ExceptionCheck()) {
         void *p = env->GetPrimitiveArrayCritical(s.array, nullptr);
         if (p) {
             memcpy(p, s.data, s.bytes);
@@ -132,11 +132,11 @@ void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack)
     s = GluStaged();
 }
 
-size_t glu_overload_width(JNIEnv *env, jarray a, int arrayType)
+size_t glu_overload_width(JNIEnv *env, jarray a, int array_type)
 {
     if (!a)
         return 0;
-    return arrayType != JNITOOLS_T_NONE ? jni_element_width(arrayType) : jni_array_element_width(env, a);
+    return array_type != JNITOOLS_T_NONE ? jni_element_width(array_type) : jni_array_element_width(env, a);
 }
 
 bool glu_context_current(JNIEnv *env, const char *function)
@@ -149,7 +149,7 @@ bool glu_context_current(JNIEnv *env, const char *function)
     return false;
 }
 
-bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t minBytes, bool *flag,
+bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t min_bytes, bool *flag,
                        const char *report, void *&kept)
 {
     kept = nullptr;
@@ -159,7 +159,7 @@ bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width,
     void *p = glu_pin_for_copy(env, a, flag, report);
     if (!p)
         return false;
-    kept = tess_keep(tess, p, bytes, minBytes);
+    kept = tess_keep(tess, p, bytes, min_bytes);
     glu_unpin_after_copy(env, a, p);
     if (!kept) {
         jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for tessellator data");

@@ -103,7 +103,7 @@ Bytes bmf(const Bytes &image, float scale = 1.0f / 16)
 
 int load(const Bytes &b)
 {
-    return glfLoadBFontFromMemory(b.data(), b.size());
+    return glf_load_bfont_from_memory(b.data(), b.size());
 }
 }  // namespace
 
@@ -115,7 +115,7 @@ TEST(GlfSgi, PixelsForEachChannelCountVerbatimAndRle)
             Bytes img = rle ? sgi_rle(3, 2, Z) : sgi_verbatim(3, 2, Z);
             unsigned char *px;
             unsigned w, h;
-            ASSERT_TRUE(glfReadSGIImage(img.data(), img.size(), 0, &px, &w, &h));
+            ASSERT_TRUE(glf_read_sgi_image(img.data(), img.size(), 0, &px, &w, &h));
             ASSERT_EQ(w, 3u);
             ASSERT_EQ(h, 2u);
             for (unsigned y = 0; y < 2; y++)
@@ -168,7 +168,7 @@ TEST(GlfSgi, MalformedImagesFailInsideTheirBuffers)
         memcpy(copy, c.image.data(), c.image.size());
         unsigned char *px = reinterpret_cast<unsigned char *>(1);
         unsigned w, h;
-        EXPECT_FALSE(glfReadSGIImage(copy, c.image.size(), 0, &px, &w, &h));
+        EXPECT_FALSE(glf_read_sgi_image(copy, c.image.size(), 0, &px, &w, &h));
         EXPECT_EQ(px, nullptr);
         free(copy);
     }
@@ -185,7 +185,7 @@ TEST(GlfSgi, ShortRleRowsLeaveZeros)
     be32_at(img, 516, 3);
     unsigned char *px;
     unsigned w, h;
-    ASSERT_TRUE(glfReadSGIImage(img.data(), img.size(), 0, &px, &w, &h));
+    ASSERT_TRUE(glf_read_sgi_image(img.data(), img.size(), 0, &px, &w, &h));
     EXPECT_EQ(px[0], 77);
     EXPECT_EQ(px[4], 77);
     EXPECT_EQ(px[8], 0);
@@ -247,7 +247,7 @@ TEST(GlfBitmap, LoadFailures)
     for (size_t n : {size_t(0), size_t(2), size_t(98), size_t(4194), size_t(4195), size_t(4195 + 511),
                      good.size() - 1}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(glfLoadBFontFromMemory(good.data(), n), -1);
+        EXPECT_EQ(glf_load_bfont_from_memory(good.data(), n), -1);
     }
     EXPECT_EQ(fake().call_count(), 0);
     EXPECT_EQ(glfGetCurrentBFont(), -1);

@@ -76,9 +76,9 @@ TEST_F(GlfMesa, SolidHelloLightsPixelsInsideItsBoundsOnly)
     disp__glClear(0x4000 /* GL_COLOR_BUFFER_BIT */);
     disp__glColor3f(1, 1, 1);
     // The bounds leave out the walker's initial shift: undo it.
-    const VectorSymbol *first = glfFont(0)->symbols['H'];
+    const VectorSymbol *first = glf_font(0)->symbols['H'];
     ASSERT_NE(first, nullptr);
-    disp__glTranslatef(1 - fabsf(first->minX), 0, 0);
+    disp__glTranslatef(1 - fabsf(first->min_x), 0, 0);
     glfDrawSolidString("Hello");
     EXPECT_EQ(disp__glGetError(), 0u);
     std::vector<unsigned char> px = read_back();

@@ -8,7 +8,8 @@ classes and the disp__ entries must be exported under exactly the names the
 catalogue gives them, undecorated; the seven overload names of a GLU family
 in the plain build must lead to one address (the diagnostic build has a GLU
 native per overload, and each GL overload is a native of its own, passing
-its element width to the shared body); and the DLL may import only system
+its element width to the shared body); the names of src/exports.txt must be
+exported and nothing beyond them; and the DLL may import only system
 libraries, never a GL, GLU or JAWT library.
 """
 import os
@@ -17,7 +18,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'generator'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import catalogue as C  # noqa: E402
+import exports_list  # noqa: E402
 import glu  # noqa: E402
 
 CLASSES = {'tst': 'GLFuncZekJNI', 'nf': 'GLFuncZekJNInf'}
@@ -109,6 +112,13 @@ def main():
     if disp != want_disp:
         problems.append('disp__ entries: %d exported, %d expected; missing %s, extra %s' % (
             len(disp), len(want_disp), sorted(want_disp - disp)[:5], sorted(disp - want_disp)[:5]))
+
+    missing = [n for n in exports_list.names() if n not in names]
+    if missing:
+        problems.append('%d names of src/exports.txt not exported: %s' % (len(missing), missing[:5]))
+    extra = exports_list.unlisted(names)
+    if extra:
+        problems.append('%d exports not in src/exports.txt: %s' % (len(extra), extra[:5]))
 
     if imports & FORBIDDEN_IMPORTS:
         problems.append('imports %s' % sorted(imports & FORBIDDEN_IMPORTS))

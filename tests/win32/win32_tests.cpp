@@ -738,10 +738,12 @@ void test_gl_error_reports()
     }
     {
         Capture out(1), err(2);
-        FN(__sglBegin)("b.c", 1, GL_TRIANGLES);
-        FN(__sglBegin)("b.c", 2, GL_TRIANGLES);
-        FN(__sglEnd)("b.c", 3);
-        FN(__sglEnd)("b.c", 4);
+        auto begin = exported<decltype(&sgl_begin)>("__sglBegin");
+        auto end = exported<decltype(&sgl_end)>("__sglEnd");
+        begin("b.c", 1, GL_TRIANGLES);
+        begin("b.c", 2, GL_TRIANGLES);
+        end("b.c", 3);
+        end("b.c", 4);
         FN(showGlBeginEndBalance)("b.c", 5);
         std::string e = err.end();
         CHECK_STR(out.end(), "\n\n****\n** GL-BEGIN-ERROR b.c:2> glBegin was called 1 times (reset now)\n****\n"

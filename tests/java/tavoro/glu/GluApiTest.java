@@ -5,10 +5,8 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.lang.reflect.Field;
 import java.lang.reflect.Method;
-import java.lang.reflect.Modifier;
 import java.nio.file.Files;
 import java.nio.file.Paths;
-import java.util.Arrays;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.Set;
@@ -23,6 +21,7 @@ import tavoro.GLUEnum;
 import tavoro.GLUFunc;
 import tavoro.GLUFuncZekJNI;
 import tavoro.GLUFuncZekJNInf;
+import tavoro.test.Signatures;
 
 /** The GLU API against GLU's header: its constants and its functions. */
 class GluApiTest {
@@ -59,23 +58,15 @@ class GluApiTest {
         assertEquals(1.0e150, GLUEnum.GLU_TESS_MAX_COORD);
     }
 
-    private static Set<String> signatures(Class<?> c, boolean nativesOnly) {
-        Set<String> out = new TreeSet<>();
-        for (Method m : c.getDeclaredMethods())
-            if (!nativesOnly || Modifier.isNative(m.getModifiers()))
-                out.add(m.getName() + Arrays.toString(m.getParameterTypes()) + m.getReturnType().getName());
-        return out;
-    }
-
     @Test
     void gluFuncDeclaresEveryFunctionOfTheHeaderAndEveryNativeOfBothClasses() throws Exception {
-        Set<String> declared = signatures(GLUFunc.class, false);
+        Set<String> declared = Signatures.of(GLUFunc.class, false);
         // 57 functions, 9 of them in seven overloads, and the two texts of the library.
         assertEquals(57 + 9 * 6 + 2, declared.size());
         assertTrue(GLUEnum.class.isAssignableFrom(GLUFunc.class));
         for (Class<?> c : new Class<?>[] {GLUFuncZekJNI.class, GLUFuncZekJNInf.class}) {
             assertTrue(GLUFunc.class.isAssignableFrom(c), c.getName());
-            assertEquals(declared, signatures(c, true), c.getName());
+            assertEquals(declared, Signatures.of(c, true), c.getName());
         }
         Set<String> functions = new TreeSet<>();
         Matcher m = Pattern.compile("GLAPIENTRY\\s+(glu\\w+)\\s*\\(").matcher(header());
