@@ -265,7 +265,7 @@ def array_native(e):
     # so each passes its element width.
     wide = L.uses_width(e, e.lengths)
     impl = '%s_array' % e.name
-    head = 'static %s %s(%s%s)' % (jni_result(e), impl, params, ', jint elementBytes' if wide else '')
+    head = 'static %s %s(%s%s)' % (jni_result(e), impl, params, ', jint element_bytes' if wide else '')
     text = '\n'.join([head, '{'] + check + body + ['}']) + '\n'
     args = ', '.join(['env', 'self'] + [cname(p.name) for p in e.plist])
     for letter in C.OVERLOAD_LETTERS:

@@ -148,13 +148,13 @@ def check_lines(e, p, rule, cname, neutral):
     null = 'true' if rule.nullable else 'false'
     where = '"%s", "%s"' % (e.name, p.name)
     if k == 'copy':
-        width = ', elementBytes' if untyped(e, p) else ''
+        width = ', element_bytes' if untyped(e, p) else ''
         return ['    NativeCopy<%s> c_%s(%s);' % (element(e, p), n, need(rule, e, cname)),
                 '    if (!c_%s.check(env, %s, %s, %s%s))' % (n, n, null, where, width),
                 '        return%s;' % neutral]
     if k == 'pin':
         if untyped(e, p):
-            cond = '!bytes_fit(env, %s, %s, elementBytes, %s, %s)' % (n, need(rule, e, cname), null, where)
+            cond = '!bytes_fit(env, %s, %s, element_bytes, %s, %s)' % (n, need(rule, e, cname), null, where)
         else:
             cond = '!array_fits(env, %s, %s, %s, %s)' % (n, need(rule, e, cname), null, where)
         return ['    if (%s)' % cond, '        return%s;' % neutral]

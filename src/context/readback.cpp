@@ -28,9 +28,9 @@ bool readback_fits(int64_t array_bytes, int row_length, int skip_pixels, int ski
     if (!group)
         return false;
     PixelStore store;
-    store.rowLength = row_length;
-    store.skipPixels = skip_pixels;
-    store.skipRows = skip_rows;
+    store.row_length = row_length;
+    store.skip_pixels = skip_pixels;
+    store.skip_rows = skip_rows;
     store.alignment = alignment;
     const int64_t need = image_bytes(store, 2, group, bitmap, width, height, 1);
     return need >= 0 && need <= array_bytes;

@@ -36,15 +36,15 @@ inline bool array_fits(JNIEnv *env, jarray a, int64_t need, bool nullable, const
     return have >= need || refuse_short(env, function, argument, need, have, false);
 }
 
-// Untyped data: `need` bytes of an array of `elementBytes`-byte elements.
-inline bool bytes_fit(JNIEnv *env, jarray a, int64_t need, jint elementBytes, bool nullable, const char *function,
+// Untyped data: `need` bytes of an array of `element_bytes`-byte elements.
+inline bool bytes_fit(JNIEnv *env, jarray a, int64_t need, jint element_bytes, bool nullable, const char *function,
                       const char *argument)
 {
     if (!a)
         return need <= 0 || nullable || refuse_null(env, function, argument);
     if (need <= 0)
         return true;
-    const int64_t have = int64_t(env->GetArrayLength(a)) * elementBytes;
+    const int64_t have = int64_t(env->GetArrayLength(a)) * element_bytes;
     return have >= need || refuse_short(env, function, argument, need, have, true);
 }
 
@@ -110,13 +110,13 @@ public:
     }
 
     // Before any pin: null and length; room for the count.
-    bool check(JNIEnv *env, jarray a, bool nullable, const char *function, const char *argument, jint elementBytes = 1)
+    bool check(JNIEnv *env, jarray a, bool nullable, const char *function, const char *argument, jint element_bytes = 1)
     {
         if (!a) {
             data_ = nullptr;
             return count_ == 0 || nullable || refuse_null(env, function, argument);
         }
-        length_ = int64_t(env->GetArrayLength(a)) * (kBytes ? elementBytes : 1);
+        length_ = int64_t(env->GetArrayLength(a)) * (kBytes ? element_bytes : 1);
         if (count_ < 0)
             return true;
         if (length_ < count_)

@@ -43,9 +43,9 @@ enum : GLenum {
 PixelStore pixel_store(bool pack)
 {
     PixelStore s;
-    s.rowLength = get_integer(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH);
-    s.skipPixels = get_integer(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS);
-    s.skipRows = get_integer(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS);
+    s.row_length = get_integer(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH);
+    s.skip_pixels = get_integer(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS);
+    s.skip_rows = get_integer(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS);
     s.alignment = get_integer(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT);
     return s;
 }
@@ -62,8 +62,8 @@ int64_t image(bool pack, int dims, GLenum format, GLenum type, int64_t width, in
         group = 16;  // a format or type not known here: the widest pixel
     PixelStore s = pixel_store(pack);
     if (dims >= 3) {
-        s.imageHeight = get_integer(pack ? GL_PACK_IMAGE_HEIGHT : GL_UNPACK_IMAGE_HEIGHT);
-        s.skipImages = get_integer(pack ? GL_PACK_SKIP_IMAGES : GL_UNPACK_SKIP_IMAGES);
+        s.image_height = get_integer(pack ? GL_PACK_IMAGE_HEIGHT : GL_UNPACK_IMAGE_HEIGHT);
+        s.skip_images = get_integer(pack ? GL_PACK_SKIP_IMAGES : GL_UNPACK_SKIP_IMAGES);
     }
     if (s.alignment <= 0)
         s.alignment = 1;

@@ -15,7 +15,7 @@ struct ArrayQueries {
     const char *name;
     GLenum enabled, pointer, size, type, stride;
     int components;
-    int64_t fixedTypeBytes;
+    int64_t fixed_type_bytes;
 };
 
 const ArrayQueries kQueries[] = {
@@ -122,7 +122,7 @@ ArrayLayout array_layout(DeferredSlot slot)
     GLint size = q->size ? get_integer(q->size) : q->components;
     if (size == 0x80E1)  // GL_BGRA colours have four components
         size = 4;
-    const int64_t bytes = q->type ? type_bytes(static_cast<GLenum>(get_integer(q->type))) : q->fixedTypeBytes;
+    const int64_t bytes = q->type ? type_bytes(static_cast<GLenum>(get_integer(q->type))) : q->fixed_type_bytes;
     if (!at || size <= 0 || bytes == 0)
         return l;
     l.at = static_cast<const char *>(at);

@@ -103,26 +103,26 @@ int64_t image_bytes(const PixelStore &s, int dims, int64_t group, bool bitmap, i
 {
     if (width <= 0 || height <= 0 || depth <= 0)
         return 0;
-    const int64_t skipRows = dims >= 2 ? s.skipRows : 0;
-    const int64_t skipImages = dims >= 3 ? s.skipImages : 0;
-    const int64_t imageHeight = dims >= 3 && s.imageHeight > 0 ? s.imageHeight : height;
+    const int64_t skip_rows = dims >= 2 ? s.skip_rows : 0;
+    const int64_t skip_images = dims >= 3 ? s.skip_images : 0;
+    const int64_t image_height = dims >= 3 && s.image_height > 0 ? s.image_height : height;
     const int64_t limit = int64_t(1) << 31;
-    if (s.rowLength < 0 || s.skipPixels < 0 || skipRows < 0 || skipImages < 0 || s.imageHeight < 0 ||
-        s.alignment <= 0 || s.rowLength >= limit || s.skipPixels >= limit || skipRows >= limit ||
-        skipImages >= limit || imageHeight >= limit || width >= limit || height >= limit || depth >= limit)
+    if (s.row_length < 0 || s.skip_pixels < 0 || skip_rows < 0 || skip_images < 0 || s.image_height < 0 ||
+        s.alignment <= 0 || s.row_length >= limit || s.skip_pixels >= limit || skip_rows >= limit ||
+        skip_images >= limit || image_height >= limit || width >= limit || height >= limit || depth >= limit)
         return -1;
-    const int64_t row = s.rowLength > 0 ? s.rowLength : width;
+    const int64_t row = s.row_length > 0 ? s.row_length : width;
     const int64_t a = s.alignment;
     int64_t stride, last;
     if (bitmap) {  // one bit per index, rows padded to the alignment
         stride = (row + 8 * a - 1) / (8 * a) * a;
-        last = (s.skipPixels + width + 7) / 8;
+        last = (s.skip_pixels + width + 7) / 8;
     } else {
         stride = (group * row + a - 1) / a * a;
-        last = (s.skipPixels + width) * group;
+        last = (s.skip_pixels + width) * group;
     }
     // Every factor is below 2^34 here; rows * stride is checked before it is formed.
-    const int64_t rows = (skipImages + depth - 1) * imageHeight + skipRows + height - 1;
+    const int64_t rows = (skip_images + depth - 1) * image_height + skip_rows + height - 1;
     if (stride != 0 && rows > ((int64_t(1) << 62) - last) / stride)
         return -1;
     return rows * stride + last;

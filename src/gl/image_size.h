@@ -6,12 +6,12 @@
 #include "platform/gltypes.h"
 
 struct PixelStore {
-    int64_t rowLength = 0;
-    int64_t skipPixels = 0;
-    int64_t skipRows = 0;
+    int64_t row_length = 0;
+    int64_t skip_pixels = 0;
+    int64_t skip_rows = 0;
     int64_t alignment = 4;
-    int64_t imageHeight = 0;
-    int64_t skipImages = 0;
+    int64_t image_height = 0;
+    int64_t skip_images = 0;
 };
 
 // Bytes of one pixel group of format and type, 0 when either is unknown

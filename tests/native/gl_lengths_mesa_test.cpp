@@ -102,10 +102,10 @@ protected:
             c.setup();
         capture_start();
         env->PushLocalFrame(16);
-        auto shortOne = with_sentinel(env, c.letter, c.exact - 1);
-        c.call(env, shortOne.first);
+        auto short_one = with_sentinel(env, c.letter, c.exact - 1);
+        c.call(env, short_one.first);
         EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"), c.shortMessage);
-        EXPECT_TRUE(sentinel_intact(env, shortOne.second)) << "short array";
+        EXPECT_TRUE(sentinel_intact(env, short_one.second)) << "short array";
         auto exact = with_sentinel(env, c.letter, c.exact);
         c.call(env, exact.first);
         EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");

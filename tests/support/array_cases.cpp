@@ -179,8 +179,8 @@ void check_lengths(const char *function, const char *self, std::initializer_list
     JNIEnv *env = test_env();
     std::vector<ArraySpec> specs(arrays);
     std::vector<jarray> a(specs.size());
-    for (size_t shortOne = 0; shortOne < specs.size(); shortOne++) {
-        const ArraySpec &s = specs[shortOne];
+    for (size_t short_one = 0; short_one < specs.size(); short_one++) {
+        const ArraySpec &s = specs[short_one];
         if (s.need <= 0)
             continue;
         env->PushLocalFrame(256);
@@ -188,7 +188,7 @@ void check_lengths(const char *function, const char *self, std::initializer_list
             a[i] = make_spec(env, specs[i], exact(specs[i]));
         const long long w = s.bytes ? width(s.letter) : 1;
         const jsize have = jsize((s.need + w - 1) / w - 1);
-        a[shortOne] = make_spec(env, s, have);
+        a[short_one] = make_spec(env, s, have);
         fake().reset();
         {
             CountingEnv counting;
