@@ -2,43 +2,9 @@
 
 #include "gl/image_size.h"
 #include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
 
 namespace {
-enum : GLenum {
-    GL_COLOR_INDEX = 0x1900,
-    GL_BITMAP = 0x1A00,
-    GL_UNPACK_ROW_LENGTH = 0x0CF2,
-    GL_UNPACK_SKIP_ROWS = 0x0CF3,
-    GL_UNPACK_SKIP_PIXELS = 0x0CF4,
-    GL_UNPACK_ALIGNMENT = 0x0CF5,
-    GL_UNPACK_SKIP_IMAGES = 0x806D,
-    GL_UNPACK_IMAGE_HEIGHT = 0x806E,
-    GL_PACK_ROW_LENGTH = 0x0D02,
-    GL_PACK_SKIP_ROWS = 0x0D03,
-    GL_PACK_SKIP_PIXELS = 0x0D04,
-    GL_PACK_ALIGNMENT = 0x0D05,
-    GL_PACK_SKIP_IMAGES = 0x806B,
-    GL_PACK_IMAGE_HEIGHT = 0x806C,
-    GL_TEXTURE_1D = 0x0DE0,
-    GL_TEXTURE_3D = 0x806F,
-    GL_PROXY_TEXTURE_1D = 0x8063,
-    GL_PROXY_TEXTURE_3D = 0x8070,
-    GL_TEXTURE_WIDTH = 0x1000,
-    GL_TEXTURE_HEIGHT = 0x1001,
-    GL_TEXTURE_DEPTH = 0x8071,
-    GL_TEXTURE_COMPRESSED_IMAGE_SIZE = 0x86A0,
-    GL_COLOR_TABLE_WIDTH = 0x80D9,
-    GL_HISTOGRAM_WIDTH = 0x8026,
-    GL_CONVOLUTION_1D = 0x8010,
-    GL_CONVOLUTION_WIDTH = 0x8018,
-    GL_CONVOLUTION_HEIGHT = 0x8019,
-    GL_COEFF = 0x0A00,
-    GL_ORDER = 0x0A01,
-    GL_DOMAIN = 0x0A02,
-    GL_PROGRAM_LENGTH_NV = 0x8627,
-    GL_DOUBLE = 0x140A,
-};
-
 // The current pixel-store state of one direction.
 PixelStore pixel_store(bool pack)
 {
@@ -202,9 +168,9 @@ int64_t convolution_bytes(GLenum target, GLenum format, GLenum type)
 int64_t index_bytes(int64_t count, GLenum type)
 {
     switch (type) {
-    case 0x1401: return nonneg(count);      // GL_UNSIGNED_BYTE
-    case 0x1403: return nonneg(count) * 2;  // GL_UNSIGNED_SHORT
-    case 0x1405: return nonneg(count) * 4;  // GL_UNSIGNED_INT
+    case GL_UNSIGNED_BYTE: return nonneg(count);
+    case GL_UNSIGNED_SHORT: return nonneg(count) * 2;
+    case GL_UNSIGNED_INT: return nonneg(count) * 4;
     default: return 0;
     }
 }
@@ -212,10 +178,10 @@ int64_t index_bytes(int64_t count, GLenum type)
 int64_t call_lists_bytes(int64_t n, GLenum type)
 {
     switch (type) {
-    case 0x1400: case 0x1401: return nonneg(n);                        // GL_(UNSIGNED_)BYTE
-    case 0x1402: case 0x1403: case 0x1407: return nonneg(n) * 2;       // (UNSIGNED_)SHORT, 2_BYTES
-    case 0x1408: return nonneg(n) * 3;                                 // GL_3_BYTES
-    case 0x1404: case 0x1405: case 0x1406: case 0x1409: return nonneg(n) * 4;  // INT, UINT, FLOAT, 4_BYTES
+    case GL_BYTE: case GL_UNSIGNED_BYTE: return nonneg(n);
+    case GL_SHORT: case GL_UNSIGNED_SHORT: case GL_2_BYTES: return nonneg(n) * 2;
+    case GL_3_BYTES: return nonneg(n) * 3;
+    case GL_INT: case GL_UNSIGNED_INT: case GL_FLOAT: case GL_4_BYTES: return nonneg(n) * 4;
     default: return 0;
     }
 }

@@ -5,6 +5,7 @@
 #include "gl/array_checks.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
 
 namespace {
 
@@ -19,15 +20,23 @@ struct ArrayQueries {
 };
 
 const ArrayQueries kQueries[] = {
-    {DEFERRED_VERTEX, "vertex array", 0x8074, 0x808E, 0x807A, 0x807B, 0x807C, 0, 0},
-    {DEFERRED_NORMAL, "normal array", 0x8075, 0x808F, 0, 0x807E, 0x807F, 3, 0},
-    {DEFERRED_COLOR, "color array", 0x8076, 0x8090, 0x8081, 0x8082, 0x8083, 0, 0},
-    {DEFERRED_INDEX, "index array", 0x8077, 0x8091, 0, 0x8085, 0x8086, 1, 0},
-    {DEFERRED_TEXCOORD, "texture coordinate array", 0x8078, 0x8092, 0x8088, 0x8089, 0x808A, 0, 0},
-    {DEFERRED_EDGEFLAG, "edge flag array", 0x8079, 0x8093, 0, 0, 0x808C, 1, 1},
+    {DEFERRED_VERTEX, "vertex array", GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE,
+     GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE, 0, 0},
+    {DEFERRED_NORMAL, "normal array", GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, 0, GL_NORMAL_ARRAY_TYPE,
+     GL_NORMAL_ARRAY_STRIDE, 3, 0},
+    {DEFERRED_COLOR, "color array", GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE,
+     GL_COLOR_ARRAY_STRIDE, 0, 0},
+    {DEFERRED_INDEX, "index array", GL_INDEX_ARRAY, GL_INDEX_ARRAY_POINTER, 0, GL_INDEX_ARRAY_TYPE,
+     GL_INDEX_ARRAY_STRIDE, 1, 0},
+    {DEFERRED_TEXCOORD, "texture coordinate array", GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER,
+     GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, 0, 0},
+    {DEFERRED_EDGEFLAG, "edge flag array", GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_POINTER, 0, 0,
+     GL_EDGE_FLAG_ARRAY_STRIDE, 1, 1},
     // Queried only when such an array was set, so the extension is there.
-    {DEFERRED_SECONDARYCOLOR, "secondary color array", 0x845E, 0x845D, 0x845A, 0x845B, 0x845C, 0, 0},
-    {DEFERRED_FOGCOORD, "fog coordinate array", 0x8457, 0x8456, 0, 0x8454, 0x8455, 1, 0},
+    {DEFERRED_SECONDARYCOLOR, "secondary color array", GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_POINTER,
+     GL_SECONDARY_COLOR_ARRAY_SIZE, GL_SECONDARY_COLOR_ARRAY_TYPE, GL_SECONDARY_COLOR_ARRAY_STRIDE, 0, 0},
+    {DEFERRED_FOGCOORD, "fog coordinate array", GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_POINTER, 0,
+     GL_FOG_COORD_ARRAY_TYPE, GL_FOG_COORD_ARRAY_STRIDE, 1, 0},
 };
 
 const ArrayQueries *queries_of(DeferredSlot slot)
@@ -41,10 +50,10 @@ const ArrayQueries *queries_of(DeferredSlot slot)
 int64_t type_bytes(GLenum type)
 {
     switch (type) {
-    case 0x1400: case 0x1401: return 1;           // BYTE, UNSIGNED_BYTE
-    case 0x1402: case 0x1403: case 0x140B: return 2;  // SHORT, UNSIGNED_SHORT, HALF_FLOAT
-    case 0x1404: case 0x1405: case 0x1406: return 4;  // INT, UNSIGNED_INT, FLOAT
-    case 0x140A: return 8;                        // DOUBLE
+    case GL_BYTE: case GL_UNSIGNED_BYTE: return 1;
+    case GL_SHORT: case GL_UNSIGNED_SHORT: case GL_HALF_FLOAT: return 2;
+    case GL_INT: case GL_UNSIGNED_INT: case GL_FLOAT: return 4;
+    case GL_DOUBLE: return 8;
     default: return 0;
     }
 }
@@ -65,7 +74,7 @@ bool enabled(const KeptArray &k, const ArrayQueries &q)
         return true;
     if (k.slot != DEFERRED_TEXCOORD || !disp__glClientActiveTexture)
         return disp__glIsEnabled(q.enabled) != 0;
-    const GLint active = get_integer(0x84E1);  // GL_CLIENT_ACTIVE_TEXTURE
+    const GLint active = get_integer(GL_CLIENT_ACTIVE_TEXTURE);
     if (static_cast<GLuint>(active) == k.index)
         return disp__glIsEnabled(q.enabled) != 0;
     disp__glClientActiveTexture(k.index);
@@ -101,9 +110,9 @@ bool indices_range(GLsizei count, GLenum type, const void *indices, int64_t &low
     if (!indices)
         return true;
     switch (type) {
-    case 0x1401: index_range<GLubyte>(indices, count, low, high); return true;
-    case 0x1403: index_range<GLushort>(indices, count, low, high); return true;
-    case 0x1405: index_range<GLuint>(indices, count, low, high); return true;
+    case GL_UNSIGNED_BYTE: index_range<GLubyte>(indices, count, low, high); return true;
+    case GL_UNSIGNED_SHORT: index_range<GLushort>(indices, count, low, high); return true;
+    case GL_UNSIGNED_INT: index_range<GLuint>(indices, count, low, high); return true;
     default: return false;
     }
 }
@@ -120,7 +129,7 @@ ArrayLayout array_layout(DeferredSlot slot)
     void *at = nullptr;
     disp__glGetPointerv(q->pointer, &at);
     GLint size = q->size ? get_integer(q->size) : q->components;
-    if (size == 0x80E1)  // GL_BGRA colours have four components
+    if (size == GL_BGRA)  // BGRA colours have four components
         size = 4;
     const int64_t bytes = q->type ? type_bytes(static_cast<GLenum>(get_integer(q->type))) : q->fixed_type_bytes;
     if (!at || size <= 0 || bytes == 0)

@@ -11,6 +11,7 @@
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ bool glu_context_current(JNIEnv *env, const char *function)
 {
     // GL answers no string without a context, on every platform; GLU would
     // read the pixel-store state from nowhere.
-    if (disp__glGetString && disp__glGetString(0x1F02))  // GL_VERSION
+    if (disp__glGetString && disp__glGetString(GL_VERSION))
         return true;
     jnitoolsThrowByName(env, "java/lang/IllegalStateException", "%s: no GL context is current", function);
     return false;
