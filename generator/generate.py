@@ -197,6 +197,11 @@ def pinned_body(e):
             lines.append('    ArrayTable t_%s;' % n)
             lines.append('    if (!t_%s.fetch(env, %s))' % (n, n))
             lines.append('        return%s;' % neutral(e))
+            if p.name == 'indices' and 'count' in {q.name for q in ptrs}:
+                # Lists of indices: each inner array holds its count of them.
+                lines.append('    if (!index_lists_fit(env, t_%s, %s, %s, %s, "%s", "%s"))' % (
+                    n, cname('count'), cname('type'), cname('primcount'), e.name, p.name))
+                lines.append('        return%s;' % neutral(e))
         else:
             lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
     done = []

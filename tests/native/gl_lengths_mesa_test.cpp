@@ -532,3 +532,27 @@ TEST(GluContext, ImageNativesRefuseToRunWithoutACurrentContext)
               0);
     EXPECT_EQ(exception_message(env, "java/lang/IllegalStateException"), "gluBuild2DMipmaps: no GL context is current");
 }
+
+extern "C" void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(JNIEnv *, jobject, jint, jarray,
+                                                                                     jint, jobjectArray, jint);
+
+// Each list of indices holds the count GL reads from it.
+TEST_F(GLLengthsMesa, IndexListsHoldTheirCounts)
+{
+    JNIEnv *env = test_env();
+    auto lists = [&](jsize second) {
+        jobjectArray outer = env->NewObjectArray(2, env->FindClass("[B"), nullptr);
+        env->SetObjectArrayElement(outer, 0, env->NewByteArray(3));
+        env->SetObjectArrayElement(outer, 1, env->NewByteArray(second));
+        return outer;
+    };
+    jintArray counts = env->NewIntArray(2);
+    const jint values[2] = {3, 2};
+    env->SetIntArrayRegion(counts, 0, 2, values);
+    Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(env, nullptr, 0, counts, GL_UNSIGNED_BYTE, lists(1), 2);
+    EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"),
+              "glMultiDrawElementsEXT: indices[1] needs 2 bytes, has 1");
+    Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(env, nullptr, 0, counts, GL_UNSIGNED_BYTE, lists(2), 2);
+    EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+    EXPECT_EQ(disp__glGetError(), 0u);
+}
