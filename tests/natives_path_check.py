@@ -35,7 +35,6 @@ SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'},
                'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit'}}
 STRING_CALLS = {'gl_string_result'}
-FIXED_TEXT = {'getNativeVendor', 'getNativeVersion'}
 OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
              'fetch', 'addresses', 'release', 'store_pointer_query'}
 
@@ -53,7 +52,7 @@ def gl_expected(entries):
     for e in entries:
         if e.table != 'gl':
             continue
-        name = e.name if e.overload == '-' else '%s__%s' % (e.name, e.overload)
+        name = e.native_name()
         special = set().union(*[EXTRA_CALLS.get(x, set()) for x in e.extras]) if e.extras else set()
         if C.java_result(e) == 'String':
             special |= STRING_CALLS
@@ -67,7 +66,7 @@ def gl_expected(entries):
             kinds[name], allowed[name] = 'array', ARRAY | CHECKS
         else:
             kinds[name], allowed[name] = 'scalar', SCALAR
-    for name in FIXED_TEXT:
+    for name in C.LIBRARY_TEXTS:
         kinds[name], allowed[name] = 'other', {'NewStringUTF'}
     return kinds, allowed
 
@@ -98,7 +97,7 @@ def check_gl(entries, text):
         elif 'fn' in shape and shape & ({'pin'} | CHECKS) and shape <= ARRAY | CHECKS:
             seen['array'] += 1
         loads = re.findall(r'disp__\w+', body)
-        if loads != ['disp__' + short] and name not in FIXED_TEXT:
+        if loads != ['disp__' + short] and name not in C.LIBRARY_TEXTS:
             failures.append('%s loads %s' % (name, loads))
         if 'new ' in body or 'alloc' in body:
             failures.append('%s allocates' % name)
@@ -138,10 +137,10 @@ def check_glu(entries, text):
         else:
             want[e.name] = 1  # the family's body
             # the diagnostic build's native per overload, the plain build's one
-            want[glu.export_name(e)] = 2
+            want[e.native_name()] = 2
             for letter in C.OVERLOAD_LETTERS[1:]:
-                want[glu.export_name(e, letter)] = 1
-    for name in FIXED_TEXT:
+                want[e.native_name(letter)] = 1
+    for name in C.LIBRARY_TEXTS:
         want[name] = 1
     # Each overload's native calls its family's body with the array type
     # of its letter; the plain build's one native asks the array.
@@ -150,11 +149,11 @@ def check_glu(entries, text):
         if e.overload == '-':
             continue
         for letter in C.OVERLOAD_LETTERS:
-            for body in bodies.get(glu.export_name(e, letter), []):
+            for body in bodies.get(e.native_name(letter), []):
                 called = re.findall(r'%s_body<(\w+)>\(' % e.name, body)
                 if called not in ([glu.ARRAY_TYPE[letter]], ['JNITOOLS_T_NONE']) or (
                         called == ['JNITOOLS_T_NONE'] and letter != 'B'):
-                    failures.append('%s calls its family body with %s' % (glu.export_name(e, letter), called))
+                    failures.append('%s calls its family body with %s' % (e.native_name(letter), called))
                 forwards += 1
     if forwards != 9 * (len(C.OVERLOAD_LETTERS) + 1):
         failures.append('GLU: %d overload natives call a family body, not %d' % (
