@@ -183,7 +183,7 @@ def pinned_body(e):
         lines += L.check_lines(e, p, e.lengths[p.name], cname, neutral(e))
     for p in ptrs:
         lines += L.copy_in_lines(e, p, e.lengths[p.name], cname)
-    copied = [p for p in ptrs if L.kind(e.lengths[p.name], p, e) == 'copy']
+    copied = [p for p in ptrs if L.kind(e.lengths[p.name], p) == 'copy']
     pinned = [p for p in ptrs if p not in copied]
     for p in pinned:
         n = cname(p.name)
@@ -191,11 +191,10 @@ def pinned_body(e):
             lines.append('    ArrayTable t_%s;' % n)
             lines.append('    if (!t_%s.fetch(env, %s))' % (n, n))
             lines.append('        return%s;' % neutral(e))
-            counts = [q for q in ptrs if L.list_counts(e, q)]
-            if counts:
+            if p.name == 'indices' and 'count' in {q.name for q in ptrs}:
                 # Lists of indices: each inner array holds its count of them.
                 lines.append('    if (!index_lists_fit(env, t_%s, %s, %s, %s, "%s", "%s"))' % (
-                    n, L.gl_argument(counts[0], cname), cname('type'), cname('primcount'), e.name, p.name))
+                    n, cname('count'), cname('type'), cname('primcount'), e.name, p.name))
                 lines.append('        return%s;' % neutral(e))
         else:
             lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))

@@ -98,22 +98,14 @@ def pname_files(pnames):
 
 # ---- checks in the natives ----------------------------------------------------
 
-def kind(rule, p, e=None):
+def kind(rule, p):
     """copy (native storage), pin (checked, then pinned) or none."""
     s = rule.size
     if s in ('kept', 'query'):
         return 'none'
-    if e is not None and list_counts(e, p):
-        return 'copy'
     if p.depth == 1 and (s == 'any' or s.startswith('pname_') or (s.isdigit() and 0 < int(s) <= COPY_LIMIT)):
         return 'copy'
     return 'pin'
-
-
-def list_counts(e, p):
-    """The counts of lists of indices (glMultiDrawElementsEXT): GL gets the
-    copy the lists were checked against, which Java cannot change meanwhile."""
-    return p.name == 'count' and any(q.name == 'indices' and q.depth == 2 for q in e.plist)
 
 
 def need(rule, e, cname):
@@ -146,13 +138,13 @@ def untyped(e, p):
 
 
 def uses_width(e, rules):
-    return any(untyped(e, p) and kind(rules[p.name], p, e) != 'none' for p in e.plist if p.is_pointer)
+    return any(untyped(e, p) and kind(rules[p.name], p) != 'none' for p in e.plist if p.is_pointer)
 
 
 def check_lines(e, p, rule, cname, neutral):
     """Before any pin: the length and null check of one array argument."""
     n = cname(p.name)
-    k = kind(rule, p, e)
+    k = kind(rule, p)
     null = 'true' if rule.nullable else 'false'
     where = '"%s", "%s"' % (e.name, p.name)
     if k == 'copy':
@@ -171,7 +163,7 @@ def check_lines(e, p, rule, cname, neutral):
 
 def copy_in_lines(e, p, rule, cname):
     n = cname(p.name)
-    if kind(rule, p, e) != 'copy':
+    if kind(rule, p) != 'copy':
         return []
     if p.direction == 'out':
         return ['    c_%s.mark();' % n]
@@ -180,7 +172,7 @@ def copy_in_lines(e, p, rule, cname):
 
 def copy_out_lines(e, p, rule, cname):
     n = cname(p.name)
-    if kind(rule, p, e) != 'copy' or p.direction != 'out':
+    if kind(rule, p) != 'copy' or p.direction != 'out':
         return []
     return ['    c_%s.write(env, %s, "%s", "%s");' % (n, n, e.name, p.name)]
 

@@ -103,7 +103,7 @@ def need_of(e, p, values, ns):
 
 
 def checked(e, p):
-    return L.kind(e.lengths[p.name], p, e) != 'none' and e.lengths[p.name].size != 'any'
+    return L.kind(e.lengths[p.name], p) != 'none' and e.lengths[p.name].size != 'any'
 
 
 def jni_value(jt, v):
