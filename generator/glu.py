@@ -192,8 +192,7 @@ def registration(e):
     handle = handle_of(e)
     tess = handle.base == 'GLUtesselator'
     lines = ['    _GLUfuncptr trampoline = %s(which);' % ('glu_tess_trampoline' if tess else 'glu_error_trampoline'),
-             '    if (!trampoline) {', '        glu_wrong_callback_kind(env);', '        return;', '    }',
-             '    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name))]
+             '    if (!trampoline) {', '        glu_wrong_callback_kind(env);', '        return;', '    }']
     call = 'fn(%s);' % call_args(e, None)
     lines += tess_scope(call) if tess else ['    ' + call]
     counts = ', '.join('count%d' % i for i in range(1, 6)) if tess else '0, 0, 0, 0, 0'
@@ -223,6 +222,15 @@ def array_checks(e, rules):
     return out
 
 
+def take_handle(e, handle):
+    """The object a handle names, or the call ends with the registry's
+    exception; a delete ends the handle too."""
+    return ['    %s *obj;' % handle.base,
+            '    if (!glu_handle_%s(env, %s, "%s", &obj))' % (
+                'end' if 'delete' in e.extras else 'arg', cname(handle.name), e.name),
+            '        return%s;' % neutral(e)]
+
+
 def body(e, rules):
     """The statements of a native after its entry is loaded."""
     ps = e.plist
@@ -234,13 +242,10 @@ def body(e, rules):
     if result == 'String':
         return lines + ['    return glu_string_result(env, fn ? fn(%s) : nullptr);' % call_args(e, None)]
     if result == 'long':
-        return lines + ['    return fn ? jni_handle(fn()) : 0;']
-    if 'delete' in e.extras:
-        # A null object is not GLU's to delete, and has no callbacks.
-        lines.append('    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name)))
-        lines += ['    if (!fn || !obj)', '        return;']
-    else:
-        lines += ['    if (!fn)', '        return%s;' % neutral(e)]
+        return lines + ['    return fn ? glu_handle_new(fn()) : 0;']
+    lines += ['    if (!fn)', '        return%s;' % neutral(e)]
+    if handle is not None:
+        lines += take_handle(e, handle)
     if 'context' in e.extras:
         lines += ['    if (!glu_context_current(env, "%s"))' % e.name, '        return%s;' % neutral(e)]
     checks = array_checks(e, rules)
@@ -248,8 +253,6 @@ def body(e, rules):
         lines += ['    if (%s)' % ' ||\n        '.join(checks), '        return%s;' % neutral(e)]
     if any(p.base == '_GLUfuncptr' for p in ps):
         return lines + registration(e)
-    if handle is not None and 'delete' not in e.extras:
-        lines.append('    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name)))
     if 'restart' in e.extras:
         # GLU may still report on the unfinished polygon with its old data.
         lines.append('    TessBlocks *old = tess_take(obj);')
