@@ -97,6 +97,16 @@ const char *DcPixelFormatText(HDC dc);
 // with an IllegalArgumentException pending.
 bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder **holder);
 
+// The first step of jawt_create_open: a new holder for a component, not yet open.
+JAWTHolder *jawt_create(JAWTHolder **holder, jboolean verbose);
+
+// jawt_open, then jawt_lock, as every native that draws on a component's
+// surface starts: the step that failed, after printing open_failure (always)
+// or lock_failure (when not null). The caller gives the holder back.
+enum JawtStep { JAWT_OPEN_AND_LOCKED, JAWT_OPEN_FAILED, JAWT_LOCK_FAILED };
+JawtStep jawt_open_lock(JNIEnv *env, jobject component, JAWTHolder *holder, jboolean ignore_surface_changed,
+                        jboolean verbose, const char *open_failure, const char *lock_failure);
+
 // The process-wide native debug flag, set by every open.
 extern bool tavoro_native_debug;
 

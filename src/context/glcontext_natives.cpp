@@ -26,6 +26,19 @@ jfieldID late_field(JNIEnv *env, jclass cls, const char *name, const char *sig)
     return id;
 }
 
+// A class the open checks an argument against; without it (and its failure
+// printed when debugging) the check is skipped.
+jclass check_class(JNIEnv *env, const char *name, bool debug, const char *missing)
+{
+    jclass cls = env->FindClass(name);
+    if (!env->ExceptionCheck() && cls)
+        return cls;
+    if (debug)
+        log_write(LOG_ERR, LOG_FLUSH, missing);
+    env->ExceptionClear();
+    return nullptr;
+}
+
 // Gives back what an open made but could not hand to Java.
 void discard(JNIEnv *env, JAWTHolder **holder, HGLRC rc, HBITMAP bitmap)
 {
@@ -134,13 +147,10 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         return JNI_FALSE;
     }
 
-    jclass caps_class = env->FindClass("tavoro/GLCapabilities");
-    if (env->ExceptionCheck() || !caps_class) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH,
-                      "Tavoro: openOpen FindClass tavoro/GLCapabilities failed, cannot check glCaps object\n");
-        env->ExceptionClear();
-    } else if (!env->IsInstanceOf(caps_obj, caps_class)) {
+    jclass caps_class =
+        check_class(env, "tavoro/GLCapabilities", debug,
+                    "Tavoro: openOpen FindClass tavoro/GLCapabilities failed, cannot check glCaps object\n");
+    if (caps_class && !env->IsInstanceOf(caps_obj, caps_class)) {
         log_print(LOG_ERR, LOG_FLUSH, "\nTavoro openOpenGL ERROR: glCaps is not instanceof tavoro/GLCapabilities !\n");
         return JNI_FALSE;
     }
@@ -169,14 +179,9 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
             log_print(LOG_ERR, LOG_FLUSH, "\nTavoro:  (USING OFFSCREEN GLPIXMAP BUFFER,\n\t forced: !doubleBuffer)\n");
     }
 
-    jclass component_class = env->FindClass("java/awt/Component");
-    if (env->ExceptionCheck() || !component_class) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH,
-                      "Tavoro: openOpen FindClass java/awt/Component failed, cannot check canvas object\n");
-        env->ExceptionClear();
-        component_class = nullptr;
-    }
+    jclass component_class =
+        check_class(env, "java/awt/Component", debug,
+                    "Tavoro: openOpen FindClass java/awt/Component failed, cannot check canvas object\n");
     if (ok) {
         if (!component && !offscreen) {
             log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: canvas == NULL !\n");
@@ -191,13 +196,13 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     if (offscreen) {
         jawt_create_offscreen(env, &holder, jdebug);
     } else {
-        if (!jawt_create_open(env, component, &holder, jdebug) || !holder->result) {
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: openOpen could not create&open JAWT reference!\n");
-            jawt_free_close_unlock(env, &holder, JNI_FALSE);
+        const char *open_failure = "\nTavoro ERROR: openOpen could not create&open JAWT reference!\n";
+        if (!jawt_create(&holder, jdebug)) {
+            log_write(LOG_ERR, LOG_FLUSH, open_failure);
             return JNI_FALSE;
         }
-        if (!jawt_lock(env, holder, JNI_TRUE, jdebug) || !holder->result) {
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: openOpen could not lock JAWT reference!\n");
+        if (jawt_open_lock(env, component, holder, JNI_TRUE, jdebug, open_failure,
+                           "\nTavoro ERROR: openOpen could not lock JAWT reference!\n") != JAWT_OPEN_AND_LOCKED) {
             jawt_free_close_unlock(env, &holder, JNI_FALSE);
             return JNI_FALSE;
         }
@@ -263,14 +268,10 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *en
     if (!jawt_holder_arg(env, address, "tvoMakeCurrentNative", &holder) || !holder || !context)
         return JNI_FALSE;
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
-    if (!jawt_open(env, component, holder, debug) || !holder->result) {
-        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n");
-        jawt_close_unlock(env, holder, JNI_FALSE);
-        return JNI_FALSE;
-    }
-    if (!jawt_lock(env, holder, JNI_FALSE, debug) || !holder->result) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: MakeCurrent could not lock JAWT reference!\n");
+    if (jawt_open_lock(env, component, holder, JNI_FALSE, debug,
+                       "\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n",
+                       debug ? "\nTavoro ERROR: MakeCurrent could not lock JAWT reference!\n" : nullptr) !=
+        JAWT_OPEN_AND_LOCKED) {
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
@@ -343,16 +344,16 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
         return JNI_FALSE;
 
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
-    if (!jawt_open(env, component, holder, debug) || !holder->result) {
-        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n");
+    // The context goes also when the surface cannot be locked.
+    JawtStep step = jawt_open_lock(env, component, holder, JNI_TRUE, debug,
+                                   "\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n",
+                                   debug ? "Tavoro: tvoDestroy lock failed\n" : nullptr);
+    if (step == JAWT_OPEN_FAILED) {
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
-    if (!jawt_lock(env, holder, JNI_TRUE, debug) || !holder->result) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH, "Tavoro: tvoDestroy lock failed\n");
+    if (step == JAWT_LOCK_FAILED)
         holder->result = JNI_TRUE;
-    }
     HDC dc = holder->hdc;
     if (ok) {
         if (!rc && debug)

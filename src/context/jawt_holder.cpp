@@ -157,39 +157,49 @@ jboolean jawt_init(const char *file)
     return JNI_TRUE;
 }
 
-jboolean jawt_create_offscreen(JNIEnv *, JAWTHolder **holder, jboolean verbose)
+namespace {
+// A new holder in *holder with every field 0 but result; null when there is
+// nowhere to put it (no_place printed when verbose) or no memory.
+JAWTHolder *created(JAWTHolder **holder, jboolean verbose, const char *no_place)
 {
     if (!holder) {
-        verr(verbose, "Tavoro-JAWT: create offscrn failed -> para's == NULL\n");
-        return JNI_FALSE;
+        verr(verbose, no_place);
+        return nullptr;
     }
     JAWTHolder *h = new_holder();
+    if (h) {
+        *holder = h;
+        h->result = JNI_TRUE;
+    }
+    return h;
+}
+}  // namespace
+
+jboolean jawt_create_offscreen(JNIEnv *, JAWTHolder **holder, jboolean verbose)
+{
+    JAWTHolder *h = created(holder, verbose, "Tavoro-JAWT: create offscrn failed -> para's == NULL\n");
     if (!h)
         return JNI_FALSE;
-    *holder = h;
     h->own_hdc = 1;
     h->lock_result = 1;
     h->offscreen = 1;
-    h->result = JNI_TRUE;
     if (verbose)
         log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo create offscr): mem %ld\n", mem);
     return JNI_TRUE;
 }
 
+JAWTHolder *jawt_create(JAWTHolder **holder, jboolean verbose)
+{
+    JAWTHolder *h = created(holder, verbose, "Tavoro-JAWT: create failed -> para's == NULL\n");
+    if (h && verbose)
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (create open): mem %ld\n", mem);
+    return h;
+}
+
 jboolean jawt_create_open(JNIEnv *env, jobject component, JAWTHolder **holder, jboolean verbose)
 {
-    if (!holder) {
-        verr(verbose, "Tavoro-JAWT: create failed -> para's == NULL\n");
-        return JNI_FALSE;
-    }
-    JAWTHolder *h = new_holder();
-    if (!h)
-        return JNI_FALSE;
-    *holder = h;
-    if (verbose)
-        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (create open): mem %ld\n", mem);
-    h->result = JNI_TRUE;
-    return jawt_open(env, component, h, verbose);
+    JAWTHolder *h = jawt_create(holder, verbose);
+    return h ? jawt_open(env, component, h, verbose) : JNI_FALSE;
 }
 
 jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbose)
@@ -386,6 +396,21 @@ jboolean jawt_free_close_unlock(JNIEnv *env, JAWTHolder **holder, jboolean verbo
     return outcome;
 }
 
+JawtStep jawt_open_lock(JNIEnv *env, jobject component, JAWTHolder *h, jboolean ignore_surface_changed,
+                        jboolean verbose, const char *open_failure, const char *lock_failure)
+{
+    if (!jawt_open(env, component, h, verbose) || !h->result) {
+        log_write(LOG_ERR, LOG_FLUSH, open_failure);
+        return JAWT_OPEN_FAILED;
+    }
+    if (!jawt_lock(env, h, ignore_surface_changed, verbose) || !h->result) {
+        if (lock_failure)
+            log_write(LOG_ERR, LOG_FLUSH, lock_failure);
+        return JAWT_LOCK_FAILED;
+    }
+    return JAWT_OPEN_AND_LOCKED;
+}
+
 extern "C" {
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_loadJAWT0(JNIEnv *env, jobject, jstring file)
 {
@@ -425,13 +450,11 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *env, jobject, 
                   static_cast<void *>(h), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
         return JNI_FALSE;
     }
-    if (!jawt_open(env, component, h, verbose) || !h->result) {
-        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: LockAWT could not open JAWT reference!\n");
-    } else if (!jawt_lock(env, h, JNI_FALSE, verbose) || !h->result) {
-        verr(verbose, "\nTavoro ERROR: LockAWT could not lock JAWT reference!\n");
-    } else {
+    if (jawt_open_lock(env, component, h, JNI_FALSE, verbose,
+                       "\nTavoro ERROR: LockAWT could not open JAWT reference!\n",
+                       verbose ? "\nTavoro ERROR: LockAWT could not lock JAWT reference!\n" : nullptr) ==
+        JAWT_OPEN_AND_LOCKED)
         return JNI_TRUE;
-    }
     jawt_close_unlock(env, h, JNI_FALSE);
     return JNI_FALSE;
 }

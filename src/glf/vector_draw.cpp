@@ -52,6 +52,17 @@ void wired3d(const VectorSymbol *sym)
     GLF_CALL(glEnd);
 }
 
+// Draws the outline in the contour colour, the current colour kept.
+void in_contour_color(void (*outline)(const VectorSymbol *), const VectorSymbol *sym)
+{
+    GLfloat saved[4] = {0, 0, 0, 0};
+    GLF_CALL(glGetFloatv, GL_CURRENT_COLOR, saved);
+    const float *c = glf_params.contour_color;
+    GLF_CALL(glColor4f, c[0], c[1], c[2], c[3]);
+    outline(sym);
+    GLF_CALL(glColor4fv, saved);
+}
+
 void solid(const VectorSymbol *sym)
 {
     bool tex = glf_params.texturing == 1;
@@ -63,14 +74,8 @@ void solid(const VectorSymbol *sym)
         GLF_CALL(glVertex2f, v[0], v[1]);
     }
     GLF_CALL(glEnd);
-    if (glf_params.contouring == 1) {
-        GLfloat saved[4] = {0, 0, 0, 0};
-        GLF_CALL(glGetFloatv, GL_CURRENT_COLOR, saved);
-        const float *c = glf_params.contour_color;
-        GLF_CALL(glColor4f, c[0], c[1], c[2], c[3]);
-        wired(sym);
-        GLF_CALL(glColor4fv, saved);
-    }
+    if (glf_params.contouring == 1)
+        in_contour_color(wired, sym);
 }
 
 void solid3d(const VectorSymbol *sym)
@@ -112,12 +117,7 @@ void solid3d(const VectorSymbol *sym)
         GLboolean lighting[8] = {GL_FALSE};
         GLF_CALL(glGetBooleanv, GL_LIGHTING, lighting);
         GLF_CALL(glDisable, GL_LIGHTING);
-        GLfloat saved[4] = {0, 0, 0, 0};
-        GLF_CALL(glGetFloatv, GL_CURRENT_COLOR, saved);
-        const float *c = glf_params.contour_color;
-        GLF_CALL(glColor4f, c[0], c[1], c[2], c[3]);
-        wired3d(sym);
-        GLF_CALL(glColor4fv, saved);
+        in_contour_color(wired3d, sym);
         if (lighting[0] != GL_FALSE)
             GLF_CALL(glEnable, GL_LIGHTING);
     }

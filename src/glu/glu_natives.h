@@ -25,8 +25,8 @@ _GLUfuncptr glu_error_trampoline(jint which);
 _GLUfuncptr glu_tess_trampoline(jint which);
 // The exception for a kind that is not taken.
 void glu_wrong_callback_kind(JNIEnv *env);
-// Enters target.methodName(signature) in the registry under the kind and
+// Enters target.method_name(signature) in the registry under the kind and
 // the context current now; counts are the element counts of the method's
 // array arguments (zeros for quadrics and NURBS renderers).
-void glu_register_callback(JNIEnv *env, jobject target, jstring methodName, jstring signature,
+void glu_register_callback(JNIEnv *env, jobject target, jstring method_name, jstring signature,
                            const jint counts[5], const void *object, jint which);

@@ -258,11 +258,9 @@ void combine(bool with_data, GLdouble coords[3], void *vertex_data[4], GLfloat w
         ok = !c.env->ExceptionCheck();
         if (ok) {
             // Owned by the running tessellation: released when it ends.
-            void *proto = jnitoolsCreateNativeArray(type4, c.counts[3], nullptr);
-            if (proto) {
+            if (jni_element_width(type4) && c.counts[3] >= 0) {
                 size_t bytes = type4 == JNITOOLS_T_BOOLEAN_ARRAY ? static_cast<size_t>(c.counts[3]) * 4
                                                                  : needed(type4, c.counts[3]);
-                free(proto);
                 out = tess_keep_output(bytes);
                 if (!out)
                     jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #4): Out of memory",

@@ -30,9 +30,9 @@ struct Slot {
 std::atomic<Slot *> chunks[kChunks];
 
 std::mutex lock;  // taken by handle_new and handle_end only
-uint32_t slotsMade;
-std::vector<uint32_t> freeSlots;
-uint64_t lastSerial;
+uint32_t slots_made;
+std::vector<uint32_t> free_slots;
+uint64_t last_serial;
 int counts[HANDLE_KIND_END];
 
 Slot *slot_of(int64_t handle)
@@ -55,16 +55,16 @@ int64_t handle_new(HandleKind kind, void *object)
     if (!known(kind) || !object)
         return 0;
     std::lock_guard<std::mutex> guard(lock);
-    if (lastSerial == kLastSerial)
+    if (last_serial == kLastSerial)
         return 0;
     uint32_t index;
-    if (!freeSlots.empty()) {
-        index = freeSlots.back();
-        freeSlots.pop_back();
+    if (!free_slots.empty()) {
+        index = free_slots.back();
+        free_slots.pop_back();
     } else {
-        if (slotsMade == kSlots)
+        if (slots_made == kSlots)
             return 0;
-        index = slotsMade;
+        index = slots_made;
         std::atomic<Slot *> &chunk = chunks[index / kChunkSlots];
         if (!chunk.load(std::memory_order_relaxed)) {
             Slot *fresh = new (std::nothrow) Slot[kChunkSlots]();
@@ -72,10 +72,10 @@ int64_t handle_new(HandleKind kind, void *object)
                 return 0;
             chunk.store(fresh, std::memory_order_release);
         }
-        slotsMade++;
+        slots_made++;
     }
     Slot *s = &chunks[index / kChunkSlots].load(std::memory_order_relaxed)[index % kChunkSlots];
-    int64_t handle = int64_t((++lastSerial << kSlotBits) | index);
+    int64_t handle = int64_t((++last_serial << kSlotBits) | index);
     s->kind.store(kind, std::memory_order_release);
     s->object.store(object, std::memory_order_release);
     s->handle.store(handle, std::memory_order_release);
@@ -104,7 +104,7 @@ void *handle_end(int64_t handle, HandleKind kind)
         return nullptr;
     s->handle.store(0, std::memory_order_release);
     void *object = s->object.load(std::memory_order_relaxed);
-    freeSlots.push_back(uint32_t(uint64_t(handle) & (kSlots - 1)));
+    free_slots.push_back(uint32_t(uint64_t(handle) & (kSlots - 1)));
     counts[kind]--;
     return object;
 }
@@ -114,13 +114,13 @@ void handle_end_all(HandleKind kind, void (*fn)(void *))
     std::vector<void *> objects;
     {
         std::lock_guard<std::mutex> guard(lock);
-        for (uint32_t index = 0; index < slotsMade; index++) {
+        for (uint32_t index = 0; index < slots_made; index++) {
             Slot *s = &chunks[index / kChunkSlots].load(std::memory_order_relaxed)[index % kChunkSlots];
             if (!s->handle.load(std::memory_order_relaxed) || s->kind.load(std::memory_order_relaxed) != kind)
                 continue;
             s->handle.store(0, std::memory_order_release);
             objects.push_back(s->object.load(std::memory_order_relaxed));
-            freeSlots.push_back(index);
+            free_slots.push_back(index);
             counts[kind]--;
         }
     }

@@ -12,11 +12,11 @@
 namespace {
 
 // Natives on several threads look it up at once: each finds the same ID.
-std::atomic<jmethodID> getBytes;
+std::atomic<jmethodID> get_bytes;
 
 bool init(JNIEnv *env)
 {
-    if (getBytes.load(std::memory_order_acquire))
+    if (get_bytes.load(std::memory_order_acquire))
         return true;
     // No JNI calls while an exception is pending; the next call retries.
     if (env->ExceptionCheck())
@@ -28,7 +28,7 @@ bool init(JNIEnv *env)
     env->DeleteLocalRef(string);
     if (!m)
         return false;
-    getBytes.store(m, std::memory_order_release);
+    get_bytes.store(m, std::memory_order_release);
     return true;
 }
 
@@ -145,7 +145,7 @@ TAVORO_EXPORT char *jnitoolsGetJavaString(JNIEnv *env, jstring string)
 {
     if (!init(env) || !string)
         return nullptr;
-    jmethodID m = getBytes.load(std::memory_order_acquire);
+    jmethodID m = get_bytes.load(std::memory_order_acquire);
     jbyteArray bytes = static_cast<jbyteArray>(env->CallObjectMethod(string, m));
     jthrowable failure = env->ExceptionOccurred();
     if (failure) {

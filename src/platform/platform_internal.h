@@ -156,7 +156,7 @@ struct PlatformDC {
     PlatformBitmap *bitmap;
     PlatformPalette *palette;
     EGLSurface pbuffer;  // memory DCs: the surface for the selected bitmap
-    int pbuffer_w, pbuffer_h, pbuffer_format;
+    int pbuffer_w, pbuffer_h;
 };
 
 struct PlatformGLRC {
