@@ -26,7 +26,7 @@ struct FakeCall {
     // The first bytes an input pointer pointed to (for a table of pointers:
     // its first entry's), with a bit per argument that has them.
     unsigned char bytes[FAKE_MAX_ARGS][FAKE_SNAPSHOT];
-    unsigned bytesMask;
+    unsigned bytes_mask;
 };
 
 void fake_record(int entry, const uint64_t *args, int nargs);

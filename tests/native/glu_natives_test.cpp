@@ -62,8 +62,8 @@ const int GL_COLOR_BUFFER_BIT = 0x4000, GL_RGBA = 0x1908, GL_UNSIGNED_BYTE = 0x1
 const int GL_UNSIGNED_SHORT = 0x1403, GL_TEXTURE_WIDTH = 0x1000, GL_MAP1_VERTEX_3 = 0x0D97;
 const int GL_MAP2_VERTEX_3 = 0x0DB7, GL_LINE_STRIP = 3;
 
-int64_t fakeContext = 5;
-HGLRC fake_current() { return reinterpret_cast<HGLRC>(static_cast<intptr_t>(fakeContext)); }
+int64_t fake_context = 5;
+HGLRC fake_current() { return reinterpret_cast<HGLRC>(static_cast<intptr_t>(fake_context)); }
 
 class GluNatives : public ::testing::Test {
 protected:
@@ -141,10 +141,10 @@ TEST_F(GluNatives, Strings)
     disp__gluErrorString = nullptr;
     EXPECT_EQ(str(N(gluErrorString)(env, nullptr, 100900)), "GLU-String not avaiable !");
     disp__gluErrorString = saved;
-    auto savedNew = disp__gluNewTess;
+    auto saved_new = disp__gluNewTess;
     disp__gluNewTess = nullptr;
     EXPECT_EQ(N(gluNewTess)(env, nullptr), 0);
-    disp__gluNewTess = savedNew;
+    disp__gluNewTess = saved_new;
 }
 
 TEST_F(GluNatives, QuadricsRenderAndReportErrors)
@@ -233,9 +233,9 @@ TEST_F(GluNatives, DeletingOneObjectKeepsTheOthersEntries)
     jlong n = N(gluNewNurbsRenderer)(env, nullptr);
     jstring m = jstr("error"), s = jstr("(I)V");
     N(gluQuadricCallback)(env, nullptr, q, 100103, recorder, m, s);
-    fakeContext = 6;
+    fake_context = 6;
     N(gluNurbsCallback)(env, nullptr, n, 100103, recorder, m, s);
-    fakeContext = 5;
+    fake_context = 5;
     N(gluDeleteQuadric)(env, nullptr, q);
     EXPECT_EQ(FindCallbackEntry(100103, 5), nullptr);
     EXPECT_NE(FindCallbackEntry(100103, 6), nullptr);
@@ -310,29 +310,29 @@ TEST_F(GluNatives, ProjectionRoundTrips)
     // past it.
     EXPECT_EQ(N(gluProject)(env, nullptr, 0.3, 0.2, -1, model, proj, view, wx, wy, nullptr), 0);
     EXPECT_FALSE(env->ExceptionCheck());
-    jdoubleArray shortModel = env->NewDoubleArray(4);
-    EXPECT_EQ(N(gluProject)(env, nullptr, 0, 0, 0, shortModel, proj, view, wx, wy, wz), 0);
+    jdoubleArray short_model = env->NewDoubleArray(4);
+    EXPECT_EQ(N(gluProject)(env, nullptr, 0, 0, 0, short_model, proj, view, wx, wy, wz), 0);
     EXPECT_EQ(take_exception(env),
               "java.lang.ArrayIndexOutOfBoundsException: gluProject: model needs at least 16 elements");
 }
 
 // ---- copy reports: a JNI function table whose critical pins copy ----------
 
-JNINativeInterface_ copyingTable;
-const JNINativeInterface_ *realTable;
+JNINativeInterface_ copying_table;
+const JNINativeInterface_ *real_table;
 std::map<void *, std::pair<jarray, size_t>> copies;
 
-void *JNICALL copying_pin(JNIEnv *env, jarray a, jboolean *isCopy)
+void *JNICALL copying_pin(JNIEnv *env, jarray a, jboolean *is_copy)
 {
-    jsize n = realTable->GetArrayLength(env, a);
+    jsize n = real_table->GetArrayLength(env, a);
     size_t bytes = static_cast<size_t>(n) * 8 + 8;
-    void *p = realTable->GetPrimitiveArrayCritical(env, a, nullptr);
+    void *p = real_table->GetPrimitiveArrayCritical(env, a, nullptr);
     void *copy = calloc(bytes, 1);
     memcpy(copy, p, static_cast<size_t>(n));  // the first bytes are enough here
-    realTable->ReleasePrimitiveArrayCritical(env, a, p, JNI_ABORT);
+    real_table->ReleasePrimitiveArrayCritical(env, a, p, JNI_ABORT);
     copies[copy] = {a, bytes};
-    if (isCopy)
-        *isCopy = JNI_TRUE;
+    if (is_copy)
+        *is_copy = JNI_TRUE;
     return copy;
 }
 
@@ -344,21 +344,21 @@ void JNICALL copying_release(JNIEnv *, jarray, void *p, jint)
 
 TEST_F(GluNatives, DiagnosticBuildReportsEachCopyOncePerOverloadAndArgument)
 {
-    realTable = env->functions;
-    copyingTable = *env->functions;
-    copyingTable.GetPrimitiveArrayCritical = copying_pin;
-    copyingTable.ReleasePrimitiveArrayCritical = copying_release;
+    real_table = env->functions;
+    copying_table = *env->functions;
+    copying_table.GetPrimitiveArrayCritical = copying_pin;
+    copying_table.ReleasePrimitiveArrayCritical = copying_release;
     jbyteArray b = env->NewByteArray(16);
     jshortArray s = env->NewShortArray(16);
     // The thread's own environment with the copying table: the checking VM
     // insists on it.
     capture_start();
-    env->functions = &copyingTable;
+    env->functions = &copying_table;
     for (int i = 0; i < 3; i++) {
         N(gluBuild2DMipmaps__IIIIII_3B)(env, nullptr, GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, b);
         N(gluBuild2DMipmaps__IIIIII_3S)(env, nullptr, GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_RGBA, GL_UNSIGNED_SHORT, s);
     }
-    env->functions = realTable;
+    env->functions = real_table;
     std::string out = capture_end().first;
     EXPECT_EQ(out, "COPY by gluBuild2DMipmaps arg: dataCOPY by gluBuild2DMipmaps arg: data");
     EXPECT_TRUE(copies.empty());
@@ -384,7 +384,7 @@ std::map<std::string, std::string> exports(const std::string &lib, const std::st
 
 TEST(GluExports, BothBuildsExportTheSameNamesAndThePlainBuildAliasesFamilies)
 {
-    const char *shortNames[] = {
+    const char *short_names[] = {
         "gluErrorString", "gluGetString", "getNativeVendor", "getNativeVersion", "gluNewQuadric",
         "gluNewNurbsRenderer", "gluNewTess", "gluDeleteQuadric", "gluDeleteNurbsRenderer", "gluDeleteTess",
         "gluQuadricCallback", "gluNurbsCallback", "gluTessCallback", "gluBeginCurve", "gluEndCurve",
@@ -402,15 +402,15 @@ TEST(GluExports, BothBuildsExportTheSameNamesAndThePlainBuildAliasesFamilies)
                     {"gluBuild3DMipmapLevels__IIIIIIIIII_3", ""}, {"gluBuild3DMipmaps__IIIIIII_3", ""},
                     {"gluScaleImage__IIII_3", "III_3"}, {"gluTessBeginPolygon__J_3", ""},
                     {"gluTessVertex__J_3D_3", ""}};
-    std::set<std::string> want(std::begin(shortNames), std::end(shortNames));
+    std::set<std::string> want(std::begin(short_names), std::end(short_names));
     EXPECT_EQ(want.size(), 50u);
-    std::vector<std::vector<std::string>> familyNames;
+    std::vector<std::vector<std::string>> family_names;
     for (const Family &f : families) {
-        familyNames.emplace_back();
+        family_names.emplace_back();
         for (char t : std::string("BSIFDZJ")) {
             std::string n = std::string(f.pre) + t + (f.post[0] ? std::string(f.post) + t : "");
             want.insert(n);
-            familyNames.back().push_back(n);
+            family_names.back().push_back(n);
         }
     }
     ASSERT_EQ(want.size(), 113u);
@@ -418,20 +418,20 @@ TEST(GluExports, BothBuildsExportTheSameNamesAndThePlainBuildAliasesFamilies)
     lib = lib.substr(0, lib.rfind('/')) + "/lib/libTavoroZekTvoJNI13";
     auto tst = exports(lib + "tst.so", "Java_tavoro_GLUFuncZekJNI_");
     auto nf = exports(lib + "nf.so", "Java_tavoro_GLUFuncZekJNInf_");
-    std::set<std::string> tstNames, nfNames;
+    std::set<std::string> tst_names, nfNames;
     for (auto &e : tst)
-        tstNames.insert(e.first);
+        tst_names.insert(e.first);
     for (auto &e : nf)
         nfNames.insert(e.first);
-    EXPECT_EQ(tstNames, want);
+    EXPECT_EQ(tst_names, want);
     EXPECT_EQ(nfNames, want);
-    for (const auto &names : familyNames) {
-        std::set<std::string> tstAddrs, nfAddrs;
+    for (const auto &names : family_names) {
+        std::set<std::string> tst_addrs, nfAddrs;
         for (const std::string &n : names) {
-            tstAddrs.insert(tst[n]);
+            tst_addrs.insert(tst[n]);
             nfAddrs.insert(nf[n]);
         }
-        EXPECT_EQ(tstAddrs.size(), 7u) << names[0];
+        EXPECT_EQ(tst_addrs.size(), 7u) << names[0];
         EXPECT_EQ(nfAddrs.size(), 1u) << names[0];
     }
     for (auto lib2 : {lib + "tst.so", lib + "nf.so"}) {
