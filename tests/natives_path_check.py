@@ -65,7 +65,8 @@ def gl_expected(entries):
 def check_gl(entries, text):
     kinds, allowed = gl_expected(entries)
     found = {}
-    seen = {'scalar': 0, 'array': 0}
+    seen = {'scalar': 0, 'array': 0, 'other': 0}
+    own_steps = set().union(STRING_CALLS, OUTLIVING, {'NewStringUTF'}, *EXTRA_CALLS.values())
     for m in re.finditer(r'GLNATIVE\((\w+)\)\(([^)]*)\)\n\{\n(.*?)\n\}\n', text, re.S):
         name, body = m.group(1), m.group(3)
         short = name.split('__')[0]
@@ -76,6 +77,8 @@ def check_gl(entries, text):
             seen['scalar'] += 1
         elif {'fn', 'pin'} <= shape and shape <= ARRAY:
             seen['array'] += 1
+        elif shape & own_steps:
+            seen['other'] += 1
         loads = re.findall(r'disp__\w+', body)
         if loads != ['disp__' + short] and name not in C.LIBRARY_TEXTS:
             failures.append('%s loads %s' % (name, loads))
@@ -93,9 +96,10 @@ def check_gl(entries, text):
     # matching changes them.
     if (counts['scalar'], counts['array'], counts['other']) != (456, 479, 49):
         failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 456, 479, 49' % counts)
-    if (seen['scalar'], seen['array']) != (counts['scalar'], counts['array']):
-        failures.append('GL natives: %d call only their entry and %d pin around it, not %d and %d' % (
-            seen['scalar'], seen['array'], counts['scalar'], counts['array']))
+    if seen != counts:
+        failures.append('GL natives: %d call only their entry, %d pin around it and %d take steps of their own, '
+                        'not %d, %d and %d' % (seen['scalar'], seen['array'], seen['other'], counts['scalar'],
+                                               counts['array'], counts['other']))
     print('GL natives: %(scalar)d scalar, %(array)d pinning only, %(other)d with storage or steps of their own'
           % counts)
 

@@ -117,6 +117,8 @@ bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder *
 
 void jawt_reset()
 {
+    // The drawing surfaces the holders name belong to the JAWT dropped here.
+    handle_end_all(HANDLE_JAWT_HOLDER, free);
     awt = JAWT{};
     get_awt = nullptr;
     awt_init = false;
