@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Check a Win32 DLL's export and import tables with objdump -p.
 
-    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64
+    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64 LINUX.so
 
 The DLL must be of the build's width; the GL natives of the DLL's class and the disp__ entries must be exported
 under exactly the names the catalogue gives them, undecorated; the seven
-overload names of a function must lead to one address; and the DLL may
+overload names of a function must lead to one address; the DLL must export
+exactly the names the Linux library of its build exports; and the DLL may
 import only system libraries, never a GL, GLU or JAWT library.
 """
 import os
@@ -35,6 +36,18 @@ def tables(dump):
     return names, imports
 
 
+# libstdc++ gives namespace std default visibility, so on Linux the library also
+# exports the std template instances it uses; they are no part of its interface.
+STD_INSTANCES = re.compile(r'^_ZN?K?St')
+
+
+def linux_exports(path):
+    if not os.path.isfile(path):
+        sys.exit('%s is missing: build the Linux libraries first (./run build)' % path)
+    out = subprocess.run(['nm', '-D', '--defined-only', path], check=True, capture_output=True, text=True).stdout
+    return {line.split()[-1] for line in out.splitlines() if line.strip()}
+
+
 def expected_gl_names(entries, klass):
     out = {}
     for e in entries:
@@ -52,7 +65,7 @@ def expected_gl_names(entries, klass):
 
 
 def main():
-    objdump, dll, variant, catalogue, file_format = sys.argv[1:6]
+    objdump, dll, variant, catalogue, file_format, linux = sys.argv[1:7]
     klass = CLASSES[variant]
     dump = subprocess.run([objdump, '-p', dll], check=True, capture_output=True, text=True).stdout
     names, imports = tables(dump)
@@ -86,13 +99,18 @@ def main():
         problems.append('disp__ entries: %d exported, %d expected; missing %s, extra %s' % (
             len(disp), len(want_disp), sorted(want_disp - disp)[:5], sorted(disp - want_disp)[:5]))
 
+    like = {n for n in linux_exports(linux) if not STD_INSTANCES.match(n)}
+    if set(names) != like:
+        problems.append('%d export names, the Linux library %d; only here %s, only there %s' % (
+            len(names), len(like), sorted(set(names) - like)[:5], sorted(like - set(names))[:5]))
+
     if imports & FORBIDDEN_IMPORTS:
         problems.append('imports %s' % sorted(imports & FORBIDDEN_IMPORTS))
     if imports - ALLOWED_IMPORTS:
         problems.append('imports beyond the system DLLs: %s' % sorted(imports - ALLOWED_IMPORTS))
 
-    print('%s (%s): %d GL export names of %s, %d disp__ exports, imports %s' % (
-        os.path.basename(dll), found.group(1) if found else '?', len(gl), klass, len(disp),
+    print('%s (%s): %d export names (%d GL of %s, %d disp__), imports %s' % (
+        os.path.basename(dll), found.group(1) if found else '?', len(names), len(gl), klass, len(disp),
         ', '.join(sorted(imports))))
     for p in problems:
         print('FAIL: ' + p)
