@@ -13,12 +13,12 @@ add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 # The JDK's own jni.h and jawt.h with the Win32 machine headers of ours.
 set(TAVORO_WIN32_INCLUDE ${CMAKE_SOURCE_DIR}/src/platform/win32/include)
 
-# Overload aliases on 32-bit Windows: one .def per GL class, mapping six export
-# names of an overloaded function to the byte overload's decorated stdcall
-# symbol.  x86-64 symbols are undecorated, and the aliases are in the code as
-# on Linux.
-set(TAVORO_WIN32_DEF_tst ${CMAKE_BINARY_DIR}/generated/src/gl/generated/gl_aliases_GLFuncZekJNI.def)
-set(TAVORO_WIN32_DEF_nf ${CMAKE_BINARY_DIR}/generated/src/gl/generated/gl_aliases_GLFuncZekJNInf.def)
+# Overload aliases on 32-bit Windows: one .def per build, mapping six export
+# names of an overloaded GL function (and, in the plain build, of a GLU
+# family) to the byte overload's decorated stdcall symbol.  x86-64 symbols
+# are undecorated, and the aliases are in the code as on Linux.
+set(TAVORO_WIN32_DEF_tst ${CMAKE_BINARY_DIR}/generated/src/loader/generated/aliases_tst.def)
+set(TAVORO_WIN32_DEF_nf ${CMAKE_BINARY_DIR}/generated/src/loader/generated/aliases_nf.def)
 
 function(tavoro_win32_library lib variant)
   # Both DLLs at the top of the build dir under their bare names.

@@ -10,18 +10,27 @@ HEADER = """\
 #   name       the function's name (dispatch entry disp__<name>)
 #   return     C result type
 #   params     C parameter list, GL order ("" for none)
-#   arrays     direction of each pointer parameter in order (in/out), - for none
+#   arrays     direction of each array parameter in order (in/out), - for
+#              none; GLU objects are handles, not arrays
 #   overload   argument signature of the byte overload for functions with
 #              untyped data, - when the Java method is not overloaded
 #   keeps      the GL pointer slot that keeps the pointer argument beyond the
-#              call (@param: one slot per value of that parameter), - for none
+#              call (@param: one slot per value of that parameter); tess for
+#              GLU arrays the tessellator keeps until its tessellation ends;
+#              - for none
+#   extra      steps of the native beyond its shape, comma-separated, - for
+#              none: render_mode (kept selection and feedback arrays are
+#              filled afterwards), lookup (the WGL lookup of other entries),
+#              delete (the GLU object's callbacks go with it), restart (a new
+#              tessellation: the last one's data is dropped after the call),
+#              end (the tessellation's data is released after the call)
 #   provider   GL version(s) or extension(s) that offer it, - for none known
 #
 # The return, params and provider columns are refreshed by derive.py from the
 # Khronos registry, GLU's header and overrides.txt; the other columns are ours.
 """
 
-COLUMNS = ('table', 'name', 'ret', 'params', 'arrays', 'overload', 'keeps', 'provider')
+COLUMNS = ('table', 'name', 'ret', 'params', 'arrays', 'overload', 'keeps', 'extra', 'provider')
 
 # GL scalar types by size, as Java carries them.
 JAVA_SCALAR = {
@@ -35,7 +44,11 @@ JNI_OF_JAVA = {'int': 'jint', 'boolean': 'jboolean', 'byte': 'jbyte', 'short': '
 LETTER_OF_JAVA = {'int': 'I', 'boolean': 'Z', 'byte': 'B', 'short': 'S', 'float': 'F',
                   'double': 'D', 'long': 'J'}
 JAVA_OF_LETTER = {v: k for k, v in LETTER_OF_JAVA.items()}
+# The element types of the overloads of a function with untyped data, in the
+# order of their Java methods and of the natives' overload index.
 OVERLOAD_LETTERS = ('B', 'D', 'F', 'I', 'J', 'S', 'Z')
+# GLU objects, which travel as handles in Java longs.
+HANDLE_TYPES = ('GLUquadric', 'GLUnurbs', 'GLUtesselator')
 
 
 class Param:
@@ -50,6 +63,14 @@ class Param:
     def is_pointer(self):
         return self.depth > 0
 
+    @property
+    def is_handle(self):
+        return self.base in HANDLE_TYPES
+
+    @property
+    def is_array(self):
+        return self.is_pointer and not self.is_handle
+
 
 class Entry:
     def __init__(self, fields):
@@ -60,12 +81,16 @@ class Entry:
     def plist(self):
         ps = [Param(p) for p in split_params(self.params)]
         dirs = [] if self.arrays == '-' else self.arrays.split(',')
-        ptrs = [p for p in ps if p.is_pointer]
-        if self.table == 'gl' and len(dirs) != len(ptrs):
-            raise ValueError('%s: %d pointer parameters, %d directions' % (self.name, len(ptrs), len(dirs)))
+        ptrs = [p for p in ps if p.is_array]
+        if self.table != 'wgl' and len(dirs) != len(ptrs):
+            raise ValueError('%s: %d array parameters, %d directions' % (self.name, len(ptrs), len(dirs)))
         for p, d in zip(ptrs, dirs):
             p.direction = d
         return ps
+
+    @property
+    def extras(self):
+        return () if self.extra == '-' else tuple(self.extra.split(','))
 
     @property
     def shape(self):
@@ -103,6 +128,8 @@ def java_result(e):
         return 'void'
     if r == 'GLubyte *':
         return 'String'
+    if r.rstrip(' *') in HANDLE_TYPES:
+        return 'long'
     return JAVA_SCALAR[r]
 
 

@@ -8,13 +8,14 @@ Files are written under OUTDIR in folders named generated/, and only when
 their text changed, so that builds stay incremental.
 """
 import os
-import string
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import glu  # noqa: E402
 import win32  # noqa: E402
+from render import template  # noqa: E402
 
 CPP_RESERVED = {'near', 'far', 'fn', 'env', 'fake_args', 'new', 'delete', 'class', 'this', 'template', 'default',
                 'operator', 'register', 'namespace', 'private', 'public', 'typename'}
@@ -32,14 +33,6 @@ def jname(n):
     return n + '_' if n in JAVA_RESERVED else n
 
 
-def template(name, **values):
-    text = open(os.path.join(HERE, 'templates', name)).read()
-    values.setdefault('generator', 'generator/generate.py')
-    values.setdefault('template', 'generator/templates/' + name)
-    values.setdefault('catalogue', 'catalogue/functions.cat')
-    return string.Template(text).substitute(values)
-
-
 def c_params(e):
     ps = e.plist
     return ', '.join('%s %s' % (p.ctype, cname(p.name)) if not p.ctype.endswith('*')
@@ -50,7 +43,7 @@ def c_params(e):
 
 def dispatch_files(entries):
     gl_glu = [e for e in entries if e.table in ('gl', 'glu')]
-    wgl = [e for e in entries if e.table == 'wgl' and e.name != 'wglGetProcAddress']
+    wgl = [e for e in entries if e.table == 'wgl' and 'lookup' not in e.extras]
     decls = '\n'.join('extern TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s);' % (e.ret, e.name, c_params(e))
                       for e in entries)
     defs = '\n'.join('TAVORO_EXPORT %s (GLAPIENTRY *disp__%s)(%s) = nullptr;' % (e.ret, e.name, c_params(e))
@@ -76,7 +69,8 @@ def provider_files(entries):
 # ---- GL natives -------------------------------------------------------------
 
 def jni_params(e):
-    out = ['JNIEnv *env' if e.name in ('glGetString', 'glRenderMode') else 'JNIEnv *', 'jobject']
+    uses_env = C.java_result(e) == 'String' or 'render_mode' in e.extras
+    out = ['JNIEnv *env' if uses_env else 'JNIEnv *', 'jobject']
     for (jt, _), p in zip(C.java_params(e), e.plist):
         out.append('%s %s' % (C.JNI_OF_JAVA[jt], cname(p.name)))
     return ', '.join(out)
@@ -93,7 +87,7 @@ def scalar_native(e):
         body = '    return gl_string_result(env, fn ? fn(%s) : nullptr);\n' % args
     elif jr == 'boolean':
         body = '    return fn ? fn(%s) : JNI_FALSE;\n' % args
-    elif e.name == 'glRenderMode':
+    elif 'render_mode' in e.extras:
         body = ('    if (!fn)\n        return 0;\n    jint r = static_cast<jint>(fn(%s));\n'
                 '    deferred_render_mode_done(env);\n    return r;\n' % args)
     else:
@@ -264,12 +258,6 @@ def java_files(entries):
             for k in GL_CLASSES}
 
 
-def glu_java_files(entries):
-    builds = (('GLUFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'), ('GLUFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
-    return {'java/generated/tavoro/%s.java' % k: template('GLUFunc.java.tmpl', klass=k, build=b, library=lib)
-            for k, b, lib in builds}
-
-
 # ---- recording fake GL ------------------------------------------------------
 
 def fake_function(i, e):
@@ -293,7 +281,7 @@ def fake_function(i, e):
                 lines.append('    fake_snapshot_table(%d, reinterpret_cast<const void *const *>(%s));' % (k, n))
             else:
                 lines.append('    fake_snapshot(%d, %s);' % (k, n))
-    if e.name == 'wglGetProcAddress':
+    if 'lookup' in e.extras:
         lines.append('    return reinterpret_cast<PROC>(fake_wgl_lookup(%s));' % cname(ps[0].name))
     elif e.ret != 'void':
         lines.append('    return fake_result<%s>(%d);' % (e.ret, i))
@@ -389,9 +377,10 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     entries = C.read(sys.argv[1])
-    out = {}
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, glu_java_files, fake_files, conformance_files,
-                 java_shape_files, win32.def_files):
+    glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
+    out = glu.native_files(entries, glu_arrays)
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, glu.java_files, fake_files,
+                 conformance_files, java_shape_files, win32.def_files):
         out.update(part(entries))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)

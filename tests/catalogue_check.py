@@ -5,6 +5,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'generator'))
 import catalogue as C  # noqa: E402
+import glu  # noqa: E402
 
 entries = C.read(sys.argv[1])
 failures = []
@@ -58,7 +59,7 @@ for e in gl:
     except (ValueError, KeyError) as x:
         failures.append('%s: %s' % (e.name, x))
         continue
-    ptrs = [p for p in ps if p.is_pointer]
+    ptrs = [p for p in ps if p.is_array]
     check((e.arrays == '-') == (not ptrs), '%s: arrays column fits its pointers' % e.name)
     if e.overload != '-':
         check(any(p.base == 'void' for p in ptrs), '%s: overloaded with an untyped pointer' % e.name)
@@ -66,6 +67,25 @@ for e in gl:
     else:
         check(not any(p.base == 'void' for p in ptrs), '%s: untyped pointer needs overloads' % e.name)
     check(e.provider != '' , '%s: provider recorded' % e.name)
+
+for e in by_table['glu']:
+    try:
+        arrays = [p for p in e.plist if p.is_array]
+        jp = glu.java_params(e)
+    except (ValueError, KeyError) as x:
+        failures.append('%s: %s' % (e.name, x))
+        continue
+    check((e.overload != '-') == any(glu.is_untyped(p) for p in arrays), '%s: overloaded iff untyped data' % e.name)
+    if e.overload != '-':
+        check(C.descriptor([t for t, _ in jp]) == e.overload, '%s: signature %s' % (e.name, e.overload))
+    check(e.keeps in ('-', 'tess') and (e.keeps == '-' or glu.handle_of(e).base == 'GLUtesselator'),
+          '%s: only a tessellator keeps GLU arrays' % e.name)
+check(sum(1 for e in by_table['glu'] if e.overload != '-') == 9, '9 GLU overload families')
+check(len(by_table['glu']) - 9 + 7 * 9 + 2 == 113, '113 GLU export names')
+EXTRAS = {'gl': {'render_mode'}, 'glu': {'delete', 'restart', 'end'}, 'wgl': {'lookup'}}
+for e in entries:
+    check(set(e.extras) <= EXTRAS[e.table], '%s: extra steps %s' % (e.name, e.extra))
+check([e.name for e in entries if 'lookup' in e.extras] == ['wglGetProcAddress'], 'one lookup entry')
 
 results = {e.name: C.java_result(e) for e in gl}
 check(sum(1 for r in results.values() if r == 'int') == 17, '17 int results')

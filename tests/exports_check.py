@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Checks the dynamic exports of both deliverables against the catalogue."""
+"""Checks the dynamic exports of both deliverables against the catalogue: the
+dispatch entries, the GL and GLU natives of the build's classes, the shared
+address of the overloads that are one function, and the names other native
+code calls."""
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'generator'))
 import catalogue as C  # noqa: E402
+import glu  # noqa: E402
 
 entries = C.read(sys.argv[1])
 libdir = sys.argv[2]
@@ -34,6 +38,16 @@ def gl_exports(klass):
     return names
 
 
+def glu_exports(klass):
+    """Export name -> the family it belongs to (None for single natives)."""
+    names = {'Java_tavoro_%s_%s' % (klass, n): None for n in ('getNativeVendor', 'getNativeVersion')}
+    for e in entries:
+        if e.table == 'glu':
+            for letter in glu.letters(e):
+                names['Java_tavoro_%s_%s' % (klass, glu.export_name(e, letter))] = e.name if e.overload != '-' else None
+    return names
+
+
 def addresses(path):
     out = subprocess.run(['nm', '-D', '--defined-only', path], capture_output=True, text=True, check=True).stdout
     return {line.split()[-1]: line.split()[0] for line in out.splitlines() if line.strip()}
@@ -45,7 +59,9 @@ def exports(path):
 
 
 failures = []
-for variant, klass, other in (('tst', 'GLFuncZekJNI', 'GLFuncZekJNInf'), ('nf', 'GLFuncZekJNInf', 'GLFuncZekJNI')):
+BUILDS = (('tst', 'GLFuncZekJNI', 'GLFuncZekJNInf', 'GLUFuncZekJNI', 7),
+          ('nf', 'GLFuncZekJNInf', 'GLFuncZekJNI', 'GLUFuncZekJNInf', 1))
+for variant, klass, other, glu_klass, family_addresses in BUILDS:
     syms = exports(os.path.join(libdir, 'libTavoroZekTvoJNI13%s.so' % variant))
     disp = {s for s in syms if s.startswith('disp__')}
     want_disp = {'disp__' + e.name for e in entries}
@@ -69,7 +85,23 @@ for variant, klass, other in (('tst', 'GLFuncZekJNI', 'GLFuncZekJNInf'), ('nf', 
                 failures.append('%s: the overloads of %s do not share one address' % (variant, e.name))
     if any(s.startswith('Java_tavoro_%s_' % other) for s in syms):
         failures.append('%s exports natives of class %s' % (variant, other))
-    print('%s: %d disp__ entries, %d GL natives of class %s' % (variant, len(disp), len(natives), klass))
+    # The diagnostic build has a native per GLU overload (copy reports of its
+    # own), the plain build one per family.
+    want_glu = glu_exports(glu_klass)
+    glu_natives = {s for s in syms if s.startswith('Java_tavoro_GLUFuncZekJNI')}
+    if glu_natives != set(want_glu) or len(glu_natives) != 113:
+        failures.append('%s: %d GLU natives, missing %s, extra %s' % (
+            variant, len(glu_natives), sorted(set(want_glu) - glu_natives)[:5], sorted(glu_natives - set(want_glu))[:5]))
+    families = {}
+    for name, family in want_glu.items():
+        if family:
+            families.setdefault(family, set()).add(addr.get(name))
+    for family, addrs in sorted(families.items()):
+        if len(addrs) != family_addresses:
+            failures.append('%s: the overloads of %s have %d addresses, not %d' % (
+                variant, family, len(addrs), family_addresses))
+    print('%s: %d disp__ entries, %d GL natives of class %s, %d GLU natives of class %s in %d families' % (
+        variant, len(disp), len(natives), klass, len(glu_natives), glu_klass, len(families)))
 
 if failures:
     print('\n'.join(failures))

@@ -1,47 +1,138 @@
 #!/usr/bin/env python3
-"""Holds the generated GL natives to their call paths: a scalar native loads
-its entry, tests it and calls it; an array native calls only the pin and
-release helpers around the GL call.  Natives whose storage outlives the call
-(kept pointers, arrays of arrays, pointer queries) and the few with Java
-results of their own are listed apart."""
+"""Holds the generated natives to their call paths.
+
+    natives_path_check.py CATALOGUE GL_NATIVES.cpp GLU_NATIVES.cpp
+
+GL: a scalar native loads its entry, tests it and calls it; an array native
+calls only the pin and release helpers around the GL call.  Natives whose
+storage outlives the call (kept pointers, arrays of arrays, pointer queries)
+and those with steps of their own (the extra column, String results) are
+counted apart.  GLU: every native loads only its own entry, pins no array
+around a call on an object that may call Java back, keeps arrays only where
+the catalogue says so, and calls GLU on a tessellator only inside TessCall.
+Every native of the catalogue must be found, in the expected numbers.
+"""
+import os
 import re
 import sys
 
-text = open(sys.argv[1]).read()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'generator'))
+import catalogue as C  # noqa: E402
+import glu  # noqa: E402
+
 SCALAR = {'fn', 'static_cast'}
 ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
-SPECIAL = {
-    'glGetString': {'gl_string_result'},
-    'glRenderMode': {'deferred_render_mode_done'},
-    'getNativeVendor': {'NewStringUTF'},
-    'getNativeVersion': {'NewStringUTF'},
-}
+# Helpers of the steps a native takes beyond its shape.
+EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}}
+STRING_CALLS = {'gl_string_result'}
+FIXED_TEXT = {'getNativeVendor', 'getNativeVersion'}
 OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'fetch', 'addresses',
              'release', 'store_pointer_query'}
 
 failures = []
-counts = {'scalar': 0, 'array': 0, 'other': 0}
-for m in re.finditer(r'GLNATIVE\((\w+)\)\(([^)]*)\)\n\{\n(.*?)\n\}\n', text, re.S):
-    name, params, body = m.group(1), m.group(2), m.group(3)
-    short = name.split('__')[0]
-    calls = set(re.findall(r'([A-Za-z_]\w*)\s*\(', body)) - {'if', 'return'}
-    loads = re.findall(r'disp__\w+', body)
-    if loads != ['disp__' + short] and short not in ('getNativeVendor', 'getNativeVersion'):
-        failures.append('%s loads %s' % (name, loads))
-    if 'new ' in body or 'alloc' in body:
-        failures.append('%s allocates' % name)
-    if short in SPECIAL:
-        allowed, kind = SCALAR | SPECIAL[short], 'other'
-    elif calls & OUTLIVING:
-        allowed, kind = ARRAY | OUTLIVING, 'other'
-    elif 'Array' in params or 'jarray' in params:
-        allowed, kind = ARRAY, 'array'
-    else:
-        allowed, kind = SCALAR, 'scalar'
-    counts[kind] += 1
-    if not calls <= allowed:
-        failures.append('%s calls %s' % (name, sorted(calls - allowed)))
+
+
+def calls_in(body):
+    return set(re.findall(r'([A-Za-z_]\w*)\s*\(', body)) - {'if', 'return'}
+
+
+def gl_expected(entries):
+    """Native name -> kind, and the allowed calls of each special native."""
+    kinds, allowed = {}, {}
+    for e in entries:
+        if e.table != 'gl':
+            continue
+        name = e.name if e.overload == '-' else '%s__%s' % (e.name, e.overload)
+        special = set().union(*[EXTRA_CALLS.get(x, set()) for x in e.extras]) if e.extras else set()
+        if C.java_result(e) == 'String':
+            special |= STRING_CALLS
+        outliving = e.keeps != '-' or any(p.depth == 2 for p in e.plist if p.is_array)
+        if special:
+            kinds[name], allowed[name] = 'other', SCALAR | special
+        elif outliving:
+            kinds[name], allowed[name] = 'other', ARRAY | OUTLIVING
+        elif e.arrays != '-':
+            kinds[name], allowed[name] = 'array', ARRAY
+        else:
+            kinds[name], allowed[name] = 'scalar', SCALAR
+    for name in FIXED_TEXT:
+        kinds[name], allowed[name] = 'other', {'NewStringUTF'}
+    return kinds, allowed
+
+
+def check_gl(entries, text):
+    kinds, allowed = gl_expected(entries)
+    found = {}
+    for m in re.finditer(r'GLNATIVE\((\w+)\)\(([^)]*)\)\n\{\n(.*?)\n\}\n', text, re.S):
+        name, body = m.group(1), m.group(3)
+        short = name.split('__')[0]
+        found[name] = found.get(name, 0) + 1
+        loads = re.findall(r'disp__\w+', body)
+        if loads != ['disp__' + short] and name not in FIXED_TEXT:
+            failures.append('%s loads %s' % (name, loads))
+        if 'new ' in body or 'alloc' in body:
+            failures.append('%s allocates' % name)
+        calls = calls_in(body)
+        if name in allowed and not calls <= allowed[name]:
+            failures.append('%s calls %s' % (name, sorted(calls - allowed[name])))
+    if set(found) != set(kinds) or any(n != 1 for n in found.values()):
+        failures.append('GL natives: %d found, %d in the catalogue; missing %s, extra or repeated %s' % (
+            len(found), len(kinds), sorted(set(kinds) - set(found))[:5],
+            sorted(n for n, c in found.items() if n not in kinds or c != 1)[:5]))
+    counts = {k: sum(1 for v in kinds.values() if v == k) for k in ('scalar', 'array', 'other')}
+    # The figures of the catalogue as it stands: a rule that silently stops
+    # matching changes them.
+    if (counts['scalar'], counts['array'], counts['other']) != (456, 479, 49):
+        failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 456, 479, 49' % counts)
+    print('GL natives: %(scalar)d scalar, %(array)d pinning only, %(other)d with storage or steps of their own'
+          % counts)
+
+
+def check_glu(entries, text):
+    es = {e.name: e for e in entries if e.table == 'glu'}
+    bodies = {}
+    for m in re.finditer(r'GLUNATIVE\((\w+)\)\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
+        bodies.setdefault(m.group(1), []).append(m.group(2))
+    for m in re.finditer(r'template <int ArrayType>\n\w+ (\w+)_body\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
+        bodies.setdefault(m.group(1), []).append(m.group(2))
+    want = {}
+    for e in es.values():
+        if e.overload == '-':
+            want[e.name] = 1
+        else:
+            want[e.name] = 1  # the family's body
+            # the diagnostic build's native per overload, the plain build's one
+            want[glu.export_name(e)] = 2
+            for letter in C.OVERLOAD_LETTERS[1:]:
+                want[glu.export_name(e, letter)] = 1
+    for name in FIXED_TEXT:
+        want[name] = 1
+    got = {n: len(b) for n, b in bodies.items()}
+    if got != want:
+        failures.append('GLU natives: missing %s, extra or repeated %s' % (
+            sorted(set(want) - set(got))[:5], sorted(n for n in got if got[n] != want.get(n))[:5]))
+    for name, e in es.items():
+        for body in bodies.get(name, []):
+            loads = re.findall(r'disp__\w+', body)
+            if loads != ['disp__' + name]:
+                failures.append('%s loads %s' % (name, loads))
+            handle = glu.handle_of(e)
+            if 'GluPins' in body and handle is not None and handle.base in glu.CALLING_BACK:
+                failures.append('%s pins arrays around a call that may call Java' % name)
+            if ('glu_keep_for_tess' in body) != (e.keeps == 'tess'):
+                failures.append('%s: kept arrays do not follow the keeps column' % name)
+            if handle is not None and handle.base == 'GLUtesselator' and 'fn(' in body and 'TessCall' not in body:
+                failures.append('%s calls GLU on a tessellator outside TessCall' % name)
+    families = sum(1 for e in es.values() if e.overload != '-')
+    if (len(es), families) != (57, 9):
+        failures.append('GLU: %d functions in %d families, not 57 in 9' % (len(es), families))
+    print('GLU natives: %d functions, %d of them families of %d overloads' % (
+        len(es), families, len(C.OVERLOAD_LETTERS)))
+
+
+entries = C.read(sys.argv[1])
+check_gl(entries, open(sys.argv[2]).read())
+check_glu(entries, open(sys.argv[3]).read())
 if failures:
     print('\n'.join(failures[:30]))
     sys.exit(1)
-print('natives: %(scalar)d scalar, %(array)d pinning only, %(other)d with storage or results of their own' % counts)

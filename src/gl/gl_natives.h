@@ -25,8 +25,10 @@ jstring gl_string_result(JNIEnv *env, const GLubyte *text);
 #  define GLNATIVE_NAME(name) "Java_tavoro_GLFuncZekJNI_" #name
 #endif
 #if defined(TAVORO_STDCALL_NAMES)
-// The 32-bit Windows build exports these names through the generated
-// gl_aliases_*.def instead, and the declarations stay undefined.
+// stdcall symbols carry their argument bytes (_name@N), which an alias by
+// plain name cannot reach: the 32-bit Windows build exports these names
+// through the generated aliases_*.def instead, and the declarations stay
+// undefined.
 #  define TAVORO_ALIAS(target)
 #else
 #  define TAVORO_ALIAS(target) __attribute__((alias(target)))

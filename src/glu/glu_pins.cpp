@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "glu/tess_memory.h"
+#include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 
 namespace {
@@ -129,22 +131,37 @@ void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack)
     s = GluStaged();
 }
 
-size_t glu_array_width(JNIEnv *env, jarray a)
+size_t glu_overload_width(JNIEnv *env, jarray a, int arrayType)
 {
-    static jclass classes[7];
-    static const char *const names[7] = {"[B", "[Z", "[S", "[C", "[I", "[F", "[J"};
-    static const size_t widths[7] = {1, 1, 2, 2, 4, 4, 8};
-    for (int i = 0; i < 7; i++) {
-        if (!classes[i]) {
-            jclass c = env->FindClass(names[i]);
-            if (!c)
-                return 0;
-            classes[i] = static_cast<jclass>(env->NewGlobalRef(c));
-            env->DeleteLocalRef(c);
-        }
-        if (env->IsInstanceOf(a, classes[i]))
-            return widths[i];
+    if (!a)
+        return 0;
+    return arrayType != JNITOOLS_T_NONE ? jni_element_width(arrayType) : jni_array_element_width(env, a);
+}
+
+bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, const char *argument)
+{
+    if (!a || env->GetArrayLength(a) >= need)
+        return false;
+    jnitoolsThrowByName(env, "java/lang/ArrayIndexOutOfBoundsException", "%s: %s needs at least %d elements",
+                        function, argument, static_cast<int>(need));
+    return true;
+}
+
+bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t minBytes, bool *flag,
+                       const char *report, void *&kept)
+{
+    kept = nullptr;
+    if (!a)
+        return true;
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * width;
+    void *p = glu_pin_for_copy(env, a, flag, report);
+    if (!p)
+        return false;
+    kept = tess_keep(tess, p, bytes, minBytes);
+    glu_unpin_after_copy(env, a, p);
+    if (!kept) {
+        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for tessellator data");
+        return false;
     }
-    // What is left of the primitive arrays is double[].
-    return 8;
+    return true;
 }

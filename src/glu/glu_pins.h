@@ -10,6 +10,8 @@
 #include <jni.h>
 #include <stddef.h>
 
+#include "loader/gltypes.h"
+
 #ifdef TAVORO_PLAIN_BUILD
 #  define GLU_COPY_FLAG() static_cast<bool *>(nullptr)
 #else
@@ -65,5 +67,17 @@ void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p);
 // Arms every copy report again, as the library is loaded.
 void glu_copy_reports_reset();
 
-// Element width of a primitive array by its class (1 to 8); 0 for others.
-size_t glu_array_width(JNIEnv *env, jarray a);
+// Element width of an overload's array: by the overload's array type code
+// (JNITOOLS_T_*_ARRAY), or asked of the array for JNITOOLS_T_NONE (the
+// plain build's one native per family); 0 for a null array.
+size_t glu_overload_width(JNIEnv *env, jarray a, int arrayType);
+
+// True, with ArrayIndexOutOfBoundsException thrown, when a is shorter than
+// need elements (GLU reads or writes that many); false for a null array.
+bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, const char *argument);
+
+// Copies a Java array into a block the tessellator owns until its
+// tessellation ends, at least minBytes long; NULL for a null array. False,
+// with an exception pending, when that fails.
+bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t minBytes, bool *flag,
+                       const char *report, void *&kept);

@@ -1,6 +1,9 @@
 #include "support/jvm.h"
 
 #include <stdlib.h>
+#include <string.h>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,16 +20,20 @@ JNIEnv *test_env()
 #ifdef TAVORO_TEST_FIXTURES_PATH
     cp += std::string(":") + TAVORO_TEST_FIXTURES_PATH;
 #endif
-    JavaVMOption options[] = {
-        {const_cast<char *>("-Xcheck:jni"), nullptr},
+    std::vector<JavaVMOption> options = {
         {const_cast<char *>(cp.c_str()), nullptr},
         {const_cast<char *>("-Xss8m"), nullptr},
         {const_cast<char *>("-XX:+UseSerialGC"), nullptr},
     };
+    // TAVORO_TEST_JNI_CHECK=0 runs the VM without its JNI checks (which also
+    // make every pinned array a copy).
+    const char *check = getenv("TAVORO_TEST_JNI_CHECK");
+    if (!check || strcmp(check, "0") != 0)
+        options.push_back({const_cast<char *>("-Xcheck:jni"), nullptr});
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
-    args.nOptions = sizeof options / sizeof options[0];
-    args.options = options;
+    args.nOptions = static_cast<jint>(options.size());
+    args.options = options.data();
     args.ignoreUnrecognized = JNI_FALSE;
     void *e = nullptr;
     if (JNI_CreateJavaVM(&vm, &e, &args) != JNI_OK)

@@ -3,9 +3,11 @@
 
     check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64 LINUX.so
 
-The DLL must be of the build's width; the GL natives of the DLL's class and the disp__ entries must be exported
-under exactly the names the catalogue gives them, undecorated; the seven
-overload names of a function must lead to one address; the DLL must export
+The DLL must be of the build's width; the GL and GLU natives of the DLL's
+classes and the disp__ entries must be exported under exactly the names the
+catalogue gives them, undecorated; the seven overload names of a GL
+function, and of a GLU family in the plain build, must lead to one address
+(the diagnostic build has a GLU native per overload); the DLL must export
 exactly the names the Linux library of its build exports; and the DLL may
 import only system libraries, never a GL, GLU or JAWT library.
 """
@@ -16,8 +18,10 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'generator'))
 import catalogue as C  # noqa: E402
+import glu  # noqa: E402
 
 CLASSES = {'tst': 'GLFuncZekJNI', 'nf': 'GLFuncZekJNInf'}
+GLU_CLASSES = {'tst': 'GLUFuncZekJNI', 'nf': 'GLUFuncZekJNInf'}
 # The C runtime comes with mingw's libraries; everything else is the design's.
 ALLOWED_IMPORTS = {'gdi32.dll', 'user32.dll', 'kernel32.dll', 'msvcrt.dll'}
 FORBIDDEN_IMPORTS = {'opengl32.dll', 'glu32.dll', 'jawt.dll'}
@@ -64,6 +68,18 @@ def expected_gl_names(entries, klass):
     return out
 
 
+def expected_glu_names(entries, klass, shared):
+    """Export name -> the byte overload's name where the family shares it."""
+    out = {'Java_tavoro_%s_%s' % (klass, n): None for n in ('getNativeVendor', 'getNativeVersion')}
+    for e in entries:
+        if e.table != 'glu':
+            continue
+        byte = 'Java_tavoro_%s_%s' % (klass, glu.export_name(e))
+        for letter in glu.letters(e):
+            out['Java_tavoro_%s_%s' % (klass, glu.export_name(e, letter))] = byte if shared and e.overload != '-' else None
+    return out
+
+
 def main():
     objdump, dll, variant, catalogue, file_format, linux = sys.argv[1:7]
     klass = CLASSES[variant]
@@ -80,18 +96,26 @@ def main():
     if decorated:
         problems.append('%d decorated export names, e.g. %s' % (len(decorated), decorated[:3]))
 
-    prefix = 'Java_tavoro_%s_' % klass
-    gl = {n for n in names if n.startswith(prefix)}
-    want = expected_gl_names(entries, klass)
-    if gl != set(want):
-        problems.append('GL natives: %d exported, %d expected; missing %s, extra %s' % (
-            len(gl), len(want), sorted(set(want) - gl)[:5], sorted(gl - set(want))[:5]))
-    for alias, byte in want.items():
-        if byte and alias in names and byte in names and names[alias] != names[byte]:
-            problems.append('%s does not share the native of %s' % (alias, byte))
+    def compare(kind, got, want):
+        if got != set(want):
+            problems.append('%s natives: %d exported, %d expected; missing %s, extra %s' % (
+                kind, len(got), len(want), sorted(set(want) - got)[:5], sorted(got - set(want))[:5]))
+        for alias, byte in want.items():
+            if byte and alias in names and byte in names and names[alias] != names[byte]:
+                problems.append('%s does not share the native of %s' % (alias, byte))
+
+    gl = {n for n in names if n.startswith('Java_tavoro_%s_' % klass)}
+    compare('GL', gl, expected_gl_names(entries, klass))
     other = 'Java_tavoro_%s_' % CLASSES['nf' if variant == 'tst' else 'tst']
     if any(n.startswith(other) for n in names):
         problems.append('natives of the other build\'s class %s are exported' % other)
+
+    glu_want = expected_glu_names(entries, GLU_CLASSES[variant], variant == 'nf')
+    glu_names = {n for n in names if n.startswith('Java_tavoro_GLUFuncZekJNI')}
+    compare('GLU', glu_names, glu_want)
+    overloads = [n for n in glu_want if '__' in n]
+    if variant == 'tst' and len({names.get(n) for n in overloads}) != len(overloads):
+        problems.append('the %d GLU overloads do not have a native each' % len(overloads))
 
     disp = {n for n in names if n.startswith('disp__')}
     want_disp = {'disp__' + e.name for e in entries}
@@ -109,8 +133,9 @@ def main():
     if imports - ALLOWED_IMPORTS:
         problems.append('imports beyond the system DLLs: %s' % sorted(imports - ALLOWED_IMPORTS))
 
-    print('%s (%s): %d export names (%d GL of %s, %d disp__), imports %s' % (
-        os.path.basename(dll), found.group(1) if found else '?', len(names), len(gl), klass, len(disp),
+    print('%s (%s): %d export names (%d GL of %s, %d GLU of %s, %d disp__), imports %s' % (
+        os.path.basename(dll), found.group(1) if found else '?', len(names), len(gl), klass, len(glu_names),
+        GLU_CLASSES[variant], len(disp),
         ', '.join(sorted(imports))))
     for p in problems:
         print('FAIL: ' + p)

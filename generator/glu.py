@@ -1,0 +1,343 @@
+"""GLU output: the natives of the two GLU classes, their Java declarations
+and the Win32 export aliases of the plain build's overload families.
+
+A GLU native loads its entry, tests it and calls it. What differs between
+natives is data: GLU objects travel as handles, callbacks are registered by
+name, and each array argument is pinned around the call, copied (when GLU
+may call Java back during the call, which no pin may span) or kept for the
+tessellator (keeps column); catalogue/glu_arrays.txt says which arrays must
+be there and how long they must be.
+"""
+import catalogue as C
+from render import template
+
+CLASSES = (('GLUFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'),
+           ('GLUFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
+PLAIN_CLASS = 'GLUFuncZekJNInf'
+# GLU may call Java back (error and tessellator callbacks) while it works
+# on these objects: their arrays are copied instead of pinned.
+CALLING_BACK = ('GLUnurbs', 'GLUtesselator')
+JNI_OF_JAVA = dict(C.JNI_OF_JAVA, Object='jobject', String='jstring')
+# The array type code (jni/jnitools.h) of each overload's element type.
+ARRAY_TYPE = {'B': 'JNITOOLS_T_BYTE_ARRAY', 'D': 'JNITOOLS_T_DOUBLE_ARRAY', 'F': 'JNITOOLS_T_FLOAT_ARRAY',
+              'I': 'JNITOOLS_T_INT_ARRAY', 'J': 'JNITOOLS_T_LONG_ARRAY', 'S': 'JNITOOLS_T_SHORT_ARRAY',
+              'Z': 'JNITOOLS_T_BOOLEAN_ARRAY'}
+JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray', 'short': 'jshortArray',
+             'float': 'jfloatArray', 'double': 'jdoubleArray', 'long': 'jlongArray'}
+# Locals of the generated bodies, which parameters must not shadow.
+LOCALS = {'env', 'fn', 'obj', 'r', 'pins', 'old', 'call', 'counts', 'trampoline'}
+
+
+def cname(n):
+    return n + '_' if n in LOCALS or n in ('near', 'far', 'new', 'delete', 'default') else n
+
+
+class Rule:
+    def __init__(self):
+        self.required = False
+        self.min = 0
+        self.pad = 0
+
+
+def read_rules(path):
+    rules = {}
+    for line in open(path):
+        line = line.split('#', 1)[0].split()
+        if not line:
+            continue
+        rule = rules.setdefault((line[0], line[1]), Rule())
+        for word in line[2:]:
+            key, _, value = word.partition('=')
+            if key == 'required' and not value:
+                rule.required = True
+            elif key in ('min', 'pad') and value.isdigit():
+                setattr(rule, key, int(value))
+            else:
+                raise ValueError('%s: bad rule %s' % (path, word))
+    return rules
+
+
+# ---- Java view of a GLU function ---------------------------------------------
+
+def is_untyped(p):
+    return p.is_array and p.base in ('void', 'GLvoid')
+
+
+def java_params(e, letter='B'):
+    """(java type, name) per Java parameter; the letter types untyped data."""
+    out = []
+    for p in e.plist:
+        if p.is_handle:
+            out.append(('long', p.name))
+        elif p.base == '_GLUfuncptr':
+            out += [('Object', 'target'), ('String', 'methodName'), ('String', 'signature')]
+            if handle_of(e).base == 'GLUtesselator':
+                out += [('int', 'count%d' % i) for i in range(1, 6)]
+        elif is_untyped(p):
+            out.append((C.JAVA_OF_LETTER[letter] + '[]', p.name))
+        elif p.is_array:
+            out.append((C.JAVA_SCALAR[p.base] + '[]', p.name))
+        else:
+            out.append((C.JAVA_SCALAR[p.base], p.name))
+    return out
+
+
+java_result = C.java_result
+
+
+def handle_of(e):
+    return next((p for p in e.plist if p.is_handle), None)
+
+
+def letters(e):
+    return C.OVERLOAD_LETTERS if e.overload != '-' else ('B',)
+
+
+def export_name(e, letter='B'):
+    if e.overload == '-':
+        return e.name
+    return '%s__%s' % (e.name, e.overload.replace('_3B', '_3' + letter))
+
+
+# ---- natives -------------------------------------------------------------------
+
+def neutral(e):
+    return {'void': '', 'int': ' 0', 'boolean': ' JNI_FALSE', 'long': ' 0'}[java_result(e)]
+
+
+def jni_params(e):
+    """The JNI parameters after env and the object, as (type, name)."""
+    out = []
+    untyped = {p.name for p in e.plist if is_untyped(p)} if e.overload != '-' else set()
+    for jt, n in java_params(e):
+        if jt.endswith('[]'):
+            out.append(('jarray' if n in untyped else JNI_ARRAY[jt[:-2]], cname(n)))
+        else:
+            out.append((JNI_OF_JAVA[jt], cname(n)))
+    return out
+
+
+def call_args(e, array_expr):
+    args = []
+    for p in e.plist:
+        if p.is_handle:
+            args.append('obj')
+        elif p.base == '_GLUfuncptr':
+            args.append('trampoline')
+        elif p.is_array:
+            args.append(array_expr(p))
+        else:
+            args.append(cname(p.name))
+    return ', '.join(args)
+
+
+def copy_report(e, p):
+    return '"COPY by %s arg: %s"' % (e.name, p.name)
+
+
+def element_width(p):
+    return 'sizeof(%s)' % p.base
+
+
+def tess_scope(statement, indent='    '):
+    """The call made with the tessellator owning this thread's combine outputs."""
+    return [indent + '{', indent + '    TessCall call(obj);', indent + '    ' + statement, indent + '}']
+
+
+def array_handling(e, rules, result):
+    """Lines that bring the arrays to GLU and call it, and the expression of
+    each array as GLU gets it.  Pinned arrays are released when the pins go
+    out of scope; copies are written back (out arrays) and freed."""
+    ps = e.plist
+    arrays = [p for p in ps if p.is_array]
+    handle = handle_of(e)
+    tess = handle is not None and handle.base == 'GLUtesselator'
+
+    def store(call):
+        if result == 'boolean':
+            return 'r = %s ? JNI_TRUE : JNI_FALSE;' % call
+        return call + ';' if result == 'void' else 'r = %s;' % call
+    if e.keeps == 'tess':
+        conds = []
+        for p in arrays:
+            n = cname(p.name)
+            width = 'glu_overload_width(env, %s, ArrayType)' % n if is_untyped(p) else element_width(p)
+            pad = rules.get((e.name, p.name), Rule()).pad
+            conds.append('glu_keep_for_tess(env, obj, %s, %s, %s, GLU_COPY_FLAG(), %s, k_%s)' % (
+                n, width, '%d * %s' % (pad, element_width(p)) if pad else '0', copy_report(e, p), n))
+        lines = ['    void %s;' % ', '.join('*k_' + cname(p.name) for p in arrays)]
+        lines.append('    if (%s) {' % (' &&\n        '.join(conds)))
+        lines += tess_scope(store('fn(%s)' % call_args(
+            e, lambda p: 'static_cast<%s>(k_%s)' % (p.ctype, cname(p.name)))))[1:-1]
+        lines.append('    }')
+        return lines
+    if handle is not None and handle.base in CALLING_BACK or any(p.base == 'GLubyte' for p in arrays):
+        lines = ['    GluStaged %s;' % ', '.join('s_' + cname(p.name) for p in arrays)]
+        conds = []
+        for p in arrays:
+            n = cname(p.name)
+            pad = rules.get((e.name, p.name), Rule()).pad
+            nul = 1 if p.base == 'GLubyte' else 0  # GLU reads these as strings
+            conds.append('glu_stage(env, %s, %s, %s, %d, GLU_COPY_FLAG(), %s, s_%s)' % (
+                n, element_width(p), '%d * %s' % (pad, element_width(p)) if pad else '0', nul, copy_report(e, p), n))
+        call = store('fn(%s)' % call_args(e, lambda p: 'static_cast<%s>(s_%s.data)' % (p.ctype, cname(p.name))))
+        lines.append('    if (%s)' % ' &&\n        '.join(conds))
+        if tess:
+            lines[-1] += ' {'
+            lines += tess_scope(call)[1:-1]
+            lines.append('    }')
+        else:
+            lines.append('        ' + call)
+        lines += ['    glu_unstage(env, s_%s, %s);' % (cname(p.name), 'true' if p.direction == 'out' else 'false')
+                  for p in arrays]
+        return lines
+    lines = ['    GluPins pins(env);', '    void %s;' % ', '.join('*p_' + cname(p.name) for p in arrays)]
+    conds = ['pins.%s(%s, p_%s, GLU_COPY_FLAG(), %s)' % ('inout' if p.direction == 'out' else 'in', cname(p.name),
+                                                       cname(p.name), copy_report(e, p)) for p in arrays]
+    lines.append('    if (%s)' % ' &&\n        '.join(conds))
+    lines.append('        ' + store('fn(%s)' % call_args(
+        e, lambda p: 'static_cast<%s>(p_%s)' % (p.ctype, cname(p.name)))))
+    return lines
+
+
+def registration(e):
+    handle = handle_of(e)
+    tess = handle.base == 'GLUtesselator'
+    lines = ['    _GLUfuncptr trampoline = %s(which);' % ('glu_tess_trampoline' if tess else 'glu_error_trampoline'),
+             '    if (!trampoline) {', '        glu_wrong_callback_kind(env);', '        return;', '    }',
+             '    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name))]
+    call = 'fn(%s);' % call_args(e, None)
+    lines += tess_scope(call) if tess else ['    ' + call]
+    counts = ', '.join('count%d' % i for i in range(1, 6)) if tess else '0, 0, 0, 0, 0'
+    lines += ['    const jint counts[5] = {%s};' % counts,
+              '    glu_register_callback(env, target, methodName, signature, counts, obj, which);']
+    return lines
+
+
+def body(e, rules):
+    """The statements of a native after its entry is loaded."""
+    ps = e.plist
+    result = java_result(e)
+    handle = handle_of(e)
+    tess = handle is not None and handle.base == 'GLUtesselator'
+    arrays = [p for p in ps if p.is_array]
+    lines = ['    auto fn = disp__%s;' % e.name]
+    if result == 'String':
+        return lines + ['    return glu_string_result(env, fn ? fn(%s) : nullptr);' % call_args(e, None)]
+    if result == 'long':
+        return lines + ['    return fn ? jni_handle(fn()) : 0;']
+    if 'delete' in e.extras:
+        # A null object is not GLU's to delete, and has no callbacks.
+        lines.append('    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name)))
+        lines += ['    if (!fn || !obj)', '        return;']
+    else:
+        required = [cname(p.name) for p in arrays if rules.get((e.name, p.name), Rule()).required]
+        lines += ['    if (%s)' % ' || '.join(['!fn'] + ['!' + n for n in required]), '        return%s;' % neutral(e)]
+    short = ['glu_too_short(env, %s, %d, "%s", "%s")' % (cname(p.name), rules[(e.name, p.name)].min, e.name, p.name)
+             for p in arrays if rules.get((e.name, p.name), Rule()).min]
+    if short:
+        lines += ['    if (%s)' % ' ||\n        '.join(short), '        return%s;' % neutral(e)]
+    if any(p.base == '_GLUfuncptr' for p in ps):
+        return lines + registration(e)
+    if handle is not None and 'delete' not in e.extras:
+        lines.append('    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name)))
+    if 'restart' in e.extras:
+        # GLU may still report on the unfinished polygon with its old data.
+        lines.append('    TessBlocks *old = tess_take(obj);')
+    if result != 'void':
+        lines.append('    %s r = %s;' % (JNI_OF_JAVA[result], neutral(e).strip()))
+    if arrays:
+        lines += array_handling(e, rules, result)
+    elif tess:
+        lines += tess_scope('fn(%s);' % call_args(e, None))
+    else:
+        lines.append('    fn(%s);' % call_args(e, None))
+    if 'end' in e.extras:
+        lines.append('    tess_end(obj);')
+    if 'delete' in e.extras:
+        lines.append('    RemoveCallbackNodes(reinterpret_cast<intptr_t>(obj));')
+    if 'restart' in e.extras:
+        lines.append('    tess_release(old);')
+    if result != 'void':
+        lines.append('    return r;')
+    return lines
+
+
+def signature(e, name, uses_env=True):
+    params = ', '.join(['JNIEnv *env' if uses_env else 'JNIEnv *', 'jobject'] + ['%s %s' % tn for tn in jni_params(e)])
+    return 'JNIEXPORT %s JNICALL GLUNATIVE(%s)(%s)' % (JNI_OF_JAVA[java_result(e)], name, params)
+
+
+def overload_family(e, rules):
+    """One body per family, a template over the overload's array type code
+    (JNITOOLS_T_NONE: ask the array for its element width). The diagnostic build makes one native per
+    overload, each with copy-report flags of its own; the plain build one
+    native, exported under every overload name."""
+    params = jni_params(e)
+    jr = JNI_OF_JAVA[java_result(e)]
+    ret = 'return ' if jr != 'void' else ''
+    args = ', '.join(['env'] + [n for _, n in params])
+    text = 'template <int ArrayType>\n%s %s_body(%s)\n{\n%s\n}\n' % (
+        jr, e.name, ', '.join(['JNIEnv *env'] + ['%s %s' % tn for tn in params]), '\n'.join(body(e, rules)))
+    diagnostic = ''.join('%s\n{\n    %s%s_body<%s>(%s);\n}\n' % (
+        signature(e, export_name(e, l)), ret, e.name, ARRAY_TYPE[l], args) for l in C.OVERLOAD_LETTERS)
+    plain = '%s\n{\n    %s%s_body<JNITOOLS_T_NONE>(%s);\n}\n' % (signature(e, export_name(e)), ret, e.name, args)
+    plain += ''.join('%s TAVORO_ALIAS(GLUNATIVE_NAME(%s));\n' % (signature(e, export_name(e, l)), export_name(e))
+                     for l in C.OVERLOAD_LETTERS[1:])
+    return text, diagnostic, plain
+
+
+def native_files(entries, rules_path):
+    rules = read_rules(rules_path)
+    glu = [e for e in entries if e.table == 'glu']
+    known = {(e.name, p.name) for e in glu for p in e.plist if p.is_array}
+    unknown = sorted(set(rules) - known)
+    if unknown:
+        raise ValueError('%s: no such GLU array argument %s' % (rules_path, unknown))
+    single, bodies, diagnostic, plain = [], [], [], []
+    for e in glu:
+        if e.overload == '-':
+            lines = body(e, rules)
+            uses_env = any('env' in l.replace('JNIEnv', '') for l in lines)
+            single.append('%s\n{\n%s\n}\n' % (signature(e, e.name, uses_env), '\n'.join(lines)))
+        else:
+            b, d, p = overload_family(e, rules)
+            bodies.append(b)
+            diagnostic.append(d)
+            plain.append(p)
+    return {'src/glu/generated/glu_natives.cpp': template(
+        'glu_natives.cpp.tmpl', natives='\n'.join(single), family_bodies='\n'.join(bodies),
+        diagnostic_families='\n'.join(diagnostic), plain_families='\n'.join(plain))}
+
+
+# ---- Java declarations -----------------------------------------------------------
+
+def java_signature(e, letter):
+    params = ', '.join('%s %s' % (t, n) for t, n in java_params(e, letter))
+    return '%s %s(%s)' % (java_result(e), e.name, params)
+
+
+def java_files(entries):
+    glu = [e for e in entries if e.table == 'glu']
+    decls = [java_signature(e, l) for e in glu for l in letters(e)]
+    methods = '\n'.join('    public native %s;' % d for d in decls)
+    out = {'java/generated/tavoro/%s.java' % k: template('GLUNatives.java.tmpl', klass=k, build=b, library=lib,
+                                                         methods=methods)
+           for k, b, lib in CLASSES}
+    return out
+
+
+# ---- Win32 -------------------------------------------------------------------------
+
+def win32_alias_lines(entries, stdcall_bytes):
+    """The plain build's overload names of each family, aliasing the byte
+    overload's decorated symbol."""
+    lines = []
+    for e in entries:
+        if e.table != 'glu' or e.overload == '-':
+            continue
+        target = 'Java_tavoro_%s_%s@%d' % (PLAIN_CLASS, export_name(e), stdcall_bytes(java_params(e)))
+        lines += ['    Java_tavoro_%s_%s = %s' % (PLAIN_CLASS, export_name(e, l), target)
+                  for l in C.OVERLOAD_LETTERS[1:]]
+    return lines
+
