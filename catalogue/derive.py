@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Refresh the prototype and provider columns of functions.cat.
+"""Refresh the prototype and provider columns of functions.cat, and
+glu_enums.txt, the constants of GLU's header.
 
 The catalogue's own columns (table, name, order, array directions, overload
 signature, kept pointers) are the project's data and stay as they are; the
@@ -66,6 +67,28 @@ def glu_commands(path):
     return cmds
 
 
+GLU_ENUMS_HEADER = """\
+# Every constant GLU's header defines, in the header's order: name, value and
+# the header's group (the comment above it; - outside the groups).
+# Written by derive.py from the header; tavoro.GLUEnum is generated from it.
+"""
+
+
+def glu_constants(path):
+    """(name, value text, group) of every GLU_ macro with a number for its value."""
+    out, group = [], '-'
+    for line in open(path):
+        m = re.match(r'/\* (\w+) \*/$', line.strip())
+        if m:
+            group = m.group(1)
+        elif line.startswith('/****'):
+            group = '-'
+        m = re.match(r'#define\s+(GLU_\w+)\s+([0-9][0-9.eE+-]*)\s*$', line)
+        if m:
+            out.append(m.groups() + (group,))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--gl-xml', default='/usr/share/khronos-api/gl.xml')
@@ -102,10 +125,13 @@ def main():
         reg = renames.get(e.name, e.name)
         e.ret, e.params = src[reg]
         e.provider = ' '.join(prov.get(reg, [])) or '-'
-    text = catalogue.format(entries)
+    outputs = {path: catalogue.format(entries),
+               os.path.join(HERE, 'glu_enums.txt'): GLU_ENUMS_HEADER + ''.join(
+                   '%s %s %s\n' % c for c in glu_constants(a.glu_h))}
     if a.check:
-        sys.exit(0 if open(path).read() == text else 1)
-    open(path, 'w').write(text)
+        sys.exit(0 if all(os.path.exists(p) and open(p).read() == t for p, t in outputs.items()) else 1)
+    for p, t in outputs.items():
+        open(p, 'w').write(t)
 
 
 if __name__ == '__main__':

@@ -47,6 +47,9 @@ JAVA_OF_LETTER = {v: k for k, v in LETTER_OF_JAVA.items()}
 # The element types of the overloads of a function with untyped data, in the
 # order of their Java methods and of the natives' overload index.
 OVERLOAD_LETTERS = ('B', 'D', 'F', 'I', 'J', 'S', 'Z')
+JAVA_RESERVED = {'native', 'final', 'package', 'import', 'new', 'class', 'this', 'default',
+                 'byte', 'short', 'int', 'long', 'float', 'double', 'boolean', 'char',
+                 'public', 'private', 'static', 'goto', 'const', 'case', 'switch', 'interface'}
 # GLU objects, which travel as handles in Java longs.
 HANDLE_TYPES = ('GLUquadric', 'GLUnurbs', 'GLUtesselator')
 
@@ -149,6 +152,11 @@ def java_params(e, letter='B'):
         else:
             out.append((JAVA_SCALAR[p.base], p.name))
     return out
+
+
+def jname(n):
+    """A C parameter name as a Java identifier."""
+    return n + '_' if n in JAVA_RESERVED else n
 
 
 def signature_types(sig):

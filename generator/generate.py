@@ -14,23 +14,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
 import glu  # noqa: E402
+import glu_java  # noqa: E402
+import java_api  # noqa: E402
 import win32  # noqa: E402
 from render import template  # noqa: E402
 
 CPP_RESERVED = {'near', 'far', 'fn', 'env', 'fake_args', 'new', 'delete', 'class', 'this', 'template', 'default',
                 'operator', 'register', 'namespace', 'private', 'public', 'typename'}
-JAVA_RESERVED = {'native', 'final', 'package', 'import', 'new', 'class', 'this', 'default',
-                 'byte', 'short', 'int', 'long', 'float', 'double', 'boolean', 'char',
-                 'public', 'private', 'static', 'goto', 'const', 'case', 'switch', 'interface'}
-GL_CLASSES = ('GLFuncZekJNI', 'GLFuncZekJNInf')
+GL_CLASSES = (('GLFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'), ('GLFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
 
 
 def cname(n):
     return n + '_' if n in CPP_RESERVED else n
-
-
-def jname(n):
-    return n + '_' if n in JAVA_RESERVED else n
 
 
 def c_params(e):
@@ -63,7 +58,7 @@ def dispatch_files(entries):
 def provider_files(entries):
     gl = sorted((e for e in entries if e.table == 'gl'), key=lambda e: e.name.encode())
     rows = '\n'.join('    {"%s", "%s"},' % (e.name, e.provider) for e in gl)
-    return {'src/loader/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
+    return {'src/platform/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
 
 
 # ---- GL natives -------------------------------------------------------------
@@ -145,7 +140,10 @@ def deferred_body(e):
     lines.append('        return%s;' % neutral(e))
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p is kept else cname(p.name) for p in ps)
     lines.append('    fn(%s);' % args)
-    lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
+    if slot == 'interleaved':
+        lines.append('    deferred_commit_interleaved(env, static_cast<GLenum>(%s), d);' % cname('format'))
+    else:
+        lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
 
 
@@ -227,9 +225,9 @@ def array_native(e):
 
 def fixed_text_natives():
     return ('JNIEXPORT jstring JNICALL GLNATIVE(getNativeVendor)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_NATIVE_VENDOR);\n}\n\n'
+            '    return env->NewStringUTF(TAVORO_GL_VENDOR);\n}\n\n'
             'JNIEXPORT jstring JNICALL GLNATIVE(getNativeVersion)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_NATIVE_VERSION);\n}\n')
+            '    return env->NewStringUTF(TAVORO_BINDING_VERSION);\n}\n')
 
 
 def gl_native_files(entries):
@@ -241,21 +239,13 @@ def gl_native_files(entries):
 
 # ---- Java declarations ------------------------------------------------------
 
-def java_method(e, letter='B'):
-    params = ', '.join('%s %s' % (t, jname(n)) for t, n in C.java_params(e, letter))
-    return '    public native %s %s(%s);' % (C.java_result(e), e.name, params)
-
-
 def java_files(entries):
-    gl = [e for e in entries if e.table == 'gl']
-    methods = []
-    for e in gl:
-        letters = C.OVERLOAD_LETTERS if e.overload != '-' else ('B',)
-        methods += [java_method(e, letter) for letter in letters]
+    methods = ['    public native %s %s(%s);' % (r, e.name, java_api.param_list(ps))
+               for e, ps, r in java_api.methods(entries)]
     methods += ['', '    public native String getNativeVendor();', '    public native String getNativeVersion();']
-    return {'java/generated/tavoro/%s.java' % k: template('GLFunc.java.tmpl', klass=k, methods='\n'.join(methods),
-                                                         template='generator/templates/GLFunc.java.tmpl')
-            for k in GL_CLASSES}
+    return {'java/generated/tavoro/%s.java' % k: template('GLFunc.java.tmpl', klass=k, build=b, library=lib,
+                                                         methods='\n'.join(methods))
+            for k, b, lib in GL_CLASSES}
 
 
 # ---- recording fake GL ------------------------------------------------------
@@ -379,9 +369,11 @@ def main():
     entries = C.read(sys.argv[1])
     glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
     out = glu.native_files(entries, glu_arrays)
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, glu.java_files, fake_files,
+    out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
+    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files,
                  conformance_files, java_shape_files, win32.def_files):
         out.update(part(entries))
+    out.update(java_api.files(template, entries))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -1,4 +1,4 @@
-"""GLU output: the natives of the two GLU classes, their Java declarations
+"""GLU output: the natives of the two GLU classes, their Java signatures
 and the Win32 export aliases of the plain build's overload families.
 
 A GLU native loads its entry, tests it and calls it. What differs between
@@ -310,21 +310,11 @@ def native_files(entries, rules_path):
         diagnostic_families='\n'.join(diagnostic), plain_families='\n'.join(plain))}
 
 
-# ---- Java declarations -----------------------------------------------------------
+# ---- Java signatures ---------------------------------------------------------------
 
 def java_signature(e, letter):
     params = ', '.join('%s %s' % (t, n) for t, n in java_params(e, letter))
     return '%s %s(%s)' % (java_result(e), e.name, params)
-
-
-def java_files(entries):
-    glu = [e for e in entries if e.table == 'glu']
-    decls = [java_signature(e, l) for e in glu for l in letters(e)]
-    methods = '\n'.join('    public native %s;' % d for d in decls)
-    out = {'java/generated/tavoro/%s.java' % k: template('GLUNatives.java.tmpl', klass=k, build=b, library=lib,
-                                                         methods=methods)
-           for k, b, lib in CLASSES}
-    return out
 
 
 # ---- Win32 -------------------------------------------------------------------------

@@ -1,25 +1,22 @@
 #!/usr/bin/env python3
 """Checks the dynamic exports of both deliverables against the catalogue: the
 dispatch entries, the GL and GLU natives of the build's classes, the shared
-address of the overloads that are one function, and the names other native
-code calls."""
+address of the overloads that are one function; and the names of
+src/exports.txt, which Java and other native code call, and nothing else."""
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'generator'))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue as C  # noqa: E402
+import exports_list  # noqa: E402
 import glu  # noqa: E402
 
 entries = C.read(sys.argv[1])
 libdir = sys.argv[2]
 
-LOADER = ['JNI_OnLoad', 'JNI_OnUnload', 'loadGLLibrary', 'unloadGLLibrary', 'getGLProcAddressHelper',
-          'fetch_GL_FUNCS', 'fetch_WGL_FUNCS', 'libGLName', 'libGLUName', 'GLTOOL_USE_GLLIB', 'GLTOOL_USE_GLULIB',
-          'Java_tavoro_GLContext_tvoFetchGLFunctions0', 'Java_tavoro_GLContext_tvoTestGLProc0',
-          'Java_tavoro_GLContext_tvoGetCurrentContext']
-CHECKS = ['print_gl_error', 'check_gl_error', 'check_wgl_error', '__sglBegin', '__sglEnd',
-          'checkGlBeginEndBalance', 'showGlBeginEndBalance']
+HAND_WRITTEN = exports_list.names()
 
 
 def gl_exports(klass):
@@ -68,9 +65,12 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
     if disp != want_disp or len(disp) != 1050:
         failures.append('%s: %d disp__ exports, missing %s, extra %s' % (
             variant, len(disp), sorted(want_disp - disp)[:5], sorted(disp - want_disp)[:5]))
-    for name in LOADER + CHECKS:
+    for name in HAND_WRITTEN:
         if name not in syms:
             failures.append('%s: %s is not exported' % (variant, name))
+    extra = exports_list.unlisted(syms)
+    if extra:
+        failures.append('%s: %d exports not in src/exports.txt: %s' % (variant, len(extra), extra[:5]))
     natives = {s for s in syms if s.startswith('Java_tavoro_%s_' % klass)}
     want = gl_exports(klass)
     if natives != want:

@@ -10,7 +10,10 @@ and those with steps of their own (the extra column, String results) are
 counted apart.  GLU: every native loads only its own entry, pins no array
 around a call on an object that may call Java back, keeps arrays only where
 the catalogue says so, and calls GLU on a tessellator only inside TessCall.
-Every native of the catalogue must be found, in the expected numbers.
+Every native of the catalogue must be found, and what the text shows (entry
+only, pins, copies, kept arrays, registrations, TessCall, the overloads'
+array types) in the numbers the catalogue gives: a pattern that stops
+matching fails the check instead of passing it.
 """
 import os
 import re
@@ -26,8 +29,8 @@ ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}}
 STRING_CALLS = {'gl_string_result'}
 FIXED_TEXT = {'getNativeVendor', 'getNativeVersion'}
-OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'fetch', 'addresses',
-             'release', 'store_pointer_query'}
+OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
+             'fetch', 'addresses', 'release', 'store_pointer_query'}
 
 failures = []
 
@@ -63,10 +66,17 @@ def gl_expected(entries):
 def check_gl(entries, text):
     kinds, allowed = gl_expected(entries)
     found = {}
+    seen = {'scalar': 0, 'array': 0}
     for m in re.finditer(r'GLNATIVE\((\w+)\)\(([^)]*)\)\n\{\n(.*?)\n\}\n', text, re.S):
         name, body = m.group(1), m.group(3)
         short = name.split('__')[0]
         found[name] = found.get(name, 0) + 1
+        # What the text does, apart from what the catalogue says it should.
+        shape = calls_in(body)
+        if 'fn' in shape and shape <= SCALAR:
+            seen['scalar'] += 1
+        elif {'fn', 'pin'} <= shape and shape <= ARRAY:
+            seen['array'] += 1
         loads = re.findall(r'disp__\w+', body)
         if loads != ['disp__' + short] and name not in FIXED_TEXT:
             failures.append('%s loads %s' % (name, loads))
@@ -84,6 +94,9 @@ def check_gl(entries, text):
     # matching changes them.
     if (counts['scalar'], counts['array'], counts['other']) != (456, 479, 49):
         failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 456, 479, 49' % counts)
+    if (seen['scalar'], seen['array']) != (counts['scalar'], counts['array']):
+        failures.append('GL natives: %d call only their entry and %d pin around it, not %d and %d' % (
+            seen['scalar'], seen['array'], counts['scalar'], counts['array']))
     print('GL natives: %(scalar)d scalar, %(array)d pinning only, %(other)d with storage or steps of their own'
           % counts)
 
@@ -107,12 +120,34 @@ def check_glu(entries, text):
                 want[glu.export_name(e, letter)] = 1
     for name in FIXED_TEXT:
         want[name] = 1
+    # Each overload's native calls its family's body with the array type
+    # of its letter; the plain build's one native asks the array.
+    forwards = 0
+    for e in es.values():
+        if e.overload == '-':
+            continue
+        for letter in C.OVERLOAD_LETTERS:
+            for body in bodies.get(glu.export_name(e, letter), []):
+                called = re.findall(r'%s_body<(\w+)>\(' % e.name, body)
+                if called not in ([glu.ARRAY_TYPE[letter]], ['JNITOOLS_T_NONE']) or (
+                        called == ['JNITOOLS_T_NONE'] and letter != 'B'):
+                    failures.append('%s calls its family body with %s' % (glu.export_name(e, letter), called))
+                forwards += 1
+    if forwards != 9 * (len(C.OVERLOAD_LETTERS) + 1):
+        failures.append('GLU: %d overload natives call a family body, not %d' % (
+            forwards, 9 * (len(C.OVERLOAD_LETTERS) + 1)))
     got = {n: len(b) for n, b in bodies.items()}
     if got != want:
         failures.append('GLU natives: missing %s, extra or repeated %s' % (
             sorted(set(want) - set(got))[:5], sorted(n for n in got if got[n] != want.get(n))[:5]))
+    ways = dict.fromkeys(('pinned', 'copied', 'kept', 'registered', 'scalars only', 'in TessCall'), 0)
     for name, e in es.items():
         for body in bodies.get(name, []):
+            way = ('pinned' if 'GluPins' in body else 'copied' if 'glu_stage' in body else
+                   'kept' if 'glu_keep_for_tess' in body else
+                   'registered' if 'glu_register_callback' in body else 'scalars only')
+            ways[way] += 1
+            ways['in TessCall'] += 'TessCall' in body
             loads = re.findall(r'disp__\w+', body)
             if loads != ['disp__' + name]:
                 failures.append('%s loads %s' % (name, loads))
@@ -123,6 +158,11 @@ def check_glu(entries, text):
                 failures.append('%s: kept arrays do not follow the keeps column' % name)
             if handle is not None and handle.base == 'GLUtesselator' and 'fn(' in body and 'TessCall' not in body:
                 failures.append('%s calls GLU on a tessellator outside TessCall' % name)
+    # The figures of the catalogue as it stands, as for GL.
+    want_ways = {'pinned': 11, 'copied': 7, 'kept': 2, 'registered': 3, 'scalars only': 34, 'in TessCall': 13}
+    if ways != want_ways:
+        failures.append('GLU bodies: %s, not %s' % (ways, want_ways))
+    print('GLU bodies: ' + ', '.join('%d %s' % (n, w) for w, n in ways.items()))
     families = sum(1 for e in es.values() if e.overload != '-')
     if (len(es), families) != (57, 9):
         failures.append('GLU: %d functions in %d families, not 57 in 9' % (len(es), families))

@@ -36,7 +36,7 @@ LOGPALETTE *new_palette(uint32_t entries, uint32_t room)
 }
 }  // namespace
 
-void CreateCompatibleDIBDC(HDC *dc, HBITMAP *bitmap, int width, int height)
+jboolean CreateCompatibleDIBDC(HDC *dc, HBITMAP *bitmap, int width, int height)
 {
     int depth = GetDeviceCaps(*dc, BITSPIXEL);
     if (depth == 0) {
@@ -44,18 +44,30 @@ void CreateCompatibleDIBDC(HDC *dc, HBITMAP *bitmap, int width, int height)
                   "GLERROR: CreateCompatibleDIBDC Failed, because fetched %dbpp from ScreenDevice\n", depth);
         fatal();
     }
+    // A size from Java that no bitmap can have fails the open; only the
+    // platform's failures with a valid size end the process.
+    if (width < 1 || height < 1 || width > TAVORO_MAX_BITMAP_SIDE || height > TAVORO_MAX_BITMAP_SIDE) {
+        log_print(LOG_ERR, LOG_NO_FLUSH, "GLERROR: CreateCompatibleDIBDC Failed to create a %dbpp DIBSection\n", depth);
+        return JNI_FALSE;
+    }
     DibHeader h = dib_header(depth, width, height);
     void *bits = nullptr;
     *bitmap = h.info ? CreateDIBSection(*dc, h.info, h.usage, &bits, nullptr, 0) : nullptr;
+    free(h.info);
     if (!*bitmap) {
-        free(h.info);
         log_print(LOG_ERR, LOG_NO_FLUSH, "GLERROR: CreateCompatibleDIBDC Failed to create a %dbpp DIBSection\n", depth);
         fatal();
     }
     HDC memory = CreateCompatibleDC(nullptr);
+    if (!memory) {
+        log_print(LOG_ERR, LOG_NO_FLUSH, "GLERROR: CreateCompatibleDIBDC Failed to create a memory DC\n");
+        DeleteObject(*bitmap);
+        *bitmap = nullptr;
+        return JNI_FALSE;
+    }
     SelectObject(memory, *bitmap);
-    free(h.info);
     *dc = memory;
+    return JNI_TRUE;
 }
 
 void resizeDIB(HDC, HBITMAP *, int)
@@ -129,10 +141,13 @@ HGLRC get_GC(HDC *pdc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int
         return nullptr;
     }
     HDC reference = *pdc;
-    if (offscreen)
-        CreateCompatibleDIBDC(pdc, bitmap, width, height);
+    if ((offscreen && !CreateCompatibleDIBDC(pdc, bitmap, width, height)) ||
+        !SetDCPixelFormat(*pdc, reference, rec, offscreen, verbose)) {
+        if (screen)
+            ReleaseDC(nullptr, screen);
+        return nullptr;
+    }
     HDC dc = *pdc;
-    SetDCPixelFormat(dc, reference, rec, offscreen, verbose);
     GetOpenGLPalette(dc);
     HGLRC rc = disp__wglCreateContext ? disp__wglCreateContext(dc) : nullptr;
     if (verbose) {

@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "gl/deferred.h"
 #include "jni/jni_handle.h"
+#include "jni/version.h"
 #include "loader/generated/dispatch.h"
 #include "log/log.h"
 
@@ -14,8 +15,6 @@ bool tavoro_native_debug;
 extern "C" JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_useJAWT(JNIEnv *, jobject);
 
 namespace {
-const char kVersion[] = "2.8.2.0";
-const char kVendor[] = "Tavoro native GL binding";
 
 // A missing field in the late lookups only fails the open, which goes on:
 // the lookup's exception must not stay pending across the JNI calls that follow.
@@ -25,6 +24,19 @@ jfieldID late_field(JNIEnv *env, jclass cls, const char *name, const char *sig)
     if (!id)
         env->ExceptionClear();
     return id;
+}
+
+// A class the open checks an argument against; without it (and its failure
+// printed when debugging) the check is skipped.
+jclass check_class(JNIEnv *env, const char *name, bool debug, const char *missing)
+{
+    jclass cls = env->FindClass(name);
+    if (!env->ExceptionCheck() && cls)
+        return cls;
+    if (debug)
+        log_write(LOG_ERR, LOG_FLUSH, missing);
+    env->ExceptionClear();
+    return nullptr;
 }
 
 // Gives back what an open made but could not hand to Java.
@@ -103,18 +115,18 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     testWin32Java();
     bool ok = testJavaGLTypes(jdebug);
 
-    jfieldID fpData = env->GetFieldID(cls, "pData", "J");
-    if (!fpData) {
+    jfieldID fpdata = env->GetFieldID(cls, "pData", "J");
+    if (!fpdata) {
         ok = false;
     } else {
-        jlong old = env->GetLongField(self, fpData);
+        jlong old = env->GetLongField(self, fpdata);
         if (debug)
             log_print(LOG_ERR, LOG_NO_FLUSH, "received pData : %d\n", int(old));
     }
 
     jfieldID fwindow = nullptr, fcontext = nullptr, foffscreen = nullptr, fcaps = nullptr;
     jboolean offscreen = JNI_FALSE;
-    jobject capsObj = nullptr;
+    jobject caps_obj = nullptr;
     bool lookups = ok;
     if (ok) {
         lookups = (fwindow = env->GetFieldID(cls, "windowHandle", "J")) &&
@@ -127,39 +139,36 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
             if (!fcaps)
                 log_print(LOG_ERR, LOG_FLUSH, "fglCaps not accessible !\n");
             else
-                capsObj = env->GetObjectField(self, fcaps);
+                caps_obj = env->GetObjectField(self, fcaps);
         }
     }
-    if (!ok || !lookups || !fcaps || !capsObj) {
+    if (!ok || !lookups || !fcaps || !caps_obj) {
         log_print(LOG_ERR, LOG_FLUSH, "\nTavoro openOpenGL ERROR: ZERO capsObj was fetched by GetObjectField !\n");
         return JNI_FALSE;
     }
 
-    jclass capsClass = env->FindClass("tavoro/GLCapabilities");
-    if (env->ExceptionCheck() || !capsClass) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH,
-                      "Tavoro: openOpen FindClass tavoro/GLCapabilities failed, cannot check glCaps object\n");
-        env->ExceptionClear();
-    } else if (!env->IsInstanceOf(capsObj, capsClass)) {
+    jclass caps_class =
+        check_class(env, "tavoro/GLCapabilities", debug,
+                    "Tavoro: openOpen FindClass tavoro/GLCapabilities failed, cannot check glCaps object\n");
+    if (caps_class && !env->IsInstanceOf(caps_obj, caps_class)) {
         log_print(LOG_ERR, LOG_FLUSH, "\nTavoro openOpenGL ERROR: glCaps is not instanceof tavoro/GLCapabilities !\n");
         return JNI_FALSE;
     }
 
     GLCapabilities caps;
     memset(&caps, 0, sizeof caps);
-    if (!javaGLCapabilities2NativeGLCapabilities(env, capsObj, &caps)) {
+    if (!javaGLCapabilities2NativeGLCapabilities(env, caps_obj, &caps)) {
         log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: glCaps Object is not valid !\n");
         return JNI_FALSE;
     }
 
     jint width = 0, height = 0;
-    jlong shareHandle = 0;
+    jlong share_handle = 0;
     jfieldID fpixmap = nullptr, f;
     if ((f = late_field(env, cls, "createwinw", "I")) && ((width = env->GetIntField(self, f)), true) &&
         (f = late_field(env, cls, "createwinh", "I")) && ((height = env->GetIntField(self, f)), true) &&
         (f = late_field(env, cls, "sharedGLContextNative", "J")) &&
-        ((shareHandle = env->GetLongField(self, f)), true) && (fpixmap = late_field(env, cls, "pixmapHandle", "J"))) {
+        ((share_handle = env->GetLongField(self, f)), true) && (fpixmap = late_field(env, cls, "pixmapHandle", "J"))) {
     } else {
         ok = false;
     }
@@ -170,19 +179,14 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
             log_print(LOG_ERR, LOG_FLUSH, "\nTavoro:  (USING OFFSCREEN GLPIXMAP BUFFER,\n\t forced: !doubleBuffer)\n");
     }
 
-    jclass componentClass = env->FindClass("java/awt/Component");
-    if (env->ExceptionCheck() || !componentClass) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH,
-                      "Tavoro: openOpen FindClass java/awt/Component failed, cannot check canvas object\n");
-        env->ExceptionClear();
-        componentClass = nullptr;
-    }
+    jclass component_class =
+        check_class(env, "java/awt/Component", debug,
+                    "Tavoro: openOpen FindClass java/awt/Component failed, cannot check canvas object\n");
     if (ok) {
         if (!component && !offscreen) {
             log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: canvas == NULL !\n");
             ok = false;
-        } else if (component && componentClass && !env->IsInstanceOf(component, componentClass)) {
+        } else if (component && component_class && !env->IsInstanceOf(component, component_class)) {
             log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: canvas is not instanceof java/awt/Component !\n");
             ok = false;
         }
@@ -192,13 +196,13 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     if (offscreen) {
         jawt_create_offscreen(env, &holder, jdebug);
     } else {
-        if (!jawt_create_open(env, component, &holder, jdebug) || !holder->result) {
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: openOpen could not create&open JAWT reference!\n");
-            jawt_free_close_unlock(env, &holder, JNI_FALSE);
+        const char *open_failure = "\nTavoro ERROR: openOpen could not create&open JAWT reference!\n";
+        if (!jawt_create(&holder, jdebug)) {
+            log_write(LOG_ERR, LOG_FLUSH, open_failure);
             return JNI_FALSE;
         }
-        if (!jawt_lock(env, holder, JNI_TRUE, jdebug) || !holder->result) {
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: openOpen could not lock JAWT reference!\n");
+        if (jawt_open_lock(env, component, holder, JNI_TRUE, jdebug, open_failure,
+                           "\nTavoro ERROR: openOpen could not lock JAWT reference!\n") != JAWT_OPEN_AND_LOCKED) {
             jawt_free_close_unlock(env, &holder, JNI_FALSE);
             return JNI_FALSE;
         }
@@ -221,7 +225,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     }
 
     HBITMAP bitmap = nullptr;
-    HGLRC rc = get_GC(&dc, &caps, jni_pointer<HGLRC>(shareHandle), offscreen, width, height, &bitmap, jdebug);
+    HGLRC rc = get_GC(&dc, &caps, jni_pointer<HGLRC>(share_handle), offscreen, width, height, &bitmap, jdebug);
     if (!rc) {
         log_print(LOG_OUT, LOG_NO_FLUSH, "getGC error");
         if (offscreen && bitmap) {
@@ -236,17 +240,17 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     if (debug) {
         log_print(LOG_OUT, LOG_FLUSH, "\nTavoro: writing capabilities to GLContext's java object\n");
     }
-    nativeGLCapabilities2JavaGLCapabilities(env, capsObj, &caps);
+    nativeGLCapabilities2JavaGLCapabilities(env, caps_obj, &caps);
     if (ok)
-        env->SetObjectField(self, fcaps, capsObj);
+        env->SetObjectField(self, fcaps, caps_obj);
     jawt_close_unlock(env, holder, jdebug);
     if (!ok) {
         discard(env, &holder, rc, bitmap);
         return JNI_FALSE;
     }
 
-    env->SetLongField(self, fwindow, jni_handle(holder));
-    env->SetLongField(self, fpData, jni_handle(holder));
+    env->SetLongField(self, fwindow, holder->handle);
+    env->SetLongField(self, fpdata, holder->handle);
     env->SetLongField(self, fpixmap, jni_handle(bitmap));
     if (debug)
         log_print(LOG_ERR, LOG_NO_FLUSH, "go and set pixmapHandle pix: %d; 0x%X\n", int(jni_handle(bitmap)),
@@ -260,18 +264,14 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *env, jobject, jobject component, jlong,
                                                                       jlong address, jlong context)
 {
-    JAWTHolder *holder = jni_pointer<JAWTHolder *>(address);
-    if (!holder || !context)
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoMakeCurrentNative", &holder) || !holder || !context)
         return JNI_FALSE;
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
-    if (!jawt_open(env, component, holder, debug) || !holder->result) {
-        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n");
-        jawt_close_unlock(env, holder, JNI_FALSE);
-        return JNI_FALSE;
-    }
-    if (!jawt_lock(env, holder, JNI_FALSE, debug) || !holder->result) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: MakeCurrent could not lock JAWT reference!\n");
+    if (jawt_open_lock(env, component, holder, JNI_FALSE, debug,
+                       "\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n",
+                       debug ? "\nTavoro ERROR: MakeCurrent could not lock JAWT reference!\n" : nullptr) !=
+        JAWT_OPEN_AND_LOCKED) {
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
@@ -284,25 +284,30 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *en
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoFreeNative(JNIEnv *env, jobject, jobject, jlong, jlong address,
                                                                jlong)
 {
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoFreeNative", &holder))
+        return JNI_FALSE;
     jboolean result = JNI_TRUE;
     if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr)) {
         log_print(LOG_ERR, LOG_FLUSH, "tvoFree failed\n");
         result = JNI_FALSE;
     }
-    if (address)
-        jawt_close_unlock(env, jni_pointer<JAWTHolder *>(address), JNI_FALSE);
+    if (holder)
+        jawt_close_unlock(env, holder, JNI_FALSE);
     return result;
 }
 
-JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *, jobject, jlong, jlong address, jlong,
-                                                               jboolean doubleBuffered)
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *env, jobject, jlong, jlong address, jlong,
+                                                               jboolean double_buffered)
 {
-    JAWTHolder *holder = jni_pointer<JAWTHolder *>(address);
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoSwapNative", &holder))
+        return JNI_FALSE;
     if (!holder || !holder->hdc) {
         log_write(LOG_ERR, LOG_NO_FLUSH, "Swap does not got the window ...\n");
         return JNI_FALSE;
     }
-    if (doubleBuffered)
+    if (double_buffered)
         return SwapBuffers(holder->hdc) ? JNI_TRUE : JNI_FALSE;
     if (disp__glFlush)
         disp__glFlush();
@@ -318,11 +323,11 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     bool ok = true;
     jclass cls = env->GetObjectClass(self);
     jfieldID fwindow = nullptr, fcontext = nullptr, fpixmap = nullptr, foffscreen = nullptr, fown = nullptr,
-             fpData = nullptr;
+             fpdata = nullptr;
     HGLRC rc = nullptr;
     HBITMAP bitmap = nullptr;
-    jboolean ownWindow = JNI_FALSE;
-    JAWTHolder *holder = nullptr;
+    jboolean own_window = JNI_FALSE;
+    jlong holder_handle = 0;
     if (!((fwindow = late_field(env, cls, "windowHandle", "J")) &&
           (fcontext = late_field(env, cls, "glContext", "J")) &&
           ((rc = jni_pointer<HGLRC>(env->GetLongField(self, fcontext))), true) &&
@@ -331,29 +336,38 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
           (foffscreen = late_field(env, cls, "offScreenRenderer", "Z")) &&
           ((void)env->GetBooleanField(self, foffscreen), true) &&
           (fown = late_field(env, cls, "createOwnWindow", "Z")) &&
-          ((ownWindow = env->GetBooleanField(self, fown)), true) && (fpData = late_field(env, cls, "pData", "J")) &&
-          ((holder = jni_pointer<JAWTHolder *>(env->GetLongField(self, fpData))), true)))
+          ((own_window = env->GetBooleanField(self, fown)), true) && (fpdata = late_field(env, cls, "pData", "J")) &&
+          ((holder_handle = env->GetLongField(self, fpdata)), true)))
         ok = false;
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, holder_handle, "tvoDestroyNative", &holder))
+        return JNI_FALSE;
 
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
-    if (!jawt_open(env, component, holder, debug) || !holder->result) {
-        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n");
+    // The context goes also when the surface cannot be locked.
+    JawtStep step = jawt_open_lock(env, component, holder, JNI_TRUE, debug,
+                                   "\nTavoro ERROR: tvoDestroy could not open JAWT reference!\n",
+                                   debug ? "Tavoro: tvoDestroy lock failed\n" : nullptr);
+    if (step == JAWT_OPEN_FAILED) {
         jawt_close_unlock(env, holder, JNI_FALSE);
         return JNI_FALSE;
     }
-    if (!jawt_lock(env, holder, JNI_TRUE, debug) || !holder->result) {
-        if (debug)
-            log_print(LOG_ERR, LOG_FLUSH, "Tavoro: tvoDestroy lock failed\n");
+    if (step == JAWT_LOCK_FAILED)
         holder->result = JNI_TRUE;
-    }
     HDC dc = holder->hdc;
     if (ok) {
         if (!rc && debug)
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy error, GL context is 0\n");
+        // A context current on another thread is still drawing from its DC
+        // and its kept arrays: GL refuses to delete it, and nothing goes.
+        if (rc && disp__wglDeleteContext && !disp__wglDeleteContext(rc)) {
+            log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: tvoDestroy could not delete the GL context (current on another thread?), "
+                "nothing destroyed\n");
+            jawt_close_unlock(env, holder, JNI_FALSE);
+            return JNI_FALSE;
+        }
         if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr))
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy failed (free)\n");
-        if (rc && disp__wglDeleteContext)
-            disp__wglDeleteContext(rc);
         if (rc)
             deferred_release_context(env, rc);  // the arrays GL kept for it
         if (bitmap) {
@@ -365,16 +379,16 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
             bitmap = nullptr;
             dc = nullptr;
         }
-        if (ownWindow && dc) {
+        if (own_window && dc) {
             DeleteDC(dc);
-            ownWindow = JNI_FALSE;
+            own_window = JNI_FALSE;
             holder->hdc = nullptr;
             holder->own_hdc = 0;
         }
     }
     jawt_free_close_unlock(env, &holder, JNI_FALSE);
-    if (fpData)
-        env->SetLongField(self, fpData, 0);
+    if (fpdata)
+        env->SetLongField(self, fpdata, 0);
     if (fwindow)
         env->SetLongField(self, fwindow, 0);
     if (fcontext)
@@ -382,18 +396,18 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     if (fpixmap)
         env->SetLongField(self, fpixmap, jni_handle(bitmap));
     if (fown)
-        env->SetBooleanField(self, fown, ownWindow);
+        env->SetBooleanField(self, fown, own_window);
     return JNI_TRUE;
 }
 
 JNIEXPORT jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVersionNative(JNIEnv *env, jobject)
 {
-    return env->NewStringUTF(kVersion);
+    return env->NewStringUTF(TAVORO_LIBRARY_VERSION);
 }
 
 JNIEXPORT jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVendorNative(JNIEnv *env, jobject)
 {
-    return env->NewStringUTF(kVendor);
+    return env->NewStringUTF(TAVORO_LIBRARY_VENDOR);
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoCheckGLTypesNative(JNIEnv *, jobject)

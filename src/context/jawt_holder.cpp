@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "context/context.h"
-#include "jni/jni_handle.h"
+#include "jni/handle_registry.h"
 #include "log/log.h"
 
 #include <jawt.h>
@@ -54,56 +54,6 @@ bool exception_cleared(JNIEnv *env, jboolean verbose)
 }
 
 #if !defined(_WIN32)
-// X errors raised while a surface is locked go to this trap instead of AWT's
-// handler, which would call into Java from inside native code.
-typedef int (*XErrorHandlerFn)(Display *, XErrorEvent *);
-struct XTrap {
-    bool resolved;
-    XErrorHandlerFn (*set_handler)(XErrorHandlerFn);
-    int (*sync)(Display *, Bool);
-    XErrorHandlerFn previous;
-    Display *display;
-    int depth;
-} xtrap;
-
-int trapped_x_error(Display *, XErrorEvent *e)
-{
-    if (tavoro_native_debug)
-        log_print(LOG_ERR, LOG_NO_FLUSH, "Tavoro-JAWT: X error %d (request %d.%d) trapped\n", e->error_code,
-                  e->request_code, e->minor_code);
-    return 0;
-}
-
-void xtrap_begin(Display *display)
-{
-    if (!xtrap.resolved) {
-        xtrap.resolved = true;
-        void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        if (x11) {
-            xtrap.set_handler = platform_symbol_cast<decltype(xtrap.set_handler)>(dlsym(x11, "XSetErrorHandler"));
-            xtrap.sync = platform_symbol_cast<decltype(xtrap.sync)>(dlsym(x11, "XSync"));
-        }
-    }
-    if (!xtrap.set_handler || !display)
-        return;
-    if (xtrap.depth++ == 0) {
-        xtrap.display = display;
-        xtrap.previous = xtrap.set_handler(trapped_x_error);
-    }
-}
-
-// Errors of the requests made while locked arrive here before the handler goes back.
-void xtrap_end()
-{
-    if (xtrap.depth == 0 || --xtrap.depth > 0)
-        return;
-    if (xtrap.sync && xtrap.display)
-        xtrap.sync(xtrap.display, False);
-    xtrap.set_handler(xtrap.previous);
-    xtrap.previous = nullptr;
-    xtrap.display = nullptr;
-}
-
 // A bare file name is also looked for in the lib folder of the running JDK.
 HMODULE load_from_jdk(const char *file)
 {
@@ -128,8 +78,6 @@ HMODULE load_from_jdk(const char *file)
     return LoadLibraryA(path);
 }
 #else
-[[maybe_unused]] void xtrap_begin(void *) {}
-[[maybe_unused]] void xtrap_end() {}
 HMODULE load_from_jdk(const char *) { return nullptr; }
 #endif
 
@@ -156,7 +104,31 @@ void free_dsi(JNIEnv *, JAWTHolder *h)
     h->dsi = nullptr;
     gdsi--;
 }
+
+// A zero-filled holder with its name in the registry; null when either fails.
+JAWTHolder *new_holder()
+{
+    JAWTHolder *h = static_cast<JAWTHolder *>(calloc(1, sizeof(JAWTHolder)));
+    if (!h)
+        return nullptr;
+    h->handle = handle_new(HANDLE_JAWT_HOLDER, h);
+    if (!h->handle) {
+        free(h);
+        return nullptr;
+    }
+    mem += sizeof(JAWTHolder);
+    return h;
+}
 }  // namespace
+
+bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder **holder)
+{
+    *holder = nullptr;
+    if (!handle)
+        return true;
+    *holder = static_cast<JAWTHolder *>(handle_arg(env, handle, HANDLE_JAWT_HOLDER, native));
+    return *holder != nullptr;
+}
 
 void jawt_reset()
 {
@@ -185,41 +157,49 @@ jboolean jawt_init(const char *file)
     return JNI_TRUE;
 }
 
-jboolean jawt_create_offscreen(JNIEnv *, JAWTHolder **holder, jboolean verbose)
+namespace {
+// A new holder in *holder with every field 0 but result; null when there is
+// nowhere to put it (no_place printed when verbose) or no memory.
+JAWTHolder *created(JAWTHolder **holder, jboolean verbose, const char *no_place)
 {
     if (!holder) {
-        verr(verbose, "Tavoro-JAWT: create offscrn failed -> para's == NULL\n");
-        return JNI_FALSE;
+        verr(verbose, no_place);
+        return nullptr;
     }
-    JAWTHolder *h = static_cast<JAWTHolder *>(calloc(1, sizeof(JAWTHolder)));
+    JAWTHolder *h = new_holder();
+    if (h) {
+        *holder = h;
+        h->result = JNI_TRUE;
+    }
+    return h;
+}
+}  // namespace
+
+jboolean jawt_create_offscreen(JNIEnv *, JAWTHolder **holder, jboolean verbose)
+{
+    JAWTHolder *h = created(holder, verbose, "Tavoro-JAWT: create offscrn failed -> para's == NULL\n");
     if (!h)
         return JNI_FALSE;
-    *holder = h;
-    mem += sizeof(JAWTHolder);
     h->own_hdc = 1;
     h->lock_result = 1;
     h->offscreen = 1;
-    h->result = JNI_TRUE;
     if (verbose)
         log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo create offscr): mem %ld\n", mem);
     return JNI_TRUE;
 }
 
+JAWTHolder *jawt_create(JAWTHolder **holder, jboolean verbose)
+{
+    JAWTHolder *h = created(holder, verbose, "Tavoro-JAWT: create failed -> para's == NULL\n");
+    if (h && verbose)
+        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (create open): mem %ld\n", mem);
+    return h;
+}
+
 jboolean jawt_create_open(JNIEnv *env, jobject component, JAWTHolder **holder, jboolean verbose)
 {
-    if (!holder) {
-        verr(verbose, "Tavoro-JAWT: create failed -> para's == NULL\n");
-        return JNI_FALSE;
-    }
-    JAWTHolder *h = static_cast<JAWTHolder *>(calloc(1, sizeof(JAWTHolder)));
-    if (!h)
-        return JNI_FALSE;
-    *holder = h;
-    mem += sizeof(JAWTHolder);
-    if (verbose)
-        log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (create open): mem %ld\n", mem);
-    h->result = JNI_TRUE;
-    return jawt_open(env, component, h, verbose);
+    JAWTHolder *h = jawt_create(holder, verbose);
+    return h ? jawt_open(env, component, h, verbose) : JNI_FALSE;
 }
 
 jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbose)
@@ -243,6 +223,10 @@ jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbo
         verr(verbose, "Tavoro-JAWT: _awt initialized\n");
         awt_init = true;
     }
+    // An open holder gives back its surface (and any lock on it) before it
+    // takes a new one: a dropped surface would stay locked in AWT.
+    if (h->ds)
+        jawt_close_unlock(env, h, verbose);
     // AWT dereferences the component before it checks it: a null one never reaches it.
     h->ds = component ? awt.GetDrawingSurface(env, component) : nullptr;
     if (component)
@@ -260,7 +244,7 @@ jboolean jawt_open(JNIEnv *env, jobject component, JAWTHolder *h, jboolean verbo
     return h->result;
 }
 
-jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jboolean verbose)
+jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignore_surface_changed, jboolean verbose)
 {
     if (h && h->offscreen)
         return JNI_TRUE;
@@ -286,7 +270,7 @@ jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jb
     h->locked++;
     h->result = JNI_TRUE;
     if (h->lock_result & JAWT_LOCK_SURFACE_CHANGED) {
-        if (ignoreSurfaceChanged) {
+        if (ignore_surface_changed) {
             verr(verbose, "Tavoro-JAWT: lock JAWT_LOCK_SURFACE_CHANGED ignored\n");
         } else {
             verr(verbose, "Tavoro-JAWT: lock failed -> JAWT_LOCK_SURFACE_CHANGED\n");
@@ -316,8 +300,10 @@ jboolean jawt_lock(JNIEnv *env, JAWTHolder *h, jboolean ignoreSurfaceChanged, jb
         return JNI_FALSE;
     }
 #if !defined(_WIN32)
+    // X errors raised while the surface is locked would reach AWT's handler,
+    // which calls into Java from inside native code.
     if (h->locked == 1)
-        xtrap_begin(static_cast<PlatformSurfaceInfo *>(h->dsi_win)->display);
+        platform_x_trap_begin(static_cast<PlatformSurfaceInfo *>(h->dsi_win)->display);
 #endif
     if (!h->own_hdc) {
         release_dc(h);
@@ -341,8 +327,10 @@ jboolean jawt_unlock(JNIEnv *env, JAWTHolder *h, jboolean verbose)
     h->result = JNI_TRUE;
     bool trapped = h->dsi_win && h->dsi;
     if (h->dsi) {
-        if (trapped)
-            xtrap_end();
+        PlatformXError x_error;
+        if (trapped && !platform_x_trap_end(&x_error) && tavoro_native_debug)
+            log_print(LOG_ERR, LOG_NO_FLUSH, "Tavoro-JAWT: X error %d (request %d.%d) trapped\n", x_error.code,
+                      x_error.request, x_error.minor);
         free_dsi(env, h);
         if (verbose)
             log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo unlock): gdsi=%d\n", gdsi);
@@ -399,12 +387,28 @@ jboolean jawt_free_close_unlock(JNIEnv *env, JAWTHolder **holder, jboolean verbo
     }
     JAWTHolder *h = *holder;
     jboolean outcome = h->offscreen ? JNI_TRUE : jawt_close_unlock(env, h, verbose);
+    handle_end(h->handle, HANDLE_JAWT_HOLDER);
     free(h);
     mem -= sizeof(JAWTHolder);
     *holder = nullptr;
     if (verbose)
         log_print(LOG_OUT, LOG_NO_FLUSH, "Tavoro-JAWT INFO (eo free close unlock): mem %ld\n", mem);
     return outcome;
+}
+
+JawtStep jawt_open_lock(JNIEnv *env, jobject component, JAWTHolder *h, jboolean ignore_surface_changed,
+                        jboolean verbose, const char *open_failure, const char *lock_failure)
+{
+    if (!jawt_open(env, component, h, verbose) || !h->result) {
+        log_write(LOG_ERR, LOG_FLUSH, open_failure);
+        return JAWT_OPEN_FAILED;
+    }
+    if (!jawt_lock(env, h, ignore_surface_changed, verbose) || !h->result) {
+        if (lock_failure)
+            log_write(LOG_ERR, LOG_FLUSH, lock_failure);
+        return JAWT_LOCK_FAILED;
+    }
+    return JAWT_OPEN_AND_LOCKED;
 }
 
 extern "C" {
@@ -427,35 +431,40 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_useJAWT(JNIEnv *, jobject)
     return JNI_TRUE;
 }
 
-JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_hasJAWTSurfaceChanged(JNIEnv *, jobject, jlong address)
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_hasJAWTSurfaceChanged(JNIEnv *env, jobject, jlong address)
 {
-    JAWTHolder *h = jni_pointer<JAWTHolder *>(address);
+    JAWTHolder *h;
+    if (!jawt_holder_arg(env, address, "hasJAWTSurfaceChanged", &h))
+        return JNI_FALSE;
     return h && (h->lock_result & JAWT_LOCK_SURFACE_CHANGED) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *env, jobject, jobject component, jlong address,
                                                           jboolean verbose)
 {
-    JAWTHolder *h = jni_pointer<JAWTHolder *>(address);
+    JAWTHolder *h;
+    if (!jawt_holder_arg(env, address, "lockJAWT", &h))
+        return JNI_FALSE;
     if (!h) {
         log_print(LOG_ERR, LOG_FLUSH, "Tavoro ERROR: LockAWT NO JAWT Holder exist ! (pData=%p, thisWin=%lX) ...\n",
                   static_cast<void *>(h), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
         return JNI_FALSE;
     }
-    if (!jawt_open(env, component, h, verbose) || !h->result) {
-        log_print(LOG_ERR, LOG_FLUSH, "\nTavoro ERROR: LockAWT could not open JAWT reference!\n");
-    } else if (!jawt_lock(env, h, JNI_FALSE, verbose) || !h->result) {
-        verr(verbose, "\nTavoro ERROR: LockAWT could not lock JAWT reference!\n");
-    } else {
+    if (jawt_open_lock(env, component, h, JNI_FALSE, verbose,
+                       "\nTavoro ERROR: LockAWT could not open JAWT reference!\n",
+                       verbose ? "\nTavoro ERROR: LockAWT could not lock JAWT reference!\n" : nullptr) ==
+        JAWT_OPEN_AND_LOCKED)
         return JNI_TRUE;
-    }
     jawt_close_unlock(env, h, JNI_FALSE);
     return JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_unlockJAWT(JNIEnv *env, jobject, jlong address, jboolean verbose)
 {
-    jawt_close_unlock(env, jni_pointer<JAWTHolder *>(address), verbose);
+    JAWTHolder *h;
+    if (!jawt_holder_arg(env, address, "unlockJAWT", &h))
+        return JNI_FALSE;
+    jawt_close_unlock(env, h, verbose);
     return JNI_TRUE;
 }
 }

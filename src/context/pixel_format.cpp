@@ -32,7 +32,7 @@ void setPixelFormatByGLCapabilities(PIXELFORMATDESCRIPTOR *pfd, const GLCapabili
     pfd_request(pfd, rec, offscreen, dc ? GetDeviceCaps(dc, BITSPIXEL) & 0xFF : 0);
 }
 
-void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbose)
+jboolean SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbose)
 {
     int bpp = GetDeviceCaps(dc, BITSPIXEL);
     if (bpp == 0) {
@@ -58,6 +58,10 @@ void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbo
         if (verbose) {
             log_print(LOG_ERR, LOG_FLUSH, "\n\nUSER found stored PIXELFORMAT number: %ld\n", long(chosen));
         }
+    } else {
+        // A number from Java that this device does not have fails the open.
+        log_print(LOG_ERR, LOG_FLUSH_STD, "GLERROR: SetDCPixelFormat setpixel failed\n");
+        return JNI_FALSE;
     }
     if (verbose) {
         log_print(LOG_ERR, LOG_NO_FLUSH, "\n\nUSER CHOOSED PIXELFORMAT (TRYING):\n");
@@ -65,7 +69,6 @@ void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbo
     }
     if (chosen == 0)
         log_print(LOG_OUT, LOG_NO_FLUSH, "SetDCPixelFormat: Error with PixelFormat\n");
-    // A number that cannot be described is never handed to SetPixelFormat.
     if (chosen <= 0 || !SetPixelFormat(dc, chosen, &pfd)) {
         log_print(LOG_ERR, LOG_FLUSH_STD, "GLERROR: SetDCPixelFormat setpixel failed\n");
         exit(1);
@@ -76,4 +79,5 @@ void SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int verbo
         printGLCapabilities(rec);
     }
     log_flush(LOG_OUT, LOG_FLUSH_STD);
+    return JNI_TRUE;
 }

@@ -5,59 +5,45 @@
 
 #include "context/context.h"
 #include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
 
 namespace {
-enum : GLenum {
-    PACK_SWAP_BYTES = 0x0D00,
-    PACK_LSB_FIRST = 0x0D01,
-    PACK_ROW_LENGTH = 0x0D02,
-    PACK_SKIP_ROWS = 0x0D03,
-    PACK_SKIP_PIXELS = 0x0D04,
-    PACK_ALIGNMENT = 0x0D05,
-    UNPACK_SWAP_BYTES = 0x0CF0,
-    UNPACK_LSB_FIRST = 0x0CF1,
-    UNPACK_ROW_LENGTH = 0x0CF2,
-    UNPACK_SKIP_ROWS = 0x0CF3,
-    UNPACK_SKIP_PIXELS = 0x0CF4,
-    UNPACK_ALIGNMENT = 0x0CF5,
-};
-
-const GLenum kStore[12] = {PACK_SWAP_BYTES,   PACK_LSB_FIRST,    PACK_ROW_LENGTH,  PACK_SKIP_ROWS,
-                           PACK_SKIP_PIXELS,  PACK_ALIGNMENT,    UNPACK_SWAP_BYTES, UNPACK_LSB_FIRST,
-                           UNPACK_ROW_LENGTH, UNPACK_SKIP_ROWS, UNPACK_SKIP_PIXELS, UNPACK_ALIGNMENT};
+const GLenum kStore[12] = {GL_PACK_SWAP_BYTES,    GL_PACK_LSB_FIRST,    GL_PACK_ROW_LENGTH,   GL_PACK_SKIP_ROWS,
+                           GL_PACK_SKIP_PIXELS,   GL_PACK_ALIGNMENT,    GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST,
+                           GL_UNPACK_ROW_LENGTH,  GL_UNPACK_SKIP_ROWS,  GL_UNPACK_SKIP_PIXELS, GL_UNPACK_ALIGNMENT};
 
 // Components of a pixel of a format; 0 for a format this check does not know.
 int components(GLenum format)
 {
     switch (format) {
-    case 0x1900:  // GL_COLOR_INDEX
-    case 0x1901:  // GL_STENCIL_INDEX
-    case 0x1902:  // GL_DEPTH_COMPONENT
-    case 0x1903:  // GL_RED
-    case 0x1904:  // GL_GREEN
-    case 0x1905:  // GL_BLUE
-    case 0x1906:  // GL_ALPHA
-    case 0x1909:  // GL_LUMINANCE
-    case 0x8D94:  // GL_RED_INTEGER
-    case 0x8D95:  // GL_GREEN_INTEGER
-    case 0x8D96:  // GL_BLUE_INTEGER
-    case 0x8D97:  // GL_ALPHA_INTEGER
+    case GL_COLOR_INDEX:
+    case GL_STENCIL_INDEX:
+    case GL_DEPTH_COMPONENT:
+    case GL_RED:
+    case GL_GREEN:
+    case GL_BLUE:
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case GL_RED_INTEGER:
+    case GL_GREEN_INTEGER:
+    case GL_BLUE_INTEGER:
+    case GL_ALPHA_INTEGER:
         return 1;
-    case 0x190A:  // GL_LUMINANCE_ALPHA
-    case 0x8227:  // GL_RG
-    case 0x8228:  // GL_RG_INTEGER
-    case 0x84F9:  // GL_DEPTH_STENCIL
+    case GL_LUMINANCE_ALPHA:
+    case GL_RG:
+    case GL_RG_INTEGER:
+    case GL_DEPTH_STENCIL:
         return 2;
-    case 0x1907:  // GL_RGB
-    case 0x80E0:  // GL_BGR
-    case 0x8D98:  // GL_RGB_INTEGER
-    case 0x8D9A:  // GL_BGR_INTEGER
+    case GL_RGB:
+    case GL_BGR:
+    case GL_RGB_INTEGER:
+    case GL_BGR_INTEGER:
         return 3;
-    case 0x1908:  // GL_RGBA
-    case 0x80E1:  // GL_BGRA
-    case 0x8000:  // GL_ABGR_EXT
-    case 0x8D99:  // GL_RGBA_INTEGER
-    case 0x8D9B:  // GL_BGRA_INTEGER
+    case GL_RGBA:
+    case GL_BGRA:
+    case GL_ABGR_EXT:
+    case GL_RGBA_INTEGER:
+    case GL_BGRA_INTEGER:
         return 4;
     default:
         return 0;
@@ -70,36 +56,36 @@ int type_size(GLenum type, bool *packed)
 {
     *packed = false;
     switch (type) {
-    case 0x1400:  // GL_BYTE
-    case 0x1401:  // GL_UNSIGNED_BYTE
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
         return 1;
-    case 0x1402:  // GL_SHORT
-    case 0x1403:  // GL_UNSIGNED_SHORT
-    case 0x140B:  // GL_HALF_FLOAT
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
         return 2;
-    case 0x1404:  // GL_INT
-    case 0x1405:  // GL_UNSIGNED_INT
-    case 0x1406:  // GL_FLOAT
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT:
         return 4;
-    case 0x8032:  // GL_UNSIGNED_BYTE_3_3_2
-    case 0x8362:  // GL_UNSIGNED_BYTE_2_3_3_REV
+    case GL_UNSIGNED_BYTE_3_3_2:
+    case GL_UNSIGNED_BYTE_2_3_3_REV:
         *packed = true;
         return 1;
-    case 0x8033:  // GL_UNSIGNED_SHORT_4_4_4_4
-    case 0x8034:  // GL_UNSIGNED_SHORT_5_5_5_1
-    case 0x8363:  // GL_UNSIGNED_SHORT_5_6_5
-    case 0x8364:  // GL_UNSIGNED_SHORT_5_6_5_REV
-    case 0x8365:  // GL_UNSIGNED_SHORT_4_4_4_4_REV
-    case 0x8366:  // GL_UNSIGNED_SHORT_1_5_5_5_REV
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1:
+    case GL_UNSIGNED_SHORT_5_6_5:
+    case GL_UNSIGNED_SHORT_5_6_5_REV:
+    case GL_UNSIGNED_SHORT_4_4_4_4_REV:
+    case GL_UNSIGNED_SHORT_1_5_5_5_REV:
         *packed = true;
         return 2;
-    case 0x8035:  // GL_UNSIGNED_INT_8_8_8_8
-    case 0x8036:  // GL_UNSIGNED_INT_10_10_10_2
-    case 0x8367:  // GL_UNSIGNED_INT_8_8_8_8_REV
-    case 0x8368:  // GL_UNSIGNED_INT_2_10_10_10_REV
-    case 0x84FA:  // GL_UNSIGNED_INT_24_8
-    case 0x8C3B:  // GL_UNSIGNED_INT_10F_11F_11F_REV
-    case 0x8C3E:  // GL_UNSIGNED_INT_5_9_9_9_REV
+    case GL_UNSIGNED_INT_8_8_8_8:
+    case GL_UNSIGNED_INT_10_10_10_2:
+    case GL_UNSIGNED_INT_8_8_8_8_REV:
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_24_8:
+    case GL_UNSIGNED_INT_10F_11F_11F_REV:
+    case GL_UNSIGNED_INT_5_9_9_9_REV:
         *packed = true;
         return 4;
     default:
@@ -110,20 +96,20 @@ int type_size(GLenum type, bool *packed)
 // Whether a read lands inside an array of the given bytes, laid out by the
 // pack parameters (alignment = the element size).  Reads of nothing fit;
 // unknown formats and types, negative parameters and overflow do not.
-bool readback_fits(int64_t arrayBytes, int rowLength, int skipPixels, int skipRows, int width, int height,
+bool readback_fits(int64_t array_bytes, int row_length, int skip_pixels, int skip_rows, int width, int height,
                    GLenum format, GLenum type, int alignment)
 {
-    if (rowLength < 0 || skipPixels < 0 || skipRows < 0)
+    if (row_length < 0 || skip_pixels < 0 || skip_rows < 0)
         return false;
     if (width <= 0 || height <= 0)
         return true;  // GL writes nothing, or refuses the size itself
-    const int64_t row = rowLength > 0 ? rowLength : width;
+    const int64_t row = row_length > 0 ? row_length : width;
     int64_t stride, last;
-    if (type == 0x1A00) {  // GL_BITMAP: one bit per index, rows padded to the alignment
-        if (format != 0x1900 && format != 0x1901)
+    if (type == GL_BITMAP) {  // one bit per index, rows padded to the alignment
+        if (format != GL_COLOR_INDEX && format != GL_STENCIL_INDEX)
             return true;  // GL refuses the combination and writes nothing
         stride = (row + 8 * alignment - 1) / (8 * alignment) * alignment;
-        last = (skipPixels + int64_t(width) + 7) / 8;
+        last = (skip_pixels + int64_t(width) + 7) / 8;
     } else {
         bool packed;
         int size = type_size(type, &packed);
@@ -132,13 +118,13 @@ bool readback_fits(int64_t arrayBytes, int rowLength, int skipPixels, int skipRo
             return false;
         const int64_t group = packed ? size : int64_t(size) * n;
         stride = (group * row + alignment - 1) / alignment * alignment;
-        last = (skipPixels + int64_t(width)) * group;
+        last = (skip_pixels + int64_t(width)) * group;
     }
     // Magnitudes stay below 2^62: every factor is below 2^31 and checked in steps.
-    const int64_t rows = int64_t(skipRows) + height - 1;
+    const int64_t rows = int64_t(skip_rows) + height - 1;
     if (stride != 0 && rows > (INT64_MAX - last) / stride)
         return false;
-    return rows * stride + last <= arrayBytes;
+    return rows * stride + last <= array_bytes;
 }
 
 // The array is pinned critically, so GL writes into the Java array itself:
@@ -146,20 +132,20 @@ bool readback_fits(int64_t arrayBytes, int rowLength, int skipPixels, int skipRo
 // on every call). Only GL calls run while it is pinned. It is released with
 // mode 0: the checking VM hands out a copy without reporting one.
 template <class Elem>
-void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
+void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
                  jint format, jint type, jint buffer, jarray array, bool finish)
 {
     if (!array)
         return;
     auto getv = disp__glGetIntegerv;
     auto store = disp__glPixelStorei;
-    auto readBuffer = disp__glReadBuffer;
-    auto readPixels = disp__glReadPixels;
-    if (!getv || !store || !readBuffer || !readPixels)
+    auto read_buffer = disp__glReadBuffer;
+    auto read_pixels_fn = disp__glReadPixels;
+    if (!getv || !store || !read_buffer || !read_pixels_fn)
         return;
     const int elem = int(sizeof(Elem));
     const int64_t bytes = int64_t(env->GetArrayLength(array)) * elem;
-    if (!readback_fits(bytes, rowLength, skipPixels, skipRows, width, height, GLenum(format), GLenum(type), elem))
+    if (!readback_fits(bytes, row_length, skip_pixels, skip_rows, width, height, GLenum(format), GLenum(type), elem))
         return;
     auto data = static_cast<Elem *>(env->GetPrimitiveArrayCritical(array, nullptr));
     if (!data)
@@ -167,12 +153,12 @@ void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, ji
     GLint saved[12];
     for (int i = 0; i < 12; i++)
         getv(kStore[i], &saved[i]);
-    const GLint set[12] = {0, 1, rowLength, skipRows, skipPixels, elem,
+    const GLint set[12] = {0, 1, row_length, skip_rows, skip_pixels, elem,
                            0, 1, finish ? width : 0, 0, 0, elem};
     for (int i = 0; i < 12; i++)
         store(kStore[i], set[i]);
-    readBuffer(GLenum(buffer));
-    readPixels(x, y, width, height, GLenum(format), GLenum(type), data);
+    read_buffer(GLenum(buffer));
+    read_pixels_fn(x, y, width, height, GLenum(format), GLenum(type), data);
     for (int i = 0; i < 12; i++)
         store(kStore[i], saved[i]);
     if (finish) {
@@ -187,23 +173,23 @@ void read_pixels(JNIEnv *env, jint rowLength, jint skipPixels, jint skipRows, ji
 
 extern "C" {
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(
-    JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
+    JNIEnv *env, jobject, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jbyteArray array)
 {
-    read_pixels<jbyte>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, true);
+    read_pixels<jbyte>(env, row_length, skip_pixels, skip_rows, x, y, width, height, format, type, buffer, array, true);
 }
 
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(
-    JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
+    JNIEnv *env, jobject, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jshortArray array)
 {
-    read_pixels<jshort>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, true);
+    read_pixels<jshort>(env, row_length, skip_pixels, skip_rows, x, y, width, height, format, type, buffer, array, true);
 }
 
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(
-    JNIEnv *env, jobject, jint rowLength, jint skipPixels, jint skipRows, jint x, jint y, jint width, jint height,
+    JNIEnv *env, jobject, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
     jint format, jint type, jint buffer, jintArray array)
 {
-    read_pixels<jint>(env, rowLength, skipPixels, skipRows, x, y, width, height, format, type, buffer, array, false);
+    read_pixels<jint>(env, row_length, skip_pixels, skip_rows, x, y, width, height, format, type, buffer, array, false);
 }
 }

@@ -9,15 +9,17 @@
 #include <mutex>
 #include <tuple>
 
+#include "gl/gl_arrays.h"
 #include "jni/current_context.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
 
 struct DeferredBuffer {
     int refs;
     size_t bytes;
-    jarray javaArray;  // global reference, output buffers only
+    jarray java_array;  // global reference, output buffers only
 };
 
 namespace {
@@ -28,14 +30,14 @@ namespace {
 GLenum pointer_query(DeferredSlot slot)
 {
     switch (slot) {
-    case DEFERRED_VERTEX: case DEFERRED_INTERLEAVED: return 0x808E;  // GL_VERTEX_ARRAY_POINTER
-    case DEFERRED_NORMAL: return 0x808F;
-    case DEFERRED_COLOR: return 0x8090;
-    case DEFERRED_INDEX: return 0x8091;
-    case DEFERRED_TEXCOORD: return 0x8092;
-    case DEFERRED_EDGEFLAG: return 0x8093;
-    case DEFERRED_FEEDBACK: return 0x0DF0;        // GL_FEEDBACK_BUFFER_POINTER
-    case DEFERRED_SELECT: return 0x0DF3;          // GL_SELECTION_BUFFER_POINTER
+    case DEFERRED_VERTEX: return GL_VERTEX_ARRAY_POINTER;
+    case DEFERRED_NORMAL: return GL_NORMAL_ARRAY_POINTER;
+    case DEFERRED_COLOR: return GL_COLOR_ARRAY_POINTER;
+    case DEFERRED_INDEX: return GL_INDEX_ARRAY_POINTER;
+    case DEFERRED_TEXCOORD: return GL_TEXTURE_COORD_ARRAY_POINTER;
+    case DEFERRED_EDGEFLAG: return GL_EDGE_FLAG_ARRAY_POINTER;
+    case DEFERRED_FEEDBACK: return GL_FEEDBACK_BUFFER_POINTER;
+    case DEFERRED_SELECT: return GL_SELECTION_BUFFER_POINTER;
     default: return 0;
     }
 }
@@ -43,9 +45,9 @@ GLenum pointer_query(DeferredSlot slot)
 typedef std::tuple<void *, int, GLuint> SlotKey;
 // Contexts are current on different threads at once, so the slots are
 // guarded; only the natives whose storage outlives the call come here.
-std::mutex slotsLock;
+std::mutex slots_lock;
 std::map<SlotKey, DeferredBuffer *> slots;
-std::atomic<int> outputCount;  // output buffers held, so glRenderMode looks only when there are some
+std::atomic<int> output_count;  // output buffers held, so glRenderMode looks only when there are some
 
 void *data_of(DeferredBuffer *b)
 {
@@ -61,7 +63,7 @@ DeferredBuffer *allocate(JNIEnv *env, size_t bytes)
         if (b) {
             b->refs = 0;
             b->bytes = bytes;
-            b->javaArray = nullptr;
+            b->java_array = nullptr;
             return b;
         }
     }
@@ -71,27 +73,27 @@ DeferredBuffer *allocate(JNIEnv *env, size_t bytes)
 
 void copy_back(JNIEnv *env, DeferredBuffer *b)
 {
-    if (!b || !b->javaArray)
+    if (!b || !b->java_array)
         return;
-    jsize length = env->GetArrayLength(b->javaArray);
-    size_t javaBytes = static_cast<size_t>(length) * 4;  // int[] and float[]
-    size_t n = javaBytes < b->bytes ? javaBytes : b->bytes;
-    void *p = env->GetPrimitiveArrayCritical(b->javaArray, nullptr);
+    jsize length = env->GetArrayLength(b->java_array);
+    size_t java_bytes = static_cast<size_t>(length) * 4;  // int[] and float[]
+    size_t n = java_bytes < b->bytes ? java_bytes : b->bytes;
+    void *p = env->GetPrimitiveArrayCritical(b->java_array, nullptr);
     if (!p)
         return;
     memcpy(p, data_of(b), n);
-    env->ReleasePrimitiveArrayCritical(b->javaArray, p, 0);
+    env->ReleasePrimitiveArrayCritical(b->java_array, p, 0);
 }
 
 void unref(JNIEnv *env, DeferredBuffer *b, bool written = true)
 {
     if (!b || --b->refs > 0)
         return;
-    if (b->javaArray) {
+    if (b->java_array) {
         if (written)
             copy_back(env, b);
-        env->DeleteGlobalRef(b->javaArray);
-        outputCount--;
+        env->DeleteGlobalRef(b->java_array);
+        output_count--;
     }
     free(b);
 }
@@ -112,9 +114,9 @@ void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b)
 
 GLuint texture_unit()
 {
-    GLint unit = 0x84C0;  // GL_TEXTURE0
+    GLint unit = GL_TEXTURE0;
     if (disp__glGetIntegerv)
-        disp__glGetIntegerv(0x84E1, &unit);  // GL_CLIENT_ACTIVE_TEXTURE
+        disp__glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &unit);
     return static_cast<GLuint>(unit);
 }
 
@@ -146,41 +148,42 @@ bool deferred_copy_table(JNIEnv *env, jobjectArray array, DeferredData &out)
     out = DeferredData();
     if (!array)
         return true;
-    jsize n = env->GetArrayLength(array);
+    // Each inner array is fetched once: another thread may store a different
+    // one into the outer array while the block is being sized.
+    ArrayTable inner;
+    if (!inner.fetch(env, array))
+        return false;
+    jsize n = inner.count();
+    size_t *sizes = static_cast<size_t *>(calloc(static_cast<size_t>(n) + 1, sizeof(size_t)));
+    if (!sizes) {
+        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for an array table");
+        return false;
+    }
     // One block: the address table, then each inner array's bytes, 8-aligned.
     size_t total = static_cast<size_t>(n) * sizeof(void *);
     for (jsize i = 0; i < n; i++) {
-        jarray inner = static_cast<jarray>(env->GetObjectArrayElement(array, i));
-        if (env->ExceptionCheck())
-            return false;
-        if (inner) {
-            total += (static_cast<size_t>(env->GetArrayLength(inner)) * jni_array_element_width(env, inner) + 7) &
-                ~size_t(7);
-            env->DeleteLocalRef(inner);
-        }
+        jarray a = inner.array(i);
+        sizes[i] = a ? static_cast<size_t>(env->GetArrayLength(a)) * jni_array_element_width(env, a) : 0;
+        size_t padded = (sizes[i] + 7) & ~size_t(7);
+        total = padded < SIZE_MAX - total ? total + padded : SIZE_MAX;
     }
     DeferredBuffer *b = allocate(env, total);
-    if (!b)
+    if (!b || !inner.pin(env)) {
+        free(b);
+        free(sizes);
         return false;
+    }
     void **table = static_cast<void **>(data_of(b));
     char *cursor = reinterpret_cast<char *>(table + n);
+    void **pinned = inner.addresses();
     for (jsize i = 0; i < n; i++) {
-        jarray inner = static_cast<jarray>(env->GetObjectArrayElement(array, i));
-        table[i] = nullptr;
-        if (!inner)
-            continue;
-        size_t bytes = static_cast<size_t>(env->GetArrayLength(inner)) * jni_array_element_width(env, inner);
-        void *p = env->GetPrimitiveArrayCritical(inner, nullptr);
-        if (!p) {
-            free(b);
-            return false;
-        }
-        memcpy(cursor, p, bytes);
-        env->ReleasePrimitiveArrayCritical(inner, p, JNI_ABORT);
-        env->DeleteLocalRef(inner);
-        table[i] = cursor;
-        cursor += (bytes + 7) & ~size_t(7);
+        table[i] = pinned[i] ? cursor : nullptr;
+        if (pinned[i])
+            memcpy(cursor, pinned[i], sizes[i]);
+        cursor += (sizes[i] + 7) & ~size_t(7);
     }
+    inner.release(env);
+    free(sizes);
     out.buffer = b;
     out.data = table;
     return true;
@@ -194,56 +197,111 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
     DeferredBuffer *b = allocate(env, bytes);
     if (!b)
         return false;
-    b->javaArray = static_cast<jarray>(env->NewGlobalRef(array));
-    if (!b->javaArray) {
+    b->java_array = static_cast<jarray>(env->NewGlobalRef(array));
+    if (!b->java_array) {
         free(b);
         return false;
     }
-    outputCount++;
+    output_count++;
     out.buffer = b;
     out.data = data_of(b);
     return true;
 }
 
+namespace {
+// GL's pointer for a slot; false where GL cannot tell.
+bool held_pointer(DeferredSlot slot, void **held)
+{
+    GLenum query = pointer_query(slot);
+    if (!query || !disp__glGetPointerv)
+        return false;
+    *held = nullptr;
+    disp__glGetPointerv(query, held);
+    return true;
+}
+
+// The new storage GL did not take: a call GL refused leaves its old pointer
+// in place, and the old storage with it.
+void drop(JNIEnv *env, DeferredData &d)
+{
+    if (d.buffer) {
+        d.buffer->refs = 1;
+        unref(env, d.buffer, false);  // GL never wrote into it
+    }
+    d = DeferredData();
+}
+
+// What one glInterleavedArrays format enables, and where its vertex starts.
+struct InterleavedFormat {
+    bool texcoord, color, normal;
+    size_t vertex_offset;
+};
+
+bool interleaved_format(GLenum format, InterleavedFormat *f)
+{
+    static const InterleavedFormat formats[] = {
+        {false, false, false, 0},  {false, false, false, 0},  {false, true, false, 4},  {false, true, false, 4},
+        {false, true, false, 12},  {false, false, true, 12},  {false, true, true, 28},  {true, false, false, 8},
+        {true, false, false, 16},  {true, true, false, 12},   {true, true, false, 20},  {true, false, true, 20},
+        {true, true, true, 36},    {true, true, true, 44},
+    };
+    const GLenum first = GL_V2F;  // then in order up to GL_T4F_C4F_N3F_V4F
+    if (format < first || format >= first + sizeof formats / sizeof formats[0])
+        return false;
+    *f = formats[format - first];
+    return true;
+}
+}  // namespace
+
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     void *context = current_gl_context();
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
-    // Where GL can tell, keep what it took: a call GL refused leaves its old
-    // pointer in place, and the old storage with it.
-    GLenum query = pointer_query(slot);
-    if (query && disp__glGetPointerv) {
-        void *held = nullptr;
-        disp__glGetPointerv(query, &held);
-        if (held != d.data) {
-            if (d.buffer) {
-                d.buffer->refs = 1;
-                unref(env, d.buffer, false);  // GL never wrote into it
-            }
-            d = DeferredData();
+    // Where GL can tell, keep what it took. A list of arrays is one block,
+    // the table and then the arrays: GL may report any address in it.
+    void *held;
+    if (held_pointer(slot, &held)) {
+        const char *start = static_cast<const char *>(d.data), *at = static_cast<const char *>(held);
+        size_t bytes = d.buffer ? d.buffer->bytes : 0;
+        if (!start || at < start || at >= start + (bytes ? bytes : 1)) {
+            drop(env, d);
             return;
         }
     }
-    if (slot == DEFERRED_INTERLEAVED) {
-        // The interleaved array sets the vertex, normal, colour and texture
-        // coordinate pointers into one block.
-        set_slot(env, SlotKey(context, DEFERRED_VERTEX, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_NORMAL, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_COLOR, 0), d.buffer);
-        set_slot(env, SlotKey(context, DEFERRED_TEXCOORD, texture_unit()), d.buffer);
-    } else {
-        set_slot(env, SlotKey(context, slot, index), d.buffer);
+    set_slot(env, SlotKey(context, slot, index), d.buffer);
+    d = DeferredData();
+}
+
+void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
+{
+    std::lock_guard<std::mutex> guard(slots_lock);
+    void *context = current_gl_context();
+    InterleavedFormat f;
+    void *held;
+    // GL points the vertex array past the components before it.
+    if (!interleaved_format(format, &f) || !d.data ||
+        (held_pointer(DEFERRED_VERTEX, &held) && held != static_cast<char *>(d.data) + f.vertex_offset)) {
+        drop(env, d);
+        return;
     }
+    // The arrays the format does not set keep their pointers, and their storage.
+    set_slot(env, SlotKey(context, DEFERRED_VERTEX, 0), d.buffer);
+    if (f.normal)
+        set_slot(env, SlotKey(context, DEFERRED_NORMAL, 0), d.buffer);
+    if (f.color)
+        set_slot(env, SlotKey(context, DEFERRED_COLOR, 0), d.buffer);
+    if (f.texcoord)
+        set_slot(env, SlotKey(context, DEFERRED_TEXCOORD, texture_unit()), d.buffer);
     d = DeferredData();
 }
 
 void deferred_render_mode_done(JNIEnv *env)
 {
-    if (outputCount == 0)
+    if (output_count == 0)
         return;
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     void *context = current_gl_context();
     for (DeferredSlot s : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
         auto it = slots.find(SlotKey(context, s, 0));
@@ -254,7 +312,7 @@ void deferred_render_mode_done(JNIEnv *env)
 
 void deferred_release_context(JNIEnv *env, void *context)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     for (auto it = slots.begin(); it != slots.end();) {
         if (std::get<0>(it->first) == context) {
             DeferredBuffer *b = it->second;
@@ -268,7 +326,7 @@ void deferred_release_context(JNIEnv *env, void *context)
 
 void deferred_release_all(JNIEnv *env)
 {
-    std::lock_guard<std::mutex> guard(slotsLock);
+    std::lock_guard<std::mutex> guard(slots_lock);
     for (auto &held : slots)
         unref(env, held.second, false);
     slots.clear();

@@ -7,7 +7,7 @@
 #include <jni.h>
 #include <stddef.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 enum DeferredSlot {
     DEFERRED_VERTEX,
@@ -16,7 +16,6 @@ enum DeferredSlot {
     DEFERRED_INDEX,
     DEFERRED_TEXCOORD,
     DEFERRED_EDGEFLAG,
-    DEFERRED_INTERLEAVED,
     DEFERRED_WEIGHT,
     DEFERRED_MATRIXINDEX,
     DEFERRED_SECONDARYCOLOR,
@@ -54,6 +53,8 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
 // After the GL call: the slot keeps the new storage when GL took it, and
 // storage GL no longer refers to is released.
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d);
+// The same for glInterleavedArrays: one block for the arrays its format sets.
+void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d);
 
 // After glRenderMode: selection and feedback results into their Java arrays.
 void deferred_render_mode_done(JNIEnv *env);

@@ -12,7 +12,7 @@ ArrayTable::~ArrayTable()
         for (jsize i = 0; i < count_; i++)
             if (refs_[i])
                 env_->DeleteLocalRef(refs_[i]);
-    if (refs_ != inlineRefs_) {
+    if (refs_ != inline_refs_) {
         free(refs_);
         free(ptrs_);
     }
@@ -25,14 +25,18 @@ bool ArrayTable::fetch(JNIEnv *env, jobjectArray outer)
     if (!outer)
         return true;
     jsize n = env->GetArrayLength(outer);
+    // Every inner reference stays live until the table is gone; the VM
+    // promises room for only 16 of them.
+    if (env->EnsureLocalCapacity(n) != JNI_OK)
+        return false;
     if (n > kInline) {
         refs_ = static_cast<jarray *>(calloc(static_cast<size_t>(n), sizeof(jarray)));
         ptrs_ = static_cast<void **>(calloc(static_cast<size_t>(n), sizeof(void *)));
         if (!refs_ || !ptrs_) {
             free(refs_);
             free(ptrs_);
-            refs_ = inlineRefs_;
-            ptrs_ = inlinePtrs_;
+            refs_ = inline_refs_;
+            ptrs_ = inline_ptrs_;
             jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for an array table");
             return false;
         }

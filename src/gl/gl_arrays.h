@@ -52,16 +52,19 @@ public:
     void release(JNIEnv *env);
     // The table GL receives: null for a null outer array.
     void **addresses() { return outer_ ? ptrs_ : nullptr; }
+    jsize count() const { return count_; }
+    // An inner array as fetched; null for a null element.
+    jarray array(jsize i) const { return refs_[i]; }
 
 private:
     enum { kInline = 16 };
     JNIEnv *env_ = nullptr;
     jobjectArray outer_ = nullptr;
     jsize count_ = 0;
-    jarray inlineRefs_[kInline];
-    void *inlinePtrs_[kInline];
-    jarray *refs_ = inlineRefs_;
-    void **ptrs_ = inlinePtrs_;
+    jarray inline_refs_[kInline];
+    void *inline_ptrs_[kInline];
+    jarray *refs_ = inline_refs_;
+    void **ptrs_ = inline_ptrs_;
 };
 
 // The address GL wrote for a pointer query, stored into element 0 of a

@@ -7,16 +7,16 @@
 
 namespace {
 struct BitmapFont {
-    unsigned char inUse;
-    GLuint glyphTexture, maskTexture, listBase;
+    unsigned char in_use;
+    GLuint glyph_texture, mask_texture, list_base;
     float *widths;
 };
 
 BitmapFont bfonts[GLF_MAX_FONTS];
-int currentBFont = -1;
-unsigned char bCentering;
-float bRotateAngle;
-unsigned char texture2DWasOn;
+int current_bfont = -1;
+unsigned char bitmap_centering;
+float bitmap_rotate_angle;
+unsigned char texture_2d_was_on;
 
 const size_t kImageStart = 4195;
 // A font file is read whole; a larger stream is not a font.
@@ -24,18 +24,18 @@ const size_t kMaxFileSize = size_t(1) << 30;
 
 BitmapFont *current()
 {
-    if (currentBFont < 0 || currentBFont >= GLF_MAX_FONTS || !bfonts[currentBFont].inUse)
+    if (current_bfont < 0 || current_bfont >= GLF_MAX_FONTS || !bfonts[current_bfont].in_use)
         return nullptr;
-    return &bfonts[currentBFont];
+    return &bfonts[current_bfont];
 }
 
 void upload(GLuint name, unsigned width, unsigned height, const unsigned char *pixels)
 {
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, name);
-    GLF_CALL(glTexImage2D, GLF_GL_TEXTURE_2D, 0, 3, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-             GLF_GL_RGBA, GLF_GL_UNSIGNED_BYTE, pixels);
-    GLF_CALL(glTexParameterf, GLF_GL_TEXTURE_2D, GLF_GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GLF_GL_LINEAR));
-    GLF_CALL(glTexParameterf, GLF_GL_TEXTURE_2D, GLF_GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GLF_GL_LINEAR));
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, name);
+    GLF_CALL(glTexImage2D, GL_TEXTURE_2D, 0, 3, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+             GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    GLF_CALL(glTexParameterf, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR));
+    GLF_CALL(glTexParameterf, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GL_LINEAR));
 }
 
 int load(const unsigned char *data, size_t size)
@@ -55,7 +55,7 @@ int load(const unsigned char *data, size_t size)
     }
     unsigned char *pixels;
     unsigned X, Y;
-    if (!glfReadSGIImage(data, size, kImageStart, &pixels, &X, &Y)) {
+    if (!glf_read_sgi_image(data, size, kImageStart, &pixels, &X, &Y)) {
         free(widths);
         return -1;
     }
@@ -73,34 +73,43 @@ int load(const unsigned char *data, size_t size)
         mask[4 * i + 3] = 0;
     }
     int id = 0;
-    while (id < GLF_MAX_FONTS && bfonts[id].inUse)
+    while (id < GLF_MAX_FONTS && bfonts[id].in_use)
         id++;
-    if (id == GLF_MAX_FONTS) {
-        free(pixels);
-        free(mask);
+    // Room beyond the one name: some recorders and drivers write more.
+    GLuint names[2][2] = {{0, 0}, {0, 0}};
+    if (id < GLF_MAX_FONTS) {
+        GLF_CALL(glGenTextures, 1, names[0]);
+        GLF_CALL(glGenTextures, 1, names[1]);
+    }
+    GLuint list_base = 0;
+    if (names[0][0] && names[1][0]) {
+        GLF_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
+        upload(names[0][0], X, Y, pixels);
+        upload(names[1][0], X, Y, mask);
+        list_base = disp__glGenLists ? disp__glGenLists(256) : 0;
+    }
+    free(pixels);
+    free(mask);
+    // Without a current context GL hands out no names: lists from 0 would be
+    // the caller's own, drawn and later deleted as the font's.
+    if (!list_base) {
+        for (GLuint *name : names)
+            if (name[0])
+                GLF_CALL(glDeleteTextures, 1, name);
         free(widths);
         return -1;
     }
     BitmapFont &f = bfonts[id];
-    f.inUse = 1;
-    currentBFont = id;
+    f.in_use = 1;
+    current_bfont = id;
     f.widths = widths;
-    // Room beyond the one name: some recorders and drivers write more.
-    GLuint names[2][2] = {{0, 0}, {0, 0}};
-    GLF_CALL(glGenTextures, 1, names[0]);
-    GLF_CALL(glGenTextures, 1, names[1]);
-    f.glyphTexture = names[0][0];
-    f.maskTexture = names[1][0];
-    GLF_CALL(glPixelStorei, GLF_GL_UNPACK_ALIGNMENT, 1);
-    upload(f.glyphTexture, X, Y, pixels);
-    upload(f.maskTexture, X, Y, mask);
-    free(pixels);
-    free(mask);
-    f.listBase = disp__glGenLists ? disp__glGenLists(256) : 0;
+    f.glyph_texture = names[0][0];
+    f.mask_texture = names[1][0];
+    f.list_base = list_base;
     for (int i = 0; i < 256; i++) {
         float u = rect[i][0], v = rect[i][1], w = rect[i][2], h = rect[i][3];
-        GLF_CALL(glNewList, f.listBase + i, GLF_GL_COMPILE);
-        GLF_CALL(glBegin, GLF_GL_QUADS);
+        GLF_CALL(glNewList, f.list_base + i, GL_COMPILE);
+        GLF_CALL(glBegin, GL_QUADS);
         GLF_CALL(glTexCoord2f, u, v);
         GLF_CALL(glVertex2f, 0.0f, 0.0f);
         GLF_CALL(glTexCoord2f, u + w, v);
@@ -122,69 +131,79 @@ void call_lists(const BitmapFont *f, const char *s)
     float L = 0;
     for (size_t i = 0; i < n; i++)
         L += f->widths[static_cast<unsigned char>(s[i])] + 0.001f;
-    if (bCentering == 1) {
+    if (bitmap_centering == 1) {
         GLF_CALL(glPushMatrix);
         GLF_CALL(glTranslatef, -0.5f * L, 0.0f, 0.0f);
     }
-    GLF_CALL(glCallLists, static_cast<GLsizei>(n), GLF_GL_UNSIGNED_BYTE, s);
-    if (bCentering == 1)
+    GLF_CALL(glCallLists, static_cast<GLsizei>(n), GL_UNSIGNED_BYTE, s);
+    if (bitmap_centering == 1)
         GLF_CALL(glPopMatrix);
 }
 
 void mask_pass_begin(const BitmapFont *f)
 {
     GLF_CALL(glPushMatrix);
-    GLF_CALL(glPushAttrib, GLF_GL_CURRENT_BIT);
+    GLF_CALL(glPushAttrib, GL_CURRENT_BIT);
     GLF_CALL(glColor3ub, 255, 255, 255);
-    GLF_CALL(glBlendFunc, GLF_GL_DST_COLOR, GLF_GL_ZERO);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, f->maskTexture);
+    GLF_CALL(glBlendFunc, GL_DST_COLOR, GL_ZERO);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, f->mask_texture);
 }
 
 void mask_pass_end(const BitmapFont *f)
 {
     GLF_CALL(glPopAttrib);
     GLF_CALL(glPopMatrix);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, f->glyphTexture);
-    GLF_CALL(glBlendFunc, GLF_GL_ONE, GLF_GL_ONE);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, f->glyph_texture);
+    GLF_CALL(glBlendFunc, GL_ONE, GL_ONE);
 }
 }  // namespace
 
-int glfLoadBFontFromMemory(const unsigned char *data, size_t size)
+int glf_load_bfont_from_memory(const unsigned char *data, size_t size)
 {
     return data ? load(data, size) : -1;
 }
 
-int glfLoadBFont(FILE *stream)
+unsigned char *glf_read_bfont_file(FILE *stream, size_t *size)
 {
     if (!stream)
-        return -1;
+        return nullptr;
     unsigned char magic[3];
     if (fread(magic, 1, 3, stream) != 3 || memcmp(magic, "BMF", 3) != 0)
-        return -1;
-    size_t cap = 1 << 16, size = 3;
+        return nullptr;
+    size_t cap = 1 << 16;
+    *size = 3;
     unsigned char *data = static_cast<unsigned char *>(malloc(cap));
     if (!data)
-        return -1;
+        return nullptr;
     memcpy(data, magic, 3);
     for (;;) {
-        if (size == cap) {
+        if (*size == cap) {
             if (cap >= kMaxFileSize) {
                 free(data);
-                return -1;
+                return nullptr;
             }
             unsigned char *bigger = static_cast<unsigned char *>(realloc(data, cap * 2));
             if (!bigger) {
                 free(data);
-                return -1;
+                return nullptr;
             }
             data = bigger;
             cap *= 2;
         }
-        size_t got = fread(data + size, 1, cap - size, stream);
-        size += got;
+        size_t got = fread(data + *size, 1, cap - *size, stream);
+        *size += got;
         if (got == 0)
             break;
     }
+    return data;
+}
+
+int glfLoadBFont(FILE *stream)
+{
+    size_t size = 0;
+    unsigned char *data = glf_read_bfont_file(stream, &size);
+    if (!data)
+        return -1;
     int id = load(data, size);
     free(data);
     return id;
@@ -192,36 +211,36 @@ int glfLoadBFont(FILE *stream)
 
 int glfUnloadBFontD(int id)
 {
-    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].inUse)
+    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].in_use)
         return -1;
     BitmapFont &f = bfonts[id];
-    f.inUse = 0;
-    GLF_CALL(glDeleteTextures, 1, &f.glyphTexture);
-    GLF_CALL(glDeleteTextures, 1, &f.maskTexture);
-    GLF_CALL(glDeleteLists, f.listBase, 256);
+    f.in_use = 0;
+    GLF_CALL(glDeleteTextures, 1, &f.glyph_texture);
+    GLF_CALL(glDeleteTextures, 1, &f.mask_texture);
+    GLF_CALL(glDeleteLists, f.list_base, 256);
     free(f.widths);
     f.widths = nullptr;
-    if (id == currentBFont)
-        currentBFont = -1;
+    if (id == current_bfont)
+        current_bfont = -1;
     return 0;
 }
 
 int glfUnloadBFont()
 {
-    return glfUnloadBFontD(currentBFont);
+    return glfUnloadBFontD(current_bfont);
 }
 
 int glfSetCurrentBFont(int id)
 {
-    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].inUse)
+    if (id < 0 || id >= GLF_MAX_FONTS || !bfonts[id].in_use)
         return -1;
-    currentBFont = id;
+    current_bfont = id;
     return 0;
 }
 
 int glfGetCurrentBFont()
 {
-    return currentBFont;
+    return current_bfont;
 }
 
 int glfBeginBFont(int id)
@@ -229,25 +248,25 @@ int glfBeginBFont(int id)
     if (glfSetCurrentBFont(id) != 0)
         return -1;
     GLboolean on[8] = {GL_FALSE};
-    GLF_CALL(glGetBooleanv, GLF_GL_TEXTURE_2D, on);
-    texture2DWasOn = on[0] != GL_FALSE;
-    GLF_CALL(glEnable, GLF_GL_TEXTURE_2D);
-    GLF_CALL(glBindTexture, GLF_GL_TEXTURE_2D, bfonts[id].glyphTexture);
+    GLF_CALL(glGetBooleanv, GL_TEXTURE_2D, on);
+    texture_2d_was_on = on[0] != GL_FALSE;
+    GLF_CALL(glEnable, GL_TEXTURE_2D);
+    GLF_CALL(glBindTexture, GL_TEXTURE_2D, bfonts[id].glyph_texture);
     return 0;
 }
 
 void glfEndBFont()
 {
-    if (texture2DWasOn)
-        GLF_CALL(glEnable, GLF_GL_TEXTURE_2D);
+    if (texture_2d_was_on)
+        GLF_CALL(glEnable, GL_TEXTURE_2D);
     else
-        GLF_CALL(glDisable, GLF_GL_TEXTURE_2D);
+        GLF_CALL(glDisable, GL_TEXTURE_2D);
 }
 
 void glfDrawBSymbol(char s)
 {
     if (const BitmapFont *f = current())
-        GLF_CALL(glCallList, f->listBase + static_cast<unsigned char>(s));
+        GLF_CALL(glCallList, f->list_base + static_cast<unsigned char>(s));
 }
 
 void glfDrawBString(const char *s)
@@ -255,7 +274,7 @@ void glfDrawBString(const char *s)
     const BitmapFont *f = current();
     if (!f || !s)
         return;
-    GLF_CALL(glListBase, f->listBase);
+    GLF_CALL(glListBase, f->list_base);
     call_lists(f, s);
 }
 
@@ -264,7 +283,7 @@ void glfDrawBMaskSymbol(char s)
     const BitmapFont *f = current();
     if (!f)
         return;
-    GLuint list = f->listBase + static_cast<unsigned char>(s);
+    GLuint list = f->list_base + static_cast<unsigned char>(s);
     mask_pass_begin(f);
     GLF_CALL(glCallList, list);
     mask_pass_end(f);
@@ -277,16 +296,16 @@ void glfDrawBMaskString(const char *s)
     if (!f || !s)
         return;
     mask_pass_begin(f);
-    GLF_CALL(glListBase, f->listBase);
+    GLF_CALL(glListBase, f->list_base);
     call_lists(f, s);
     mask_pass_end(f);
-    GLF_CALL(glListBase, f->listBase);
+    GLF_CALL(glListBase, f->list_base);
     call_lists(f, s);
 }
 
-void glfBitmapStringCentering(bool center) { bCentering = center ? 1 : 0; }
-bool glfBitmapGetStringCentering() { return bCentering != 0; }
-void glfSetBRotateAngle(float angle) { bRotateAngle = angle; }
+void glfBitmapStringCentering(bool center) { bitmap_centering = center ? 1 : 0; }
+bool glfBitmapGetStringCentering() { return bitmap_centering != 0; }
+void glfSetBRotateAngle(float angle) { bitmap_rotate_angle = angle; }
 
 void glf_reset_bitmap_fonts()
 {
@@ -294,15 +313,15 @@ void glf_reset_bitmap_fonts()
         free(f.widths);
         f = BitmapFont{};
     }
-    currentBFont = -1;
+    current_bfont = -1;
 }
 
 void glf_bitmap_reset()
 {
     glf_reset_bitmap_fonts();
-    bCentering = 0;
-    bRotateAngle = 0;
-    texture2DWasOn = 0;
+    bitmap_centering = 0;
+    bitmap_rotate_angle = 0;
+    texture_2d_was_on = 0;
 }
 
 void glf_unload_all_bitmap_fonts()

@@ -8,26 +8,26 @@
 namespace {
 int width, height;
 unsigned char *cells;
-int cursorX, cursorY;
-int consoleFont = 0;
-int blinkRate = 10, blinkCounter;
-unsigned char cursorVisible = 1;
+int cursor_x, cursor_y;
+int console_font = 0;
+int blink_rate = 10, blink_counter;
+unsigned char cursor_visible = 1;
 
 void new_line()
 {
-    cursorX = 0;
-    if (++cursorY < height)
+    cursor_x = 0;
+    if (++cursor_y < height)
         return;
     memmove(cells, cells + width, static_cast<size_t>(width) * (height - 1));
     memset(cells + static_cast<size_t>(width) * (height - 1), 0, static_cast<size_t>(width));
-    cursorY = height - 1;
+    cursor_y = height - 1;
 }
 
 void put(unsigned char b)
 {
     if (b >= 32 && b <= 127) {
-        cells[static_cast<size_t>(cursorY) * width + cursorX] = b;
-        if (++cursorX == width)
+        cells[static_cast<size_t>(cursor_y) * width + cursor_x] = b;
+        if (++cursor_x == width)
             new_line();
     } else if (b == 10) {
         new_line();
@@ -53,9 +53,9 @@ void glfSetConsoleParam(int w, int h)
 
 int glfSetConsoleFont(int font)
 {
-    if (!glfFont(font))
+    if (!glf_font(font))
         return -1;
-    consoleFont = font;
+    console_font = font;
     return 0;
 }
 
@@ -64,7 +64,7 @@ void glfConsoleClear()
     if (!cells)
         return;
     memset(cells, 0, static_cast<size_t>(width) * height);
-    cursorX = cursorY = 0;
+    cursor_x = cursor_y = 0;
 }
 
 void glfPrint(const char *s, int n)
@@ -97,12 +97,12 @@ void glfConsoleDraw()
     for (int r = 0; r < height; r++) {
         memcpy(line, cells + static_cast<size_t>(r) * width, static_cast<size_t>(width));
         line[width] = 0;
-        if (glf_params.consoleCursor == 1 && r == cursorY) {
-            if (--blinkCounter < 0) {
-                blinkCounter = blinkRate;
-                cursorVisible = cursorVisible == 1 ? 2 : 1;
+        if (glf_params.console_cursor == 1 && r == cursor_y) {
+            if (--blink_counter < 0) {
+                blink_counter = blink_rate;
+                cursor_visible = cursor_visible == 1 ? 2 : 1;
             }
-            if (cursorVisible == 1) {
+            if (cursor_visible == 1) {
                 void *zero = memchr(line, 0, static_cast<size_t>(width));
                 if (zero) {
                     char *at = static_cast<char *>(zero);
@@ -111,7 +111,7 @@ void glfConsoleDraw()
                 }
             }
         }
-        glfDrawSolidStringF(consoleFont, line);
+        glfDrawSolidStringF(console_font, line);
         GLF_CALL(glTranslatef, 0.0f, -2.0f, 0.0f);
     }
 }
@@ -120,14 +120,14 @@ void glfSetCursorBlinkRate(int rate)
 {
     if (rate <= 0)
         return;
-    blinkRate = rate;
-    blinkCounter = rate;
-    cursorVisible = 1;
+    blink_rate = rate;
+    blink_counter = rate;
+    cursor_visible = 1;
 }
 
-GlfConsoleView glfConsoleState()
+GlfConsoleView glf_console_state()
 {
-    return GlfConsoleView{width, height, cells, cursorX, cursorY, blinkCounter, cursorVisible == 1};
+    return GlfConsoleView{width, height, cells, cursor_x, cursor_y, blink_counter, cursor_visible == 1};
 }
 
 void glf_console_init()
@@ -147,9 +147,9 @@ void glf_console_reset()
 {
     glf_console_release();
     width = height = 0;
-    cursorX = cursorY = 0;
-    consoleFont = 0;
-    blinkRate = 10;
-    blinkCounter = 0;
-    cursorVisible = 1;
+    cursor_x = cursor_y = 0;
+    console_font = 0;
+    blink_rate = 10;
+    blink_counter = 0;
+    cursor_visible = 1;
 }

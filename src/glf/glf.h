@@ -21,16 +21,16 @@
 #define GLF_DOWN 4
 
 struct VectorSymbol {
-    uint8_t vertexCount, triangleCount, contourCount;
+    uint8_t vertex_count, triangle_count, contour_count;
     float *vertices;       // x, y pairs
     uint8_t *triangles;    // index triples
-    uint8_t *contourEnds;  // last vertex of each contour
-    float minX, maxX, minY, maxY;
+    uint8_t *contour_ends;  // last vertex of each contour
+    float min_x, max_x, min_y, max_y;
 };
 
 struct VectorFont {
     char name[97];
-    uint8_t symbolCount;
+    uint8_t symbol_count;
     VectorSymbol *symbols[256];
 };
 
@@ -45,12 +45,12 @@ void glf_reset();
 int glfLoadFont(FILE *stream);
 // The same loader over bytes in memory; the stream form uses it through a
 // reader that stops at the last record.
-int glfLoadFontFromMemory(const unsigned char *data, size_t size);
+int glf_load_font_from_memory(const unsigned char *data, size_t size);
 int glfUnloadFont();
 int glfUnloadFontD(int id);
 int glfSetCurrentFont(int id);
 int glfGetCurrentFont();
-const VectorFont *glfFont(int id);
+const VectorFont *glf_font(int id);
 
 // Parameters and switches.
 void glfSetSymbolSpace(float s);
@@ -93,7 +93,7 @@ void glfGetStringBounds(const char *s, float *minx, float *miny, float *maxx, fl
 
 // Bitmap fonts.
 int glfLoadBFont(FILE *stream);
-int glfLoadBFontFromMemory(const unsigned char *data, size_t size);
+int glf_load_bfont_from_memory(const unsigned char *data, size_t size);
 int glfUnloadBFont();
 int glfUnloadBFontD(int id);
 int glfSetCurrentBFont(int id);
@@ -113,7 +113,7 @@ void glfSetBRotateAngle(float angle);
 // Returns false, with nothing allocated, when the header does not fit or the
 // image is larger than GLF_MAX_IMAGE_PIXELS.
 #define GLF_MAX_IMAGE_PIXELS (4096u * 4096u)
-bool glfReadSGIImage(const unsigned char *data, size_t size, size_t offset, unsigned char **pixels,
+bool glf_read_sgi_image(const unsigned char *data, size_t size, size_t offset, unsigned char **pixels,
                      unsigned *width, unsigned *height);
 
 // The text console.
@@ -130,11 +130,11 @@ void glfSetCursorBlinkRate(int rate);
 struct GlfConsoleView {
     int width, height;
     const unsigned char *cells;  // null when the console has no buffer
-    int cursorX, cursorY;
-    int blinkCounter;
-    bool cursorVisible;
+    int cursor_x, cursor_y;
+    int blink_counter;
+    bool cursor_visible;
 };
-GlfConsoleView glfConsoleState();
+GlfConsoleView glf_console_state();
 
 // The largest console: a row must fit the 512-byte line buffer with its
 // terminating zero and the cursor; the cell count is capped as well.

@@ -27,16 +27,20 @@ inline float glf_le_float(const unsigned char *b)
     return f;
 }
 
+// The whole of a bitmap font file from a stream (magic checked), on the heap;
+// null when it is not one or does not fit in memory.
+unsigned char *glf_read_bfont_file(FILE *stream, size_t *size);
+
 extern VectorFont *glf_fonts[GLF_MAX_FONTS];
 extern int glf_current_font;
 
 struct GlfParams {
-    float symbolSpace, spaceSize, symbolDepth, rotateAngle;
+    float symbol_space, space_size, symbol_depth, rotate_angle;
     unsigned char centering;
     int direction;
-    unsigned char anchorPoint;
-    float contourColor[4];
-    unsigned char consoleMessages, texturing, contouring, consoleCursor;
+    unsigned char anchor_point;
+    float contour_color[4];
+    unsigned char console_messages, texturing, contouring, console_cursor;
 };
 extern GlfParams glf_params;
 extern const GlfParams glf_initial_params;

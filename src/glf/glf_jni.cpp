@@ -5,14 +5,14 @@
 #include <string.h>
 
 #include "glf/glf.h"
+#include "glf/glf_internal.h"
 #include "jni/jnitools.h"
+#include "jni/version.h"
 #include "util/tmpfile.h"
 
 #define GLF_JNI(ret, name) extern "C" JNIEXPORT ret JNICALL Java_tavoro_utils_glf_GLFFuncJNI_##name
 
 namespace {
-const char kVendor[] = "Tavoro GLF font library";
-const char kVersion[] = "1.4.0.0";
 
 char sym(jchar c)
 {
@@ -49,7 +49,31 @@ jint load(jlong handle, int (*loader)(FILE *))
     return l.id;
 }
 
-void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0, jfloatArray a1, jfloatArray a2,
+struct FileBytes {
+    unsigned char *data;
+    size_t size;
+};
+
+void read_bfont(FILE *f, void *ctx)
+{
+    FileBytes *b = static_cast<FileBytes *>(ctx);
+    b->data = glf_read_bfont_file(f, &b->size);
+}
+
+// Only the stream's reads hold the temporary files; the textures and lists
+// are made after.
+jint load_bfont(jlong handle)
+{
+    FileBytes b{nullptr, 0};
+    tmpfile_with_stream(handle, read_bfont, &b);
+    if (!b.data)
+        return -1;
+    int id = glf_load_bfont_from_memory(b.data, b.size);
+    free(b.data);
+    return id;
+}
+
+void bounds(JNIEnv *env, int font, bool explicit_font, jstring s, jfloatArray a0, jfloatArray a1, jfloatArray a2,
             jfloatArray a3)
 {
     char *text = jnitoolsGetJavaString(env, s);
@@ -61,10 +85,19 @@ void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0,
         if (a && env->GetArrayLength(a) < 1)
             a = nullptr;
     jfloat *elements[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; i < 4; i++)
-        if (arrays[i])
-            elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], nullptr));
-    if (explicitFont)
+    for (int i = 0; i < 4; i++) {
+        if (!arrays[i])
+            continue;
+        elements[i] = static_cast<jfloat *>(env->GetPrimitiveArrayCritical(arrays[i], nullptr));
+        if (!elements[i]) {  // the VM's exception is pending: no further JNI call but the releases
+            for (int k = 0; k < i; k++)
+                if (elements[k])
+                    env->ReleasePrimitiveArrayCritical(arrays[k], elements[k], JNI_ABORT);
+            free(text);
+            return;
+        }
+    }
+    if (explicit_font)
         glfGetStringBoundsF(font, text, elements[0], elements[1], elements[2], elements[3]);
     else
         glfGetStringBounds(text, elements[0], elements[1], elements[2], elements[3]);
@@ -77,8 +110,8 @@ void bounds(JNIEnv *env, int font, bool explicitFont, jstring s, jfloatArray a0,
 }
 }  // namespace
 
-GLF_JNI(jstring, getNativeVendor)(JNIEnv *env, jclass) { return env->NewStringUTF(kVendor); }
-GLF_JNI(jstring, getNativeVersion)(JNIEnv *env, jclass) { return env->NewStringUTF(kVersion); }
+GLF_JNI(jstring, getNativeVendor)(JNIEnv *env, jclass) { return env->NewStringUTF(TAVORO_GLF_VENDOR); }
+GLF_JNI(jstring, getNativeVersion)(JNIEnv *env, jclass) { return env->NewStringUTF(TAVORO_GLF_VERSION); }
 
 GLF_JNI(void, glfInit)(JNIEnv *, jclass) { glfInit(); }
 GLF_JNI(void, glfClose)(JNIEnv *, jclass) { glfClose(); }
@@ -165,7 +198,7 @@ GLF_JNI_FONT_STRING(glfDraw3DWiredStringF)
 GLF_JNI_FONT_STRING(glfDraw3DSolidStringF)
 
 GLF_JNI(jint, glfLoadFontNative)(JNIEnv *, jclass, jlong stream) { return load(stream, glfLoadFont); }
-GLF_JNI(jint, glfLoadBFontNative)(JNIEnv *, jclass, jlong stream) { return load(stream, glfLoadBFont); }
+GLF_JNI(jint, glfLoadBFontNative)(JNIEnv *, jclass, jlong stream) { return load_bfont(stream); }
 
 GLF_JNI(void, glfPrint)(JNIEnv *env, jclass, jstring s, jint length)
 {

@@ -51,7 +51,7 @@ bool decode_row(const Cursor &c, size_t start, size_t length, unsigned char *out
 }
 }  // namespace
 
-bool glfReadSGIImage(const unsigned char *data, size_t size, size_t offset, unsigned char **pixels,
+bool glf_read_sgi_image(const unsigned char *data, size_t size, size_t offset, unsigned char **pixels,
                      unsigned *width, unsigned *height)
 {
     *pixels = nullptr;

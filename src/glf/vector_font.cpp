@@ -8,7 +8,7 @@ VectorFont *glf_fonts[GLF_MAX_FONTS];
 int glf_current_font = 0;
 
 namespace {
-int initCount;
+int init_count;
 
 bool read_stream(GlfSource *self, void *dst, size_t n)
 {
@@ -27,7 +27,7 @@ bool read_memory(GlfSource *self, void *dst, size_t n)
 
 void message(const char *text)
 {
-    if (glf_params.consoleMessages == 1) {
+    if (glf_params.console_messages == 1) {
         log_write(LOG_OUT, LOG_FLUSH, text);
     }
 }
@@ -38,7 +38,7 @@ void free_symbol(VectorSymbol *sym)
         return;
     free(sym->vertices);
     free(sym->triangles);
-    free(sym->contourEnds);
+    free(sym->contour_ends);
     free(sym);
 }
 
@@ -53,15 +53,15 @@ void free_font(VectorFont *font)
 // indices inside the vertex array: drawing relies on both.
 bool well_formed(const VectorSymbol *sym)
 {
-    if (sym->vertexCount == 0)
-        return sym->contourCount == 0 && sym->triangleCount == 0;
-    if (sym->contourCount == 0 || sym->contourEnds[sym->contourCount - 1] != sym->vertexCount - 1)
+    if (sym->vertex_count == 0)
+        return sym->contour_count == 0 && sym->triangle_count == 0;
+    if (sym->contour_count == 0 || sym->contour_ends[sym->contour_count - 1] != sym->vertex_count - 1)
         return false;
-    for (int k = 1; k < sym->contourCount; k++)
-        if (sym->contourEnds[k] <= sym->contourEnds[k - 1])
+    for (int k = 1; k < sym->contour_count; k++)
+        if (sym->contour_ends[k] <= sym->contour_ends[k - 1])
             return false;
-    for (int i = 0; i < 3 * sym->triangleCount; i++)
-        if (sym->triangles[i] >= sym->vertexCount)
+    for (int i = 0; i < 3 * sym->triangle_count; i++)
+        if (sym->triangles[i] >= sym->vertex_count)
             return false;
     return true;
 }
@@ -82,39 +82,39 @@ bool read_symbol(GlfSource *src, VectorFont *font)
     VectorSymbol *sym = static_cast<VectorSymbol *>(calloc(1, sizeof(VectorSymbol)));
     if (!sym)
         return false;
-    sym->vertexCount = head[1];
-    sym->triangleCount = head[2];
-    sym->contourCount = head[3];
-    sym->minX = 10;
-    sym->maxX = -10;
-    sym->minY = 10;
-    sym->maxY = -10;
+    sym->vertex_count = head[1];
+    sym->triangle_count = head[2];
+    sym->contour_count = head[3];
+    sym->min_x = 10;
+    sym->max_x = -10;
+    sym->min_y = 10;
+    sym->max_y = -10;
     // calloc(0) may return null; one spare element keeps the arrays non-null.
-    sym->vertices = static_cast<float *>(malloc(sizeof(float) * 2 * (sym->vertexCount + 1u)));
-    sym->triangles = static_cast<uint8_t *>(malloc(3u * sym->triangleCount + 1u));
-    sym->contourEnds = static_cast<uint8_t *>(malloc(sym->contourCount + 1u));
+    sym->vertices = static_cast<float *>(malloc(sizeof(float) * 2 * (sym->vertex_count + 1u)));
+    sym->triangles = static_cast<uint8_t *>(malloc(3u * sym->triangle_count + 1u));
+    sym->contour_ends = static_cast<uint8_t *>(malloc(sym->contour_count + 1u));
     unsigned char raw[8 * 255];
-    bool ok = sym->vertices && sym->triangles && sym->contourEnds &&
-              src->read(src, raw, 8u * sym->vertexCount) &&
-              src->read(src, sym->triangles, 3u * sym->triangleCount) &&
-              src->read(src, sym->contourEnds, sym->contourCount);
+    bool ok = sym->vertices && sym->triangles && sym->contour_ends &&
+              src->read(src, raw, 8u * sym->vertex_count) &&
+              src->read(src, sym->triangles, 3u * sym->triangle_count) &&
+              src->read(src, sym->contour_ends, sym->contour_count);
     if (!ok) {
         message("Error reading font file: unexpected end of file\n");
         free_symbol(sym);
         return false;
     }
-    for (int i = 0; i < sym->vertexCount; i++) {
+    for (int i = 0; i < sym->vertex_count; i++) {
         float x = glf_le_float(raw + 8 * i), y = glf_le_float(raw + 8 * i + 4);
         sym->vertices[2 * i] = x;
         sym->vertices[2 * i + 1] = y;
-        if (x < sym->minX)
-            sym->minX = x;
-        if (x > sym->maxX)
-            sym->maxX = x;
-        if (y < sym->minY)
-            sym->minY = y;
-        if (y > sym->maxY)
-            sym->maxY = y;
+        if (x < sym->min_x)
+            sym->min_x = x;
+        if (x > sym->max_x)
+            sym->max_x = x;
+        if (y < sym->min_y)
+            sym->min_y = y;
+        if (y > sym->max_y)
+            sym->max_y = y;
     }
     if (!well_formed(sym)) {
         message("Error reading font file: malformed symbol in font\n");
@@ -148,8 +148,8 @@ int load(GlfSource *src)
     }
     memcpy(font->name, header + 3, 96);
     font->name[96] = 0;
-    font->symbolCount = header[99];
-    for (int i = 0; i < font->symbolCount; i++) {
+    font->symbol_count = header[99];
+    for (int i = 0; i < font->symbol_count; i++) {
         if (!read_symbol(src, font)) {
             free_font(font);
             return -1;
@@ -186,7 +186,7 @@ int glfLoadFont(FILE *stream)
     return load(&src);
 }
 
-int glfLoadFontFromMemory(const unsigned char *data, size_t size)
+int glf_load_font_from_memory(const unsigned char *data, size_t size)
 {
     GlfSource src = glf_memory_source(data, size);
     return load(&src);
@@ -221,7 +221,7 @@ int glfGetCurrentFont()
     return glf_current_font;
 }
 
-const VectorFont *glfFont(int id)
+const VectorFont *glf_font(int id)
 {
     return id >= 0 && id < GLF_MAX_FONTS ? glf_fonts[id] : nullptr;
 }
@@ -234,7 +234,7 @@ void glf_reset()
         font = nullptr;
     }
     glf_current_font = 0;
-    initCount = 0;
+    init_count = 0;
     glf_bitmap_reset();
     glf_console_reset();
     glf_params = glf_initial_params;
@@ -242,7 +242,7 @@ void glf_reset()
 
 void glfInit()
 {
-    if (++initCount != 1)
+    if (++init_count != 1)
         return;
     // Fonts still in the tables here were never loaded through an initialised
     // library (or survived it); release rather than leak them.
@@ -253,14 +253,14 @@ void glfInit()
         }
     glf_reset_bitmap_fonts();
     glf_current_font = -1;
-    glf_params.consoleMessages = 2;
+    glf_params.console_messages = 2;
     glf_params.texturing = 2;
     glf_params.contouring = 2;
-    for (float &c : glf_params.contourColor)
+    for (float &c : glf_params.contour_color)
         c = 0;
-    glf_params.anchorPoint = 24;
+    glf_params.anchor_point = 24;
     glf_console_init();
-    glf_params.consoleCursor = 1;
+    glf_params.console_cursor = 1;
     glfSetCursorBlinkRate(10);
     glf_params.centering = 0;
     glfBitmapStringCentering(false);
@@ -269,9 +269,9 @@ void glfInit()
 
 void glfClose()
 {
-    if (initCount == 0)
+    if (init_count == 0)
         return;
-    if (--initCount != 0)
+    if (--init_count != 0)
         return;
     glf_console_release();
     for (int i = 0; i < GLF_MAX_FONTS; i++)

@@ -13,16 +13,8 @@ namespace {
 
 CallbackNode *head;
 
-char *copy(const char *s)
-{
-    if (!s)
-        return nullptr;
-    size_t n = strlen(s) + 1;
-    char *c = static_cast<char *>(malloc(n));
-    if (c)
-        memcpy(c, s, n);
-    return c;
-}
+// Native callers may register no method name or signature.
+char *copy(const char *s) { return s ? strdup(s) : nullptr; }
 
 void clear_entry(CallbackEntry *e)
 {

@@ -5,7 +5,7 @@
 
 #include "gl/gl_natives.h"
 #include "jni/jni_handle.h"
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 #if defined(TAVORO_PLAIN_BUILD)
 #  define GLUNATIVE(name) Java_tavoro_GLUFuncZekJNInf_##name
@@ -14,8 +14,6 @@
 #  define GLUNATIVE(name) Java_tavoro_GLUFuncZekJNI_##name
 #  define GLUNATIVE_NAME(name) "Java_tavoro_GLUFuncZekJNI_" #name
 #endif
-
-#define TAVORO_GLU_VENDOR "Tavoro GLU binding (native part)"
 
 // gluErrorString's and gluGetString's Java result: GLU's text, or the
 // fallback when there is none.
@@ -27,8 +25,8 @@ _GLUfuncptr glu_error_trampoline(jint which);
 _GLUfuncptr glu_tess_trampoline(jint which);
 // The exception for a kind that is not taken.
 void glu_wrong_callback_kind(JNIEnv *env);
-// Enters target.methodName(signature) in the registry under the kind and
+// Enters target.method_name(signature) in the registry under the kind and
 // the context current now; counts are the element counts of the method's
 // array arguments (zeros for quadrics and NURBS renderers).
-void glu_register_callback(JNIEnv *env, jobject target, jstring methodName, jstring signature,
+void glu_register_callback(JNIEnv *env, jobject target, jstring method_name, jstring signature,
                            const jint counts[5], const void *object, jint which);

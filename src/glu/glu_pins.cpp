@@ -92,14 +92,14 @@ void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p)
     env->ReleasePrimitiveArrayCritical(a, p, JNI_ABORT);
 }
 
-bool glu_stage(JNIEnv *env, jarray a, size_t elementWidth, size_t minBytes, size_t padBytes, bool *flag,
+bool glu_stage(JNIEnv *env, jarray a, size_t element_width, size_t min_bytes, size_t pad_bytes, bool *flag,
                const char *report, GluStaged &s)
 {
     s = GluStaged();
     if (!a)
         return true;
-    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * elementWidth;
-    size_t size = (bytes > minBytes ? bytes : minBytes) + padBytes;
+    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * element_width;
+    size_t size = (bytes > min_bytes ? bytes : min_bytes) + pad_bytes;
     void *copy = calloc(size > 0 ? size : 1, 1);
     if (!copy) {
         jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for a copy of %zu bytes", size);
@@ -118,9 +118,9 @@ bool glu_stage(JNIEnv *env, jarray a, size_t elementWidth, size_t minBytes, size
     return true;
 }
 
-void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack)
+void glu_unstage(JNIEnv *env, GluStaged &s, bool write_back)
 {
-    if (s.array && writeBack && !env->ExceptionCheck()) {
+    if (s.array && write_back && !env->ExceptionCheck()) {
         void *p = env->GetPrimitiveArrayCritical(s.array, nullptr);
         if (p) {
             memcpy(p, s.data, s.bytes);
@@ -131,11 +131,11 @@ void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack)
     s = GluStaged();
 }
 
-size_t glu_overload_width(JNIEnv *env, jarray a, int arrayType)
+size_t glu_overload_width(JNIEnv *env, jarray a, int array_type)
 {
     if (!a)
         return 0;
-    return arrayType != JNITOOLS_T_NONE ? jni_element_width(arrayType) : jni_array_element_width(env, a);
+    return array_type != JNITOOLS_T_NONE ? jni_element_width(array_type) : jni_array_element_width(env, a);
 }
 
 bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, const char *argument)
@@ -147,7 +147,7 @@ bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, cons
     return true;
 }
 
-bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t minBytes, bool *flag,
+bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t min_bytes, bool *flag,
                        const char *report, void *&kept)
 {
     kept = nullptr;
@@ -157,7 +157,7 @@ bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width,
     void *p = glu_pin_for_copy(env, a, flag, report);
     if (!p)
         return false;
-    kept = tess_keep(tess, p, bytes, minBytes);
+    kept = tess_keep(tess, p, bytes, min_bytes);
     glu_unpin_after_copy(env, a, p);
     if (!kept) {
         jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for tessellator data");

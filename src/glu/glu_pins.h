@@ -10,7 +10,7 @@
 #include <jni.h>
 #include <stddef.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 #ifdef TAVORO_PLAIN_BUILD
 #  define GLU_COPY_FLAG() static_cast<bool *>(nullptr)
@@ -51,13 +51,13 @@ struct GluStaged {
     size_t bytes = 0;
 };
 
-// Copies a (NULL for a null array) into a heap block of at least minBytes,
-// zero-padded, plus padBytes of zeros (a NUL for strings). False, with an
+// Copies a (NULL for a null array) into a heap block of at least min_bytes,
+// zero-padded, plus pad_bytes of zeros (a NUL for strings). False, with an
 // exception pending, when out of memory or the VM cannot pin.
-bool glu_stage(JNIEnv *env, jarray a, size_t elementWidth, size_t minBytes, size_t padBytes, bool *flag,
+bool glu_stage(JNIEnv *env, jarray a, size_t element_width, size_t min_bytes, size_t pad_bytes, bool *flag,
                const char *report, GluStaged &s);
 // Writes an in-out copy back into its Java array and frees the copy.
-void glu_unstage(JNIEnv *env, GluStaged &s, bool writeBack);
+void glu_unstage(JNIEnv *env, GluStaged &s, bool write_back);
 
 // Pins a for one copy out of it, with the copy report; the copy function
 // receives the pinned address and must make no JNI call.
@@ -70,14 +70,14 @@ void glu_copy_reports_reset();
 // Element width of an overload's array: by the overload's array type code
 // (JNITOOLS_T_*_ARRAY), or asked of the array for JNITOOLS_T_NONE (the
 // plain build's one native per family); 0 for a null array.
-size_t glu_overload_width(JNIEnv *env, jarray a, int arrayType);
+size_t glu_overload_width(JNIEnv *env, jarray a, int array_type);
 
 // True, with ArrayIndexOutOfBoundsException thrown, when a is shorter than
 // need elements (GLU reads or writes that many); false for a null array.
 bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, const char *argument);
 
 // Copies a Java array into a block the tessellator owns until its
-// tessellation ends, at least minBytes long; NULL for a null array. False,
+// tessellation ends, at least min_bytes long; NULL for a null array. False,
 // with an exception pending, when that fails.
-bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t minBytes, bool *flag,
+bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t min_bytes, bool *flag,
                        const char *report, void *&kept);

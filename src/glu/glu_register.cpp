@@ -78,11 +78,11 @@ void glu_wrong_callback_kind(JNIEnv *env)
     jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "Wrong Callback-Function type (\"which\") !");
 }
 
-void glu_register_callback(JNIEnv *env, jobject target, jstring methodName, jstring signature,
+void glu_register_callback(JNIEnv *env, jobject target, jstring method_name, jstring signature,
                            const jint counts[5], const void *object, jint which)
 {
     PendingException pending(env);
-    char *method = jnitoolsGetJavaString(env, methodName);
+    char *method = jnitoolsGetJavaString(env, method_name);
     pending.take();
     char *sig = jnitoolsGetJavaString(env, signature);
     pending.take();

@@ -17,7 +17,7 @@ namespace {
 std::unordered_map<GLUtesselator *, TessBlocks> *owners;
 std::unordered_map<const void *, size_t> *sizes;
 thread_local GLUtesselator *current;
-thread_local bool inCall;
+thread_local bool in_call;
 
 void ensure()
 {
@@ -49,9 +49,9 @@ void release_list(std::vector<void *> &blocks)
 
 }  // namespace
 
-void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t minBytes)
+void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t min_bytes)
 {
-    void *p = keep(tess, bytes > minBytes ? bytes : minBytes);
+    void *p = keep(tess, bytes > min_bytes ? bytes : min_bytes);
     if (p && src && bytes)
         memcpy(p, src, bytes);
     return p;
@@ -59,7 +59,7 @@ void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t minBy
 
 void *tess_keep_output(size_t bytes)
 {
-    return keep(inCall ? current : nullptr, bytes);
+    return keep(in_call ? current : nullptr, bytes);
 }
 
 void tess_end(GLUtesselator *tess)
@@ -72,7 +72,7 @@ void tess_end(GLUtesselator *tess)
         owners->erase(it);
     }
     auto orphans = owners->find(nullptr);
-    if (orphans != owners->end() && !inCall) {
+    if (orphans != owners->end() && !in_call) {
         release_list(orphans->second.blocks);
         owners->erase(orphans);
     }
@@ -106,16 +106,16 @@ size_t tess_block_size(const void *p)
     return it == sizes->end() ? static_cast<size_t>(-1) : it->second;
 }
 
-TessCall::TessCall(GLUtesselator *tess) : previous_(inCall ? current : nullptr)
+TessCall::TessCall(GLUtesselator *tess) : previous_(in_call ? current : nullptr)
 {
     current = tess;
-    inCall = true;
+    in_call = true;
 }
 
 TessCall::~TessCall()
 {
     current = previous_;
-    inCall = previous_ != nullptr;
+    in_call = previous_ != nullptr;
 }
 
 size_t tess_live_blocks()

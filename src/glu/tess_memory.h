@@ -5,11 +5,11 @@
 
 #include <stddef.h>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 // A heap copy of bytes that lives until tess_end(tess); NULL when out of
-// memory. At least minBytes are allocated, zero-filled past bytes.
-void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t minBytes);
+// memory. At least min_bytes are allocated, zero-filled past bytes.
+void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t min_bytes);
 
 // A zero-filled block for a combine output, owned by the tessellation that
 // is running on this thread (see TessCall).

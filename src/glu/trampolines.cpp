@@ -25,7 +25,7 @@ struct Call {
     jmethodID mid;
     char *signature = nullptr;
     char *method = nullptr;
-    int argNumber;
+    int arg_number;
     int counts[5];
     Call() = default;
     Call(const Call &) = delete;
@@ -40,7 +40,7 @@ struct Call {
 // Steps common to every trampoline; false when the Java method is not to be
 // called. The entry's fields are copied: the Java method may replace or
 // remove the entry while it runs.
-bool start(int which, int minArgs, Call &c)
+bool start(int which, int min_args, Call &c)
 {
     CallbackEntry *e = FindCallbackEntry(which, GetCurrentGLContext());
     if (!e || !e->env)
@@ -64,7 +64,7 @@ bool start(int which, int minArgs, Call &c)
                             e->signature ? e->signature : "(null)");
         return false;
     }
-    if (minArgs > 0 && e->argNumber < minArgs) {
+    if (min_args > 0 && e->argNumber < min_args) {
         jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
                             "too few arguments in registered callback function");
         return false;
@@ -77,7 +77,7 @@ bool start(int which, int minArgs, Call &c)
     }
     c.obj = e->jobj;
     c.mid = mid;
-    c.argNumber = e->argNumber;
+    c.arg_number = e->argNumber;
     memcpy(c.counts, e->arrayElements, sizeof c.counts);
     return true;
 }
@@ -92,7 +92,7 @@ struct Arg {
     bool padded = false;
     size_t capacity = kUnknown;
     int count = 0;
-    int argNo = 0;
+    int arg_no = 0;
     jarray array = nullptr;
 };
 
@@ -130,27 +130,27 @@ size_t capacity_of(const void *p)
     return tess_block_size(p);
 }
 
-bool build(Call &c, Arg &a, int argIndex, void *native, int count, size_t capacity)
+bool build(Call &c, Arg &a, int arg_index, void *native, int count, size_t capacity)
 {
-    a.argNo = argIndex + 1;
-    a.type = jnitoolsGetJavaBasicType(c.env, c.signature, argIndex, c.method);
+    a.arg_no = arg_index + 1;
+    a.type = jnitoolsGetJavaBasicType(c.env, c.signature, arg_index, c.method);
     a.native = native;
     a.count = count;
     a.capacity = capacity;
     if (c.env->ExceptionCheck())
         return false;
     if (!make_view(native, capacity, needed(a.type, count), a.view, a.padded)) {
-        jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #%d): Out of memory", c.method, a.argNo);
+        jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #%d): Out of memory", c.method, a.arg_no);
         return false;
     }
-    a.array = jnitoolsNativeArray2JavaArray(c.env, a.type, a.view, count, c.method, a.argNo);
+    a.array = jnitoolsNativeArray2JavaArray(c.env, a.type, a.view, count, c.method, a.arg_no);
     return a.array != nullptr;
 }
 
 void copy_back(Call &c, Arg &a)
 {
     if (a.array && !c.env->ExceptionCheck())
-        jnitoolsReleaseJavaArray2NativeArray(c.env, a.array, a.type, a.view, a.count, c.method, a.argNo);
+        jnitoolsReleaseJavaArray2NativeArray(c.env, a.array, a.type, a.view, a.count, c.method, a.arg_no);
 }
 
 void drop(Call &c, Arg &a)
@@ -167,22 +167,22 @@ void drop(Call &c, Arg &a)
 
 // Kinds whose Java method takes an optional int, then arrays over native
 // pointers (vertex and polygon data).
-void forward(int which, int minArgs, bool withInt, jint value, void *p0, int count0Slot, void *p1,
-             int count1Slot)
+void forward(int which, int min_args, bool with_int, jint value, void *p0, int count0_slot, void *p1,
+             int count1_slot)
 {
     Call c;
-    if (!start(which, minArgs, c))
+    if (!start(which, min_args, c))
         return;
-    int first = withInt ? 1 : 0;
+    int first = with_int ? 1 : 0;
     Arg a[2];
     int n = 0;
     bool ok = true;
     void *natives[2] = {p0, p1};
-    int slots[2] = {count0Slot, count1Slot};
+    int slots[2] = {count0_slot, count1_slot};
     for (int i = 0; i < 2 && ok && slots[i] >= 0; i++, n++)
         ok = build(c, a[i], first + i, natives[i], c.counts[slots[i]], capacity_of(natives[i]));
     if (ok) {
-        if (withInt) {
+        if (with_int) {
             if (n == 0)
                 c.env->CallVoidMethod(c.obj, c.mid, value);
             else if (n == 1)
@@ -204,12 +204,12 @@ void forward(int which, int minArgs, bool withInt, jint value, void *p0, int cou
         drop(c, a[i]);
 }
 
-void combine(bool withData, GLdouble coords[3], void *vertexData[4], GLfloat weight[4], void **outData,
-             void *polygonData)
+void combine(bool with_data, GLdouble coords[3], void *vertex_data[4], GLfloat weight[4], void **out_data,
+             void *polygon_data)
 {
-    const char *kind = withData ? "GLU_TESS_COMBINE_DATA" : "GLU_TESS_COMBINE";
+    const char *kind = with_data ? "GLU_TESS_COMBINE_DATA" : "GLU_TESS_COMBINE";
     Call c;
-    if (!start(withData ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, withData ? 5 : 4, c))
+    if (!start(with_data ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, with_data ? 5 : 4, c))
         return;
     if (c.counts[0] > 3) {
         jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
@@ -239,7 +239,7 @@ void combine(bool withData, GLdouble coords[3], void *vertexData[4], GLfloat wei
         type2 = jnitoolsGetJavaBasicType(c.env, c.signature, 1, c.method);
         ok = !c.env->ExceptionCheck();
         for (int i = 0; ok && i < 4; i++) {
-            void *p = vertexData ? vertexData[i] : nullptr;
+            void *p = vertex_data ? vertex_data[i] : nullptr;
             caps[i] = capacity_of(p);
             ok = make_view(p, caps[i], needed(type2, per), views[i], padded[i]);
             if (!ok)
@@ -258,11 +258,9 @@ void combine(bool withData, GLdouble coords[3], void *vertexData[4], GLfloat wei
         ok = !c.env->ExceptionCheck();
         if (ok) {
             // Owned by the running tessellation: released when it ends.
-            void *proto = jnitoolsCreateNativeArray(type4, c.counts[3], nullptr);
-            if (proto) {
+            if (jni_element_width(type4) && c.counts[3] >= 0) {
                 size_t bytes = type4 == JNITOOLS_T_BOOLEAN_ARRAY ? static_cast<size_t>(c.counts[3]) * 4
                                                                  : needed(type4, c.counts[3]);
-                free(proto);
                 out = tess_keep_output(bytes);
                 if (!out)
                     jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #4): Out of memory",
@@ -271,28 +269,28 @@ void combine(bool withData, GLdouble coords[3], void *vertexData[4], GLfloat wei
             ok = build(c, a[3], 3, out, c.counts[3], kUnknown) && out;
         }
     }
-    if (ok && withData)
-        ok = build(c, a[4], 4, polygonData, c.counts[4], capacity_of(polygonData));
+    if (ok && with_data)
+        ok = build(c, a[4], 4, polygon_data, c.counts[4], capacity_of(polygon_data));
     if (ok) {
-        if (withData)
+        if (with_data)
             c.env->CallVoidMethod(c.obj, c.mid, a[0].array, vertices, a[2].array, a[3].array, a[4].array);
         else
             c.env->CallVoidMethod(c.obj, c.mid, a[0].array, vertices, a[2].array, a[3].array);
         if (!c.env->ExceptionCheck()) {
             copy_back(c, a[0]);
-            if (vertexData && !c.env->ExceptionCheck())
+            if (vertex_data && !c.env->ExceptionCheck())
                 jnitoolsReleaseJavaArray2NativeArrayPtr(c.env, vertices, type2, views, 4, c.counts[1], c.method, 2);
             copy_back(c, a[2]);
             copy_back(c, a[3]);
             if (!c.env->ExceptionCheck())
-                *outData = out;
-            if (withData)
+                *out_data = out;
+            if (with_data)
                 copy_back(c, a[4]);
         }
     }
     for (int i = 0; i < 4; i++)
         if (padded[i])
-            finish_view(vertexData[i], caps[i], views[i], true);
+            finish_view(vertex_data[i], caps[i], views[i], true);
     if (vertices)
         c.env->DeleteLocalRef(vertices);
     for (int i = 0; i < 5; i++)
@@ -308,9 +306,9 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN(GLenum type)
     forward(GLU_TESS_BEGIN, 0, true, static_cast<jint>(type), nullptr, -1, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX(void *vertexData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX(void *vertex_data)
 {
-    forward(GLU_TESS_VERTEX, 1, false, 0, vertexData, 0, nullptr, -1);
+    forward(GLU_TESS_VERTEX, 1, false, 0, vertex_data, 0, nullptr, -1);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END(void)
@@ -335,41 +333,41 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG(GLboolean flag)
     forward(GLU_TESS_EDGE_FLAG, 0, true, static_cast<jint>(flag), nullptr, -1, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *vertexData[4], GLfloat weight[4],
-                                                   void **outData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *vertex_data[4], GLfloat weight[4],
+                                                   void **out_data)
 {
-    combine(false, coords, vertexData, weight, outData, nullptr);
+    combine(false, coords, vertex_data, weight, out_data, nullptr);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN_DATA(GLenum type, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN_DATA(GLenum type, void *polygon_data)
 {
-    forward(GLU_TESS_BEGIN_DATA, 2, true, static_cast<jint>(type), polygonData, 0, nullptr, -1);
+    forward(GLU_TESS_BEGIN_DATA, 2, true, static_cast<jint>(type), polygon_data, 0, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX_DATA(void *vertexData, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX_DATA(void *vertex_data, void *polygon_data)
 {
-    forward(GLU_TESS_VERTEX_DATA, 2, false, 0, vertexData, 0, polygonData, 1);
+    forward(GLU_TESS_VERTEX_DATA, 2, false, 0, vertex_data, 0, polygon_data, 1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygon_data)
 {
-    forward(GLU_TESS_END_DATA, 1, false, 0, polygonData, 0, nullptr, -1);
+    forward(GLU_TESS_END_DATA, 1, false, 0, polygon_data, 0, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygon_data)
 {
-    forward(GLU_TESS_ERROR_DATA, 2, true, static_cast<jint>(error), polygonData, 0, nullptr, -1);
+    forward(GLU_TESS_ERROR_DATA, 2, true, static_cast<jint>(error), polygon_data, 0, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygon_data)
 {
-    forward(GLU_TESS_EDGE_FLAG_DATA, 2, true, static_cast<jint>(flag), polygonData, 0, nullptr, -1);
+    forward(GLU_TESS_EDGE_FLAG_DATA, 2, true, static_cast<jint>(flag), polygon_data, 0, nullptr, -1);
 }
 
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE_DATA(GLdouble coords[3], void *vertexData[4],
-                                                        GLfloat weight[4], void **outData, void *polygonData)
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE_DATA(GLdouble coords[3], void *vertex_data[4],
+                                                        GLfloat weight[4], void **out_data, void *polygon_data)
 {
-    combine(true, coords, vertexData, weight, outData, polygonData);
+    combine(true, coords, vertex_data, weight, out_data, polygon_data);
 }
 
 }  // extern "C"

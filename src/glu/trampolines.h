@@ -4,25 +4,25 @@
 #pragma once
 
 #include "loader/exports.h"
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 extern "C" {
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN(GLenum type);
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX(void *vertexData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX(void *vertex_data);
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END(void);
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_ERROR(GLenum error);
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR(GLenum error);
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG(GLboolean flag);
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *vertexData[4], GLfloat weight[4],
-                                                   void **outData);
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN_DATA(GLenum type, void *polygonData);
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX_DATA(void *vertexData, void *polygonData);
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygonData);
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygonData);
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygonData);
-TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE_DATA(GLdouble coords[3], void *vertexData[4],
-                                                        GLfloat weight[4], void **outData, void *polygonData);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *vertex_data[4], GLfloat weight[4],
+                                                   void **out_data);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN_DATA(GLenum type, void *polygon_data);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX_DATA(void *vertex_data, void *polygon_data);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygon_data);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygon_data);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygon_data);
+TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE_DATA(GLdouble coords[3], void *vertex_data[4],
+                                                        GLfloat weight[4], void **out_data, void *polygon_data);
 
 }  // extern "C"
 

@@ -41,9 +41,9 @@ const jclass *classes(JNIEnv *env)
 
 } // namespace
 
-size_t jni_element_width(int typeCode)
+size_t jni_element_width(int type_code)
 {
-    switch (typeCode) {
+    switch (type_code) {
     case JNITOOLS_T_BOOLEAN_ARRAY:
     case JNITOOLS_T_BYTE_ARRAY: return 1;
     case JNITOOLS_T_CHAR_ARRAY:

@@ -7,7 +7,7 @@
 #include "jni/jnitools.h"
 
 // Width in bytes of one Java element of an array type code (JNITOOLS_T_*_ARRAY), 0 for other codes.
-size_t jni_element_width(int typeCode);
+size_t jni_element_width(int type_code);
 
 // The array type code of a Java array by its class; JNITOOLS_T_NONE for
 // null, for object arrays and when the class cannot be looked up.

@@ -5,16 +5,18 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+
 #include "jni/jni_arrays.h"
 
 namespace {
 
-bool initialised;
-jmethodID getBytes;
+// Natives on several threads look it up at once: each finds the same ID.
+std::atomic<jmethodID> get_bytes;
 
 bool init(JNIEnv *env)
 {
-    if (initialised)
+    if (get_bytes.load(std::memory_order_acquire))
         return true;
     // No JNI calls while an exception is pending; the next call retries.
     if (env->ExceptionCheck())
@@ -26,8 +28,7 @@ bool init(JNIEnv *env)
     env->DeleteLocalRef(string);
     if (!m)
         return false;
-    getBytes = m;
-    initialised = true;
+    get_bytes.store(m, std::memory_order_release);
     return true;
 }
 
@@ -41,10 +42,10 @@ bool is_array_code(int code)
     return code >= JNITOOLS_T_BOOLEAN_ARRAY && code <= JNITOOLS_T_DOUBLE_ARRAY;
 }
 
-void throw_not_array(JNIEnv *env, const char *methodName, int argNumber)
+void throw_not_array(JNIEnv *env, const char *method_name, int arg_number)
 {
     jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s(arg #%d): Type is not an array",
-                        text(methodName), argNumber);
+                        text(method_name), arg_number);
 }
 
 int base_code(char c)
@@ -61,16 +62,16 @@ int base_code(char c)
     }
 }
 
-// The signature walk. With haveIndex false the walk stops at the return
+// The signature walk. With have_index false the walk stops at the return
 // type and *count receives the number of arguments.
-int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *methodName, int *count)
+int scan(JNIEnv *env, const char *sig, bool have_index, int index, const char *method_name, int *count)
 {
     *count = 0;
     if (!sig)
         return JNITOOLS_T_NONE;
     int p = 0, d = 0, k = JNITOOLS_T_NONE;
     bool closed = false;
-    int argNo = haveIndex ? index + 1 : 0;
+    int arg_no = have_index ? index + 1 : 0;
     for (const char *c = sig; *c; c++) {
         switch (*c) {
         case '(': continue;
@@ -91,8 +92,8 @@ int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *me
             const char *semi = strchr(c, ';');
             if (!semi) {
                 jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
-                                    "%s(arg #%d): invalid signature (inv. object) at %d <%s>\n", text(methodName),
-                                    argNo, static_cast<int>(c - sig), sig);
+                                    "%s(arg #%d): invalid signature (inv. object) at %d <%s>\n", text(method_name),
+                                    arg_no, static_cast<int>(c - sig), sig);
                 return JNITOOLS_T_NONE;
             }
             k = d > 0 ? JNITOOLS_T_OBJECT_ARRAY : JNITOOLS_T_OBJECT;
@@ -103,7 +104,7 @@ int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *me
         case 'V':
             if (d > 0) {
                 jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
-                                    "%s(arg #%d): invalid signature (void array) at %d <%s>\n", text(methodName), argNo,
+                                    "%s(arg #%d): invalid signature (void array) at %d <%s>\n", text(method_name), arg_no,
                                     static_cast<int>(c - sig), sig);
                 return JNITOOLS_T_NONE;
             }
@@ -113,7 +114,7 @@ int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *me
             // Not a type letter: keeps the current code but takes a position.
             break;
         }
-        if ((haveIndex && p == index) || (!haveIndex && closed)) {
+        if ((have_index && p == index) || (!have_index && closed)) {
             *count = p;
             return k;
         }
@@ -126,14 +127,14 @@ int scan(JNIEnv *env, const char *sig, bool haveIndex, int index, const char *me
 
 extern "C" {
 
-TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *className, const char *format, ...)
+TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *class_name, const char *format, ...)
 {
     char message[1024];
     va_list ap;
     va_start(ap, format);
     vsnprintf(message, sizeof message, format, ap);
     va_end(ap);
-    jclass c = env->FindClass(className);
+    jclass c = env->FindClass(class_name);
     if (c) {
         env->ThrowNew(c, message);
         env->DeleteLocalRef(c);
@@ -144,7 +145,8 @@ TAVORO_EXPORT char *jnitoolsGetJavaString(JNIEnv *env, jstring string)
 {
     if (!init(env) || !string)
         return nullptr;
-    jbyteArray bytes = static_cast<jbyteArray>(env->CallObjectMethod(string, getBytes));
+    jmethodID m = get_bytes.load(std::memory_order_acquire);
+    jbyteArray bytes = static_cast<jbyteArray>(env->CallObjectMethod(string, m));
     jthrowable failure = env->ExceptionOccurred();
     if (failure) {
         env->DeleteLocalRef(failure);
@@ -166,39 +168,39 @@ TAVORO_EXPORT char *jnitoolsGetJavaString(JNIEnv *env, jstring string)
     return s;
 }
 
-TAVORO_EXPORT int jnitoolsGetArgNumber(JNIEnv *env, const char *signature, const char *methodName)
+TAVORO_EXPORT int jnitoolsGetArgNumber(JNIEnv *env, const char *signature, const char *method_name)
 {
     init(env);
     int count;
-    scan(env, signature, false, 0, methodName, &count);
+    scan(env, signature, false, 0, method_name, &count);
     return count;
 }
 
-TAVORO_EXPORT int jnitoolsGetJavaBasicType(JNIEnv *env, const char *signature, int index, const char *methodName)
+TAVORO_EXPORT int jnitoolsGetJavaBasicType(JNIEnv *env, const char *signature, int index, const char *method_name)
 {
     init(env);
     int count;
     if (index < 0)
         return JNITOOLS_T_NONE;
-    return scan(env, signature, true, index, methodName, &count);
+    return scan(env, signature, true, index, method_name, &count);
 }
 
-TAVORO_EXPORT jarray jnitoolsNativeArray2JavaArray(JNIEnv *env, int typeCode, const void *data, int count,
-                                                   const char *methodName, int argNumber)
+TAVORO_EXPORT jarray jnitoolsNativeArray2JavaArray(JNIEnv *env, int type_code, const void *data, int count,
+                                                   const char *method_name, int arg_number)
 {
     init(env);
-    if (!is_array_code(typeCode)) {
-        throw_not_array(env, methodName, argNumber);
+    if (!is_array_code(type_code)) {
+        throw_not_array(env, method_name, arg_number);
         return nullptr;
     }
     if (count < 0) {
         jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s(arg #%d): negative element count %d",
-                            text(methodName), argNumber, count);
+                            text(method_name), arg_number, count);
         return nullptr;
     }
     jsize n = count;
     jarray a = nullptr;
-    switch (typeCode) {
+    switch (type_code) {
     case JNITOOLS_T_BOOLEAN_ARRAY:
         a = env->NewBooleanArray(n);
         if (a && data)
@@ -243,35 +245,35 @@ TAVORO_EXPORT jarray jnitoolsNativeArray2JavaArray(JNIEnv *env, int typeCode, co
     return a;
 }
 
-TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode, void *const *pointers,
-                                                      int pointerCount, int totalCount, const char *methodName,
-                                                      int argNumber)
+TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int type_code, void *const *pointers,
+                                                      int pointer_count, int total_count, const char *method_name,
+                                                      int arg_number)
 {
     init(env);
-    if (!is_array_code(typeCode)) {
-        throw_not_array(env, methodName, argNumber);
+    if (!is_array_code(type_code)) {
+        throw_not_array(env, method_name, arg_number);
         return nullptr;
     }
-    if (pointerCount <= 0 || totalCount < 0) {
+    if (pointer_count <= 0 || total_count < 0) {
         jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
-                            "%s(arg #%d): invalid counts (%d pointers, %d elements)", text(methodName), argNumber,
-                            pointerCount, totalCount);
+                            "%s(arg #%d): invalid counts (%d pointers, %d elements)", text(method_name), arg_number,
+                            pointer_count, total_count);
         return nullptr;
     }
-    size_t width = jni_element_width(typeCode);
-    size_t block = static_cast<size_t>(totalCount / pointerCount) * width;
+    size_t width = jni_element_width(type_code);
+    size_t block = static_cast<size_t>(total_count / pointer_count) * width;
     // Sized for the whole Java array: a total that is no multiple of the
     // pointer count leaves its tail zero.
-    unsigned char *staging = static_cast<unsigned char *>(calloc(static_cast<size_t>(totalCount) + 1, width));
+    unsigned char *staging = static_cast<unsigned char *>(calloc(static_cast<size_t>(total_count) + 1, width));
     if (!staging) {
-        jnitoolsThrowByName(env, "java/lang/Exception", "%s(arg #%d): Out of memory", text(methodName), argNumber);
+        jnitoolsThrowByName(env, "java/lang/Exception", "%s(arg #%d): Out of memory", text(method_name), arg_number);
         return nullptr;
     }
     if (pointers)
-        for (int i = 0; i < pointerCount; i++)
+        for (int i = 0; i < pointer_count; i++)
             if (pointers[i])
                 memcpy(staging + static_cast<size_t>(i) * block, pointers[i], block);
-    jarray a = jnitoolsNativeArray2JavaArray(env, typeCode, staging, totalCount, methodName, argNumber);
+    jarray a = jnitoolsNativeArray2JavaArray(env, type_code, staging, total_count, method_name, arg_number);
     free(staging);
     return a;
 }
@@ -279,23 +281,23 @@ TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode,
 namespace {
 
 // Checks shared by both copy-back functions; true when the copy may go on.
-bool may_copy_back(JNIEnv *env, jarray array, int typeCode, bool haveDest, int count, const char *methodName,
-                   int argNumber)
+bool may_copy_back(JNIEnv *env, jarray array, int type_code, bool have_dest, int count, const char *method_name,
+                   int arg_number)
 {
     if (!array)
         return false;
     jsize length = env->GetArrayLength(array);
-    if (!haveDest)
+    if (!have_dest)
         return false;
     if (length != count) {
         jnitoolsThrowByName(env, "java/lang/IllegalArgumentException",
                             "%s(arg #%d): Array-Length differs of Java-Callback input(%d) vs output(%d)",
-                            text(methodName), argNumber, count, static_cast<int>(length));
+                            text(method_name), arg_number, count, static_cast<int>(length));
         return false;
     }
     // Checked before pinning: no JNI call may follow the throw.
-    if (!is_array_code(typeCode)) {
-        throw_not_array(env, methodName, argNumber);
+    if (!is_array_code(type_code)) {
+        throw_not_array(env, method_name, arg_number);
         return false;
     }
     return true;
@@ -303,45 +305,45 @@ bool may_copy_back(JNIEnv *env, jarray array, int typeCode, bool haveDest, int c
 
 } // namespace
 
-TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int typeCode, void *dest, int count,
-                                                       const char *methodName, int argNumber)
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int type_code, void *dest, int count,
+                                                       const char *method_name, int arg_number)
 {
     init(env);
-    if (!may_copy_back(env, array, typeCode, dest != nullptr, count, methodName, argNumber))
+    if (!may_copy_back(env, array, type_code, dest != nullptr, count, method_name, arg_number))
         return 0;
     void *p = env->GetPrimitiveArrayCritical(array, nullptr);
     if (!p)
         return 0;
-    memcpy(dest, p, static_cast<size_t>(count) * jni_element_width(typeCode));
+    memcpy(dest, p, static_cast<size_t>(count) * jni_element_width(type_code));
     env->ReleasePrimitiveArrayCritical(array, p, JNI_ABORT);
     return 1;
 }
 
-TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray array, int typeCode,
-                                                          void *const *pointers, int pointerCount, int totalCount,
-                                                          const char *methodName, int argNumber)
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray array, int type_code,
+                                                          void *const *pointers, int pointer_count, int total_count,
+                                                          const char *method_name, int arg_number)
 {
     init(env);
-    if (!may_copy_back(env, array, typeCode, pointers != nullptr, totalCount, methodName, argNumber))
+    if (!may_copy_back(env, array, type_code, pointers != nullptr, total_count, method_name, arg_number))
         return 0;
-    if (pointerCount <= 0)
+    if (pointer_count <= 0)
         return 0;
-    size_t block = static_cast<size_t>(totalCount / pointerCount) * jni_element_width(typeCode);
+    size_t block = static_cast<size_t>(total_count / pointer_count) * jni_element_width(type_code);
     const unsigned char *p = static_cast<const unsigned char *>(env->GetPrimitiveArrayCritical(array, nullptr));
     if (!p)
         return 0;
-    for (int i = 0; i < pointerCount; i++)
+    for (int i = 0; i < pointer_count; i++)
         if (pointers[i])
             memcpy(pointers[i], p + static_cast<size_t>(i) * block, block);
     env->ReleasePrimitiveArrayCritical(array, const_cast<unsigned char *>(p), JNI_ABORT);
     return 1;
 }
 
-TAVORO_EXPORT void *jnitoolsCreateNativeArray(int typeCode, int count, const char *)
+TAVORO_EXPORT void *jnitoolsCreateNativeArray(int type_code, int count, const char *)
 {
-    if (!is_array_code(typeCode) || count < 0)
+    if (!is_array_code(type_code) || count < 0)
         return nullptr;
-    size_t width = typeCode == JNITOOLS_T_BOOLEAN_ARRAY ? 4 : jni_element_width(typeCode);
+    size_t width = type_code == JNITOOLS_T_BOOLEAN_ARRAY ? 4 : jni_element_width(type_code);
     // At least one byte, so that a zero count still yields a distinct buffer.
     return calloc(count > 0 ? static_cast<size_t>(count) : 1, width);
 }

@@ -36,7 +36,7 @@ extern "C" {
 
 // Throws a new instance of the named class (slash form) with a printf-style
 // message of at most 1023 characters.
-TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *className, const char *format, ...) TAVORO_PRINTF(3, 4);
+TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *class_name, const char *format, ...) TAVORO_PRINTF(3, 4);
 
 // The string's bytes in the platform's default charset, NUL-terminated, on
 // the heap (release with free). NULL with the exception pending when the
@@ -44,35 +44,35 @@ TAVORO_EXPORT void jnitoolsThrowByName(JNIEnv *env, const char *className, const
 TAVORO_EXPORT char *jnitoolsGetJavaString(JNIEnv *env, jstring string);
 
 // Number of arguments of a method signature; 0 for an absent or invalid one.
-TAVORO_EXPORT int jnitoolsGetArgNumber(JNIEnv *env, const char *signature, const char *methodName);
+TAVORO_EXPORT int jnitoolsGetArgNumber(JNIEnv *env, const char *signature, const char *method_name);
 
 // Type code of the argument at a zero-based index; the index equal to the
 // number of arguments gives the return type, a larger one 0.
-TAVORO_EXPORT int jnitoolsGetJavaBasicType(JNIEnv *env, const char *signature, int index, const char *methodName);
+TAVORO_EXPORT int jnitoolsGetJavaBasicType(JNIEnv *env, const char *signature, int index, const char *method_name);
 
 // A new Java array of count elements filled from data (zeros for NULL data).
-TAVORO_EXPORT jarray jnitoolsNativeArray2JavaArray(JNIEnv *env, int typeCode, const void *data, int count,
-                                                   const char *methodName, int argNumber);
+TAVORO_EXPORT jarray jnitoolsNativeArray2JavaArray(JNIEnv *env, int type_code, const void *data, int count,
+                                                   const char *method_name, int arg_number);
 
-// One Java array gathered from pointerCount native blocks of
-// totalCount / pointerCount elements each; NULL blocks contribute zeros.
-TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int typeCode, void *const *pointers,
-                                                      int pointerCount, int totalCount, const char *methodName,
-                                                      int argNumber);
+// One Java array gathered from pointer_count native blocks of
+// total_count / pointer_count elements each; NULL blocks contribute zeros.
+TAVORO_EXPORT jarray jnitoolsNativePtrArray2JavaArray(JNIEnv *env, int type_code, void *const *pointers,
+                                                      int pointer_count, int total_count, const char *method_name,
+                                                      int arg_number);
 
 // Copies a Java array of count elements back into native memory. Returns 1
 // when it copied, 0 otherwise (NULL destination, or an exception thrown).
-TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int typeCode, void *dest, int count,
-                                                       const char *methodName, int argNumber);
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArray(JNIEnv *env, jarray array, int type_code, void *dest, int count,
+                                                       const char *method_name, int arg_number);
 
 // The scatter counterpart of jnitoolsNativePtrArray2JavaArray; NULL blocks
 // are skipped.
-TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray array, int typeCode,
-                                                          void *const *pointers, int pointerCount, int totalCount,
-                                                          const char *methodName, int argNumber);
+TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray array, int type_code,
+                                                          void *const *pointers, int pointer_count, int total_count,
+                                                          const char *method_name, int arg_number);
 
 // A zero-filled heap buffer for count elements of an array type code
 // (booleans take 4 bytes each); NULL for other codes. Release with free.
-TAVORO_EXPORT void *jnitoolsCreateNativeArray(int typeCode, int count, const char *unused);
+TAVORO_EXPORT void *jnitoolsCreateNativeArray(int type_code, int count, const char *unused);
 
 } // extern "C"

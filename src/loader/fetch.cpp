@@ -6,14 +6,14 @@
 #include "loader/loader.h"
 
 namespace {
-int glFuncsFirstFetch = 1;
-int wglFuncsFirstFetch = 1;
+int gl_first_fetch = 1;
+int wgl_first_fetch = 1;
 
 template <size_t N>
-void fill(const DispatchSlot (&slots)[N], const char *glName, const char *gluName, int verbose)
+void fill(const DispatchSlot (&slots)[N], const char *gl_name, const char *glu_name, int verbose)
 {
     for (const DispatchSlot &s : slots) {
-        void *address = getGLProcAddressHelper(glName, gluName, s.name, nullptr, verbose);
+        void *address = getGLProcAddressHelper(gl_name, glu_name, s.name, nullptr, verbose);
         memcpy(s.entry, &address, sizeof address);
     }
 }
@@ -26,6 +26,11 @@ void clear(const DispatchSlot (&slots)[N])
 }
 }  // namespace
 
+bool fetch_tables_filled()
+{
+    return !gl_first_fetch;
+}
+
 void dispatch_clear_all(void)
 {
     clear(dispatch_gl_glu_slots);
@@ -35,35 +40,35 @@ void dispatch_clear_all(void)
 
 extern "C" {
 
-TAVORO_EXPORT int fetch_GL_FUNCS(const char *glName, const char *gluName, int force, int refetch, int verbose)
+TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int force, int refetch, int verbose)
 {
     if (!refetch) {
         if (force) {
             unloadGLLibrary();
-            glFuncsFirstFetch = 1;
-        } else if (!glFuncsFirstFetch) {
+            gl_first_fetch = 1;
+        } else if (!gl_first_fetch) {
             return 0;
         }
-        if (!loadGLLibrary(glName, gluName, verbose))
+        if (!loadGLLibrary(gl_name, glu_name, verbose))
             return 0;
     }
-    fill(dispatch_gl_glu_slots, glName, gluName, verbose);
-    glFuncsFirstFetch = 0;
-    return fetch_WGL_FUNCS(glName, gluName, force, refetch, verbose);
+    fill(dispatch_gl_glu_slots, gl_name, glu_name, verbose);
+    gl_first_fetch = 0;
+    return fetch_WGL_FUNCS(gl_name, glu_name, force, refetch, verbose);
 }
 
-TAVORO_EXPORT int fetch_WGL_FUNCS(const char *glName, const char *gluName, int force, int refetch, int verbose)
+TAVORO_EXPORT int fetch_WGL_FUNCS(const char *gl_name, const char *glu_name, int force, int refetch, int verbose)
 {
     if (!refetch) {
         if (force)
-            wglFuncsFirstFetch = 1;
-        else if (!wglFuncsFirstFetch)
+            wgl_first_fetch = 1;
+        else if (!wgl_first_fetch)
             return 0;
-        if (!loadGLLibrary(glName, gluName, verbose))
+        if (!loadGLLibrary(gl_name, glu_name, verbose))
             return 0;
     }
-    fill(dispatch_wgl_slots, glName, gluName, verbose);
-    wglFuncsFirstFetch = 0;
+    fill(dispatch_wgl_slots, gl_name, glu_name, verbose);
+    wgl_first_fetch = 0;
     return 1;
 }
 
@@ -71,6 +76,6 @@ TAVORO_EXPORT int fetch_WGL_FUNCS(const char *glName, const char *gluName, int f
 
 void fetch_reset(void)
 {
-    glFuncsFirstFetch = 1;
-    wglFuncsFirstFetch = 1;
+    gl_first_fetch = 1;
+    wgl_first_fetch = 1;
 }

@@ -24,10 +24,10 @@ TAVORO_EXPORT const char *GLTOOL_USE_GLULIB = kGLUEnvironmentName;
 }
 
 namespace {
-HMODULE libGLHandle;
-HMODULE libGLUHandle;
-int libGLLoaded;
-int wglGetProcAddressFirstTry = 1;
+HMODULE gl_library;
+HMODULE glu_library;
+int gl_library_loaded;
+int wgl_get_proc_address_first_try = 1;
 
 void *symbol(HMODULE module, const char *name)
 {
@@ -35,41 +35,47 @@ void *symbol(HMODULE module, const char *name)
 }
 }  // namespace
 
+bool loader_gl_loaded()
+{
+    return gl_library != nullptr;
+}
+
 extern "C" {
 
-TAVORO_EXPORT int loadGLLibrary(const char *glName, const char *gluName, int verbose)
+TAVORO_EXPORT int loadGLLibrary(const char *gl_name, const char *glu_name, int verbose)
 {
-    if (libGLLoaded)
+    if (gl_library_loaded)
         return 1;
-    const char *envGL = getenv(GLTOOL_USE_GLLIB);
-    const char *envGLU = getenv(GLTOOL_USE_GLULIB);
-    if (envGL) {
-        glName = envGL;
+    const char *env_gl = getenv(GLTOOL_USE_GLLIB);
+    const char *env_glu = getenv(GLTOOL_USE_GLULIB);
+    if (env_gl) {
+        gl_name = env_gl;
         if (verbose)
-            log_print(LOG_OUT, LOG_NO_FLUSH, "GLTOOL: using env's GLTOOL_USE_GLLIB = %s\n", envGL);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLTOOL: using env's GLTOOL_USE_GLLIB = %s\n", env_gl);
     }
-    if (envGLU) {
-        gluName = envGLU;
+    if (env_glu) {
+        glu_name = env_glu;
         if (verbose)
-            log_print(LOG_OUT, LOG_NO_FLUSH, "GLTOOL: using env's GLTOOL_USE_GLULIB = %s\n", envGLU);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLTOOL: using env's GLTOOL_USE_GLULIB = %s\n", env_glu);
     }
-    if (libGLHandle)
-        return 1;
-    libGLHandle = LoadLibraryA(glName);
-    libGLUHandle = LoadLibraryA(gluName);
-    if (!libGLHandle) {
-        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLERROR: cannot access OpenGL library %s\n", glName);
+    // A GL library kept from a call whose GLU load failed is not loaded
+    // again; the GLU library is tried again, so that 1 always means both.
+    if (!gl_library)
+        gl_library = LoadLibraryA(gl_name);
+    glu_library = LoadLibraryA(glu_name);
+    if (!gl_library) {
+        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLERROR: cannot access OpenGL library %s\n", gl_name);
         return 0;
     }
-    if (!libGLUHandle) {
-        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLERROR: cannot access GLU library %s\n", gluName);
+    if (!glu_library) {
+        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLERROR: cannot access GLU library %s\n", glu_name);
         return 0;
     }
     if (verbose) {
-        log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: loaded OpenGL library %s!\n", glName);
-        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLINFO: loaded GLU    library %s!\n", gluName);
+        log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: loaded OpenGL library %s!\n", gl_name);
+        log_print(LOG_OUT, LOG_FLUSH_ALL, "GLINFO: loaded GLU    library %s!\n", glu_name);
     }
-    libGLLoaded = 1;
+    gl_library_loaded = 1;
     return 1;
 }
 
@@ -78,60 +84,60 @@ TAVORO_EXPORT int loadGLLibrary(const char *glName, const char *gluName, int ver
 // again for the next library.
 TAVORO_EXPORT int unloadGLLibrary(void)
 {
-    if (libGLHandle) {
-        FreeLibrary(libGLHandle);
-        libGLHandle = nullptr;
+    if (gl_library) {
+        FreeLibrary(gl_library);
+        gl_library = nullptr;
     }
-    if (libGLUHandle) {
-        FreeLibrary(libGLUHandle);
-        libGLUHandle = nullptr;
+    if (glu_library) {
+        FreeLibrary(glu_library);
+        glu_library = nullptr;
     }
-    libGLLoaded = 0;
+    gl_library_loaded = 0;
     dispatch_clear_all();
-    wglGetProcAddressFirstTry = 1;
+    wgl_get_proc_address_first_try = 1;
     return 1;
 }
 
-TAVORO_EXPORT void *getGLProcAddressHelper(const char *glName, const char *gluName, const char *procName,
+TAVORO_EXPORT void *getGLProcAddressHelper(const char *gl_name, const char *glu_name, const char *proc_name,
                                            int *method, int verbose)
 {
-    if (!loadGLLibrary(glName, gluName, verbose))
+    if (!loadGLLibrary(gl_name, glu_name, verbose))
         return nullptr;
-    if (!disp__wglGetProcAddress && wglGetProcAddressFirstTry) {
-        void *p = symbol(libGLHandle, "wglGetProcAddress");
+    if (!disp__wglGetProcAddress && wgl_get_proc_address_first_try) {
+        void *p = symbol(gl_library, "wglGetProcAddress");
         if (!p)
             p = platform_wgl_entry("wglGetProcAddress");
         disp__wglGetProcAddress = platform_symbol_cast<decltype(disp__wglGetProcAddress)>(p);
         if (disp__wglGetProcAddress) {
             if (verbose) {
-                log_print(LOG_OUT, LOG_FLUSH_ALL, "GLINFO: found wglGetProcAddress in %s\n", glName);
+                log_print(LOG_OUT, LOG_FLUSH_ALL, "GLINFO: found wglGetProcAddress in %s\n", gl_name);
             }
         } else {
-            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: can't find wglGetProcAddress in %s\n", glName);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: can't find wglGetProcAddress in %s\n", gl_name);
         }
     }
-    wglGetProcAddressFirstTry = 0;
+    wgl_get_proc_address_first_try = 0;
 
     void *address = nullptr;
     int code = 1;
     if (disp__wglGetProcAddress) {
-        address = platform_symbol_cast<void *>(disp__wglGetProcAddress(procName));
+        address = platform_symbol_cast<void *>(disp__wglGetProcAddress(proc_name));
     }
     if (!address) {
         code = 2;
-        address = symbol(libGLHandle, procName);
+        address = symbol(gl_library, proc_name);
         if (!address)
-            address = platform_wgl_entry(procName);
+            address = platform_wgl_entry(proc_name);
     }
     if (!address) {
         code = 3;
-        address = symbol(libGLUHandle, procName);
+        address = symbol(glu_library, proc_name);
     }
     if (verbose) {
         if (address)
-            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: %s (%d): loaded !\n", procName, code);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: %s (%d): loaded !\n", proc_name, code);
         else
-            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: %s (%d): not implemented !\n", procName, code);
+            log_print(LOG_OUT, LOG_NO_FLUSH, "GLINFO: %s (%d): not implemented !\n", proc_name, code);
         log_flush(LOG_OUT, LOG_FLUSH_ALL);
     }
     if (method)

@@ -11,15 +11,19 @@ extern TAVORO_EXPORT char libGLUName[LIB_NAME_SIZE];
 extern TAVORO_EXPORT const char *GLTOOL_USE_GLLIB;
 extern TAVORO_EXPORT const char *GLTOOL_USE_GLULIB;
 
-TAVORO_EXPORT int loadGLLibrary(const char *glName, const char *gluName, int verbose);
+TAVORO_EXPORT int loadGLLibrary(const char *gl_name, const char *glu_name, int verbose);
 TAVORO_EXPORT int unloadGLLibrary(void);
-TAVORO_EXPORT void *getGLProcAddressHelper(const char *glName, const char *gluName, const char *procName,
+TAVORO_EXPORT void *getGLProcAddressHelper(const char *gl_name, const char *glu_name, const char *proc_name,
                                            int *method, int verbose);
 
-TAVORO_EXPORT int fetch_GL_FUNCS(const char *glName, const char *gluName, int force, int refetch, int verbose);
-TAVORO_EXPORT int fetch_WGL_FUNCS(const char *glName, const char *gluName, int force, int refetch, int verbose);
+TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int force, int refetch, int verbose);
+TAVORO_EXPORT int fetch_WGL_FUNCS(const char *gl_name, const char *glu_name, int force, int refetch, int verbose);
 }
 
+// Whether the GL library is loaded now.
+bool loader_gl_loaded();
+// Whether a fill of the GL and GLU tables has completed since the last forced fill.
+bool fetch_tables_filled();
 // Returns the loader and the table fills to the state the library is loaded
 // in: libraries unloaded, default names, first fetch still to come.
 void loader_reset(void);

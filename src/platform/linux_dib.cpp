@@ -3,7 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "loader/gltypes.h"
+#include "platform/gl_constants.h"
+#include "platform/gltypes.h"
 #include "platform/platform_internal.h"
 
 namespace {
@@ -49,12 +50,6 @@ const GlCalls *gl_calls()
     return state == 1 ? &c : nullptr;
 }
 
-const GLenum GL_PIXEL_MODE_BIT_ = 0x20, GL_CLIENT_PIXEL_STORE_BIT_ = 0x1;
-const GLenum GL_READ_FRAMEBUFFER_ = 0x8CA8, GL_READ_FRAMEBUFFER_BINDING_ = 0x8CAA;
-const GLenum GL_PIXEL_PACK_BUFFER_ = 0x88EB, GL_PIXEL_PACK_BUFFER_BINDING_ = 0x88ED;
-const GLenum GL_DRAW_BUFFER_ = 0x0C01, GL_BACK_ = 0x0405;
-const GLenum GL_BGR_ = 0x80E0, GL_BGRA_ = 0x80E1, GL_RGB_ = 0x1907, GL_UNSIGNED_BYTE_ = 0x1401;
-const GLenum GL_UNSIGNED_SHORT_5_6_5_ = 0x8363, GL_UNSIGNED_SHORT_1_5_5_5_REV_ = 0x8366;
 }  // namespace
 
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section, DWORD)
@@ -122,13 +117,13 @@ void platform_dib_copy_out(HDC dc, int gl_major)
         return;
     GLenum format, type;
     switch (b->bits) {
-    case 32: format = GL_BGRA_, type = GL_UNSIGNED_BYTE_; break;
-    case 24: format = GL_BGR_, type = GL_UNSIGNED_BYTE_; break;
+    case 32: format = GL_BGRA, type = GL_UNSIGNED_BYTE; break;
+    case 24: format = GL_BGR, type = GL_UNSIGNED_BYTE; break;
     case 16:
         if (b->compression == BI_BITFIELDS && b->masks[1] == 0x07E0)
-            format = GL_RGB_, type = GL_UNSIGNED_SHORT_5_6_5_;
+            format = GL_RGB, type = GL_UNSIGNED_SHORT_5_6_5;
         else
-            format = GL_BGRA_, type = GL_UNSIGNED_SHORT_1_5_5_5_REV_;
+            format = GL_BGRA, type = GL_UNSIGNED_SHORT_1_5_5_5_REV;
         break;
     default: return;
     }
@@ -136,31 +131,33 @@ void platform_dib_copy_out(HDC dc, int gl_major)
     int h = b->height < dc->pbuffer_h ? b->height : dc->pbuffer_h;
 
     c->Finish();
-    c->PushAttrib(GL_PIXEL_MODE_BIT_);
-    c->PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT_);
-    GLint read_fb = 0, pack_buffer = 0, draw_buffer = GL_BACK_;
+    c->PushAttrib(GL_PIXEL_MODE_BIT);
+    c->PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    GLint read_fb = 0, pack_buffer = 0, draw_buffer = GL_BACK;
     if (gl_major >= 3 && c->BindFramebuffer) {
-        c->GetIntegerv(GL_READ_FRAMEBUFFER_BINDING_, &read_fb);
+        c->GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fb);
         if (read_fb)
-            c->BindFramebuffer(GL_READ_FRAMEBUFFER_, 0);
+            c->BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     }
     if (gl_major >= 3 && c->BindBuffer) {
-        c->GetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING_, &pack_buffer);
+        c->GetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack_buffer);
         if (pack_buffer)
-            c->BindBuffer(GL_PIXEL_PACK_BUFFER_, 0);
+            c->BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
-    static const GLenum stores[] = {0x0D00, 0x0D01, 0x0D02, 0x0D03, 0x0D04};  // swap, lsb, row length, skips
+    static const GLenum stores[] = {GL_PACK_SWAP_BYTES, GL_PACK_LSB_FIRST, GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS,
+                                    GL_PACK_SKIP_PIXELS};
     for (GLenum s : stores)
         c->PixelStorei(s, 0);
-    c->PixelStorei(0x0D05, 4);  // GL_PACK_ALIGNMENT: DIB rows are DWORD-aligned
-    c->PixelStorei(0x0D02, b->width);
-    c->PixelTransferf(0x0D10, 0);  // GL_MAP_COLOR
-    static const GLenum scales[] = {0x0D14, 0x0D18, 0x0D1A, 0x0D1C}, biases[] = {0x0D15, 0x0D19, 0x0D1B, 0x0D1D};
+    c->PixelStorei(GL_PACK_ALIGNMENT, 4);  // DIB rows are DWORD-aligned
+    c->PixelStorei(GL_PACK_ROW_LENGTH, b->width);
+    c->PixelTransferf(GL_MAP_COLOR, 0);
+    static const GLenum scales[] = {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE},
+                        biases[] = {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS};
     for (GLenum s : scales)
         c->PixelTransferf(s, 1);
     for (GLenum s : biases)
         c->PixelTransferf(s, 0);
-    c->GetIntegerv(GL_DRAW_BUFFER_, &draw_buffer);  // read what was drawn
+    c->GetIntegerv(GL_DRAW_BUFFER, &draw_buffer);  // read what was drawn
     c->ReadBuffer(GLenum(draw_buffer));
     // GL's rows start at the bottom, as a bottom-up DIB's do.
     unsigned char *first = b->pixels + (b->top_down ? size_t(b->height - h) * b->stride : 0);
@@ -176,9 +173,9 @@ void platform_dib_copy_out(HDC dc, int gl_major)
         free(tmp);
     }
     if (pack_buffer)
-        c->BindBuffer(GL_PIXEL_PACK_BUFFER_, GLuint(pack_buffer));
+        c->BindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack_buffer));
     if (read_fb)
-        c->BindFramebuffer(GL_READ_FRAMEBUFFER_, GLuint(read_fb));
+        c->BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fb));
     c->PopClientAttrib();
     c->PopAttrib();
 }

@@ -136,47 +136,45 @@ void describe(const PixelFormat &f, PIXELFORMATDESCRIPTOR *pfd)
     pfd->iLayerType = PFD_MAIN_PLANE;
 }
 
-// ChoosePixelFormat's rule.  Required: the PFD_DRAW_TO_WINDOW,
-// PFD_DRAW_TO_BITMAP, PFD_SUPPORT_OPENGL, PFD_SUPPORT_GDI and (unless
-// PFD_DOUBLEBUFFER_DONTCARE) PFD_DOUBLEBUFFER flags asked for, and at least
-// the depth (unless PFD_DEPTH_DONTCARE) and stencil bits asked for.
-// Preferred, in this order: stereo as asked, at least the accumulation bits
-// asked for, the pixel type asked for, single buffering when double buffering
-// was not asked for, the colour depth closest to cColorBits, at least the
-// alpha bits asked for, then the smallest depth and stencil buffers.  Stereo,
-// accumulation and colour index are preferences because this driver has none
-// of them: as with Windows' own matcher, asking gets the closest format, and
-// the description tells what was obtained.
+// ChoosePixelFormat's rule, as Windows' own matcher: the closest format,
+// never none while the DC has formats; the description tells what was
+// obtained.  In this order: the PFD_DRAW_TO_WINDOW, PFD_DRAW_TO_BITMAP,
+// PFD_SUPPORT_OPENGL and PFD_SUPPORT_GDI flags asked for, double buffering
+// when asked for (unless PFD_DOUBLEBUFFER_DONTCARE), stereo as asked, the
+// depth (unless PFD_DEPTH_DONTCARE) and stencil bits asked for, or the
+// fewest of them missing, at least the accumulation bits asked for, the pixel
+// type asked for, single buffering when double buffering was not asked for,
+// the colour depth closest to cColorBits, at least the alpha bits asked for,
+// then the smallest depth and stencil buffers.
 struct Score {
-    int v[8];
-    bool operator<(const Score &o) const { return std::lexicographical_compare(v, v + 8, o.v, o.v + 8); }
+    int v[11];
+    bool operator<(const Score &o) const { return std::lexicographical_compare(v, v + 11, o.v, o.v + 11); }
 };
 
-bool fits(const PIXELFORMATDESCRIPTOR &want, const PIXELFORMATDESCRIPTOR &have)
+int missing(int want, int have)
 {
-    DWORD required = want.dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI);
-    if (!(want.dwFlags & PFD_DOUBLEBUFFER_DONTCARE))
-        required |= want.dwFlags & PFD_DOUBLEBUFFER;
-    if ((have.dwFlags & required) != required)
-        return false;
-    if (!(want.dwFlags & PFD_DEPTH_DONTCARE) && have.cDepthBits < want.cDepthBits)
-        return false;
-    return have.cStencilBits >= want.cStencilBits;
+    return have < want ? want - have : 0;
 }
 
 Score score(const PIXELFORMATDESCRIPTOR &want, const PIXELFORMATDESCRIPTOR &have)
 {
     Score s{};
+    DWORD required = want.dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI);
+    bool depth_care = !(want.dwFlags & PFD_DEPTH_DONTCARE);
     bool stereo_asked = (want.dwFlags & PFD_STEREO) && !(want.dwFlags & PFD_STEREO_DONTCARE);
     bool stereo_no = !(want.dwFlags & PFD_STEREO) && !(want.dwFlags & PFD_STEREO_DONTCARE);
-    s.v[0] = (stereo_asked && !(have.dwFlags & PFD_STEREO)) || (stereo_no && (have.dwFlags & PFD_STEREO));
-    s.v[1] = have.cAccumBits < want.cAccumBits;
-    s.v[2] = have.iPixelType != want.iPixelType;
-    s.v[3] = !(want.dwFlags & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) && (have.dwFlags & PFD_DOUBLEBUFFER);
-    s.v[4] = want.cColorBits ? abs(int(have.cColorBits) - int(want.cColorBits)) : 0;
-    s.v[5] = have.cAlphaBits < want.cAlphaBits;
-    s.v[6] = (want.dwFlags & PFD_DEPTH_DONTCARE) ? 0 : have.cDepthBits;
-    s.v[7] = have.cStencilBits + have.cAccumBits;
+    s.v[0] = __builtin_popcount(required & ~have.dwFlags);
+    s.v[1] = !(want.dwFlags & PFD_DOUBLEBUFFER_DONTCARE) && (want.dwFlags & PFD_DOUBLEBUFFER) &&
+             !(have.dwFlags & PFD_DOUBLEBUFFER);
+    s.v[2] = (stereo_asked && !(have.dwFlags & PFD_STEREO)) || (stereo_no && (have.dwFlags & PFD_STEREO));
+    s.v[3] = (depth_care ? missing(want.cDepthBits, have.cDepthBits) : 0) + missing(want.cStencilBits, have.cStencilBits);
+    s.v[4] = have.cAccumBits < want.cAccumBits;
+    s.v[5] = have.iPixelType != want.iPixelType;
+    s.v[6] = !(want.dwFlags & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) && (have.dwFlags & PFD_DOUBLEBUFFER);
+    s.v[7] = want.cColorBits ? abs(int(have.cColorBits) - int(want.cColorBits)) : 0;
+    s.v[8] = have.cAlphaBits < want.cAlphaBits;
+    s.v[9] = depth_care ? have.cDepthBits : 0;
+    s.v[10] = have.cStencilBits + have.cAccumBits;
     return s;
 }
 }  // namespace
@@ -268,15 +266,12 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *want)
     for (size_t i = 0; i < formats.size(); i++) {
         PIXELFORMATDESCRIPTOR have;
         describe(formats[i], &have);
-        if (!fits(*want, have))
-            continue;
         Score s = score(*want, have);
         if (!best || s < best_score)
             best = int(i + 1), best_score = s;
     }
     if (!best)
-        platform_set_error(PLATFORM_ERROR_INVALID_PIXEL_FORMAT,
-                           "ChoosePixelFormat: no pixel format of the DC has the flags, depth and stencil asked for");
+        platform_set_error(PLATFORM_ERROR_INVALID_PIXEL_FORMAT, "ChoosePixelFormat: the DC has no pixel formats");
     return best;
 }
 

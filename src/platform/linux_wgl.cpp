@@ -9,8 +9,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "loader/gltypes.h"
-#include "loader/providers.h"
+#include "platform/gl_constants.h"
+#include "platform/gltypes.h"
+#include "platform/providers.h"
 #include "platform/platform_internal.h"
 
 namespace {
@@ -158,10 +159,10 @@ void read_info(HGLRC rc)
     auto get_string = platform_symbol_cast<GetStringFn>(platform_gl_proc("glGetString"));
     if (!get_string)
         return;
-    const char *version = reinterpret_cast<const char *>(get_string(0x1F02));  // GL_VERSION
+    const char *version = reinterpret_cast<const char *>(get_string(GL_VERSION));
     if (version)
         sscanf(version, "%d.%d", &rc->major, &rc->minor);
-    const char *ext = reinterpret_cast<const char *>(get_string(0x1F03));  // GL_EXTENSIONS
+    const char *ext = reinterpret_cast<const char *>(get_string(GL_EXTENSIONS));
     if (ext) {
         rc->extensions += ext;
         rc->extensions += " ";
@@ -171,9 +172,9 @@ void read_info(HGLRC rc)
     auto get_integerv = platform_symbol_cast<GetIntegervFn>(platform_gl_proc("glGetIntegerv"));
     GLint n = 0;
     if (get_stringi && get_integerv)
-        get_integerv(0x821D, &n);  // GL_NUM_EXTENSIONS
+        get_integerv(GL_NUM_EXTENSIONS, &n);
     for (GLint i = 0; i < n; i++)
-        if (const GLubyte *e = get_stringi(0x1F03, GLuint(i)))
+        if (const GLubyte *e = get_stringi(GL_EXTENSIONS, GLuint(i)))
             rc->extensions += std::string(reinterpret_cast<const char *>(e)) + " ";
 }
 

@@ -54,22 +54,38 @@ int bpp_of_depth(Display *d, int depth)
 }
 
 // Trapping: one handler for the process while any thread traps; errors of
-// other threads go on to the handler that was there before (AWT's).
+// other threads go on to the handler that was there before (AWT's). Each span
+// of a thread keeps the first error of the requests made in it outside the
+// spans nested in it: errors arrive late, so the request's serial number says
+// which span it belongs to.
+struct TrapSpan {
+    Display *display;
+    unsigned long first_serial;
+    bool trapped;
+    PlatformXError first;
+    char text[256];
+};
+const int kTrapSpans = 8;  // deeper spans share the last record
+thread_local TrapSpan trap_spans[kTrapSpans];
 thread_local int trap_depth;
-thread_local bool trapped;
-thread_local char trapped_text[256];
-thread_local Display *trap_display;
 int trapping_threads;
 XErrorHandler previous_handler;
+
+TrapSpan &current_span() { return trap_spans[(trap_depth < kTrapSpans ? trap_depth : kTrapSpans) - 1]; }
 
 int on_x_error(Display *d, XErrorEvent *e)
 {
     if (trap_depth > 0) {
-        if (!trapped) {
-            trapped = true;
+        int i = (trap_depth < kTrapSpans ? trap_depth : kTrapSpans) - 1;
+        while (i > 0 && (d != trap_spans[i].display || e->serial < trap_spans[i].first_serial))
+            i--;
+        TrapSpan &span = trap_spans[i];
+        if (!span.trapped) {
+            span.trapped = true;
+            span.first = PlatformXError{e->error_code, e->request_code, e->minor_code};
             char name[128] = "";
             x.GetErrorText(d, e->error_code, name, sizeof name);
-            snprintf(trapped_text, sizeof trapped_text, "X: %s (error %d, request %d.%d)", name, e->error_code,
+            snprintf(span.text, sizeof span.text, "X: %s (error %d, request %d.%d)", name, e->error_code,
                      e->request_code, e->minor_code);
         }
         return 0;
@@ -108,10 +124,13 @@ void platform_x_trap_begin(void *x_display)
 {
     if (!x_display || !xlib())
         return;
-    if (trap_depth++ > 0)
+    trap_depth++;
+    TrapSpan &span = current_span();
+    span.display = static_cast<Display *>(x_display);
+    span.first_serial = NextRequest(span.display);
+    span.trapped = false;
+    if (trap_depth > 1)
         return;
-    trapped = false;
-    trap_display = static_cast<Display *>(x_display);
     std::lock_guard<std::recursive_mutex> hold(platform_lock());
     if (trapping_threads++ == 0) {
         XErrorHandler before = x.SetErrorHandler(on_x_error);
@@ -120,17 +139,14 @@ void platform_x_trap_begin(void *x_display)
     }
 }
 
-bool platform_x_trap_end()
+bool platform_x_trap_end(PlatformXError *first)
 {
     if (trap_depth == 0)
         return true;
-    if (trap_depth > 1) {
-        trap_depth--;
-        return !trapped;
-    }
-    x.Sync(trap_display, False);  // errors of our requests arrive before the handler goes
-    trap_depth = 0;
-    {
+    TrapSpan &span = current_span();
+    x.Sync(span.display, False);  // errors of the span's requests arrive before it ends
+    TrapSpan done = span;
+    if (--trap_depth == 0) {
         std::lock_guard<std::recursive_mutex> hold(platform_lock());
         if (--trapping_threads == 0) {
             XErrorHandler now = x.SetErrorHandler(previous_handler);
@@ -138,12 +154,12 @@ bool platform_x_trap_end()
                 x.SetErrorHandler(now);
         }
     }
-    trap_display = nullptr;
-    if (trapped) {
-        platform_set_error(PLATFORM_ERROR_INVALID_PARAMETER, trapped_text);
-        return false;
-    }
-    return true;
+    if (!done.trapped)
+        return true;
+    platform_set_error(PLATFORM_ERROR_INVALID_PARAMETER, done.text);
+    if (first)
+        *first = done.first;
+    return false;
 }
 
 bool platform_x_window_exists(void *x_display, unsigned long drawable)

@@ -214,6 +214,23 @@ inline void *platform_wgl_entry(const char *) { return nullptr; }
 void *platform_wgl_entry(const char *name);
 #endif
 
+// Traps the X errors of the calling thread's requests on an X display from
+// begin to the matching end, keeping them from the handler installed before
+// (AWT's, which would call into Java from native code). End syncs and returns
+// false when one was raised in its span (not in a span nested in it), with
+// the last error set and the first error's codes in *first when given.
+// Nothing to trap on Windows.
+struct PlatformXError {
+    int code, request, minor;
+};
+#if defined(_WIN32)
+inline void platform_x_trap_begin(void *) {}
+inline bool platform_x_trap_end(PlatformXError * = nullptr) { return true; }
+#else
+void platform_x_trap_begin(void *x_display);
+bool platform_x_trap_end(PlatformXError *first = nullptr);
+#endif
+
 // The device context of a JAWT drawing surface, from its platform info
 // (the X11 drawing-surface info here, the Win32 one on Windows), and its
 // release when the surface is given back.

@@ -85,11 +85,6 @@ void *platform_gl_proc(const char *name);
 // ---- X11 (linux_x11.cpp) ----------------------------------------------------
 // Bits per pixel of the screen of $DISPLAY; 32 when there is no X display.
 int platform_screen_bpp();
-// Traps X errors of the calling thread's requests on a display until the
-// matching end, which syncs and returns false (with the last error set) when
-// one was raised.  Nested uses are counted.
-void platform_x_trap_begin(void *x_display);
-bool platform_x_trap_end();
 // Whether a window exists on the display (the last error says why not).
 // EGL's X11 platform crashes on drawables the server does not know.
 bool platform_x_window_exists(void *x_display, unsigned long drawable);
@@ -161,7 +156,7 @@ struct PlatformDC {
     PlatformBitmap *bitmap;
     PlatformPalette *palette;
     EGLSurface pbuffer;  // memory DCs: the surface for the selected bitmap
-    int pbuffer_w, pbuffer_h, pbuffer_format;
+    int pbuffer_w, pbuffer_h;
 };
 
 struct PlatformGLRC {

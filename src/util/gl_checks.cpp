@@ -4,10 +4,11 @@
 
 #include "loader/generated/dispatch.h"
 #include "log/log.h"
+#include "platform/gl_constants.h"
 #include "platform/platform.h"
 
 namespace {
-int beginCounter;
+int begin_counter;
 
 GLenum gl_error()
 {
@@ -44,53 +45,55 @@ TAVORO_EXPORT void check_wgl_error(unsigned int, const char *file, int line)
         LocalFree(text);
 }
 
-TAVORO_EXPORT void __sglBegin(const char *file, int line, GLenum mode)
+void sgl_begin(const char *file, int line, GLenum mode)
 {
     print_gl_error("GL-PreBEGIN-CHECK", file, line, gl_error());
-    if (beginCounter != 0) {
+    if (begin_counter != 0) {
         log_print(LOG_OUT, LOG_NO_FLUSH,
                   "\n\n****\n** GL-BEGIN-ERROR %s:%d> glBegin was called %d times (reset now)\n****\n", file, line,
-                  beginCounter);
-        beginCounter = 0;
+                  begin_counter);
+        begin_counter = 0;
     } else {
-        beginCounter = 1;
+        begin_counter = 1;
     }
     if (disp__glBegin)
         disp__glBegin(mode);
 }
+TAVORO_EXPORT_ENTRY("__sglBegin");
 
-TAVORO_EXPORT void __sglEnd(const char *file, int line)
+void sgl_end(const char *file, int line)
 {
-    if (beginCounter != 1) {
+    if (begin_counter != 1) {
         log_print(LOG_OUT, LOG_NO_FLUSH,
                   "\n\n****\n** GL-END-ERROR %s:%d> glBegin was called %d times (reset now)\n****\n", file, line,
-                  beginCounter);
-        beginCounter = 1;
+                  begin_counter);
+        begin_counter = 1;
     } else {
-        beginCounter = 0;
+        begin_counter = 0;
     }
     if (disp__glEnd)
         disp__glEnd();
     print_gl_error("GL-PostEND-CHECK", file, line, gl_error());
 }
+TAVORO_EXPORT_ENTRY("__sglEnd");
 
 TAVORO_EXPORT void checkGlBeginEndBalance(const char *file, int line)
 {
-    if (beginCounter != 0)
+    if (begin_counter != 0)
         log_print(LOG_OUT, LOG_NO_FLUSH, "\n****\n** GL-BeginEnd-ERROR %s:%d> glBegin was called %d times\n****\n",
-                  file, line, beginCounter);
+                  file, line, begin_counter);
     print_gl_error("GL-BeginEnd-CHECK", file, line, gl_error());
 }
 
 TAVORO_EXPORT void showGlBeginEndBalance(const char *file, int line)
 {
     log_print(LOG_OUT, LOG_NO_FLUSH, "\n****\n** GL-BeginEnd %s:%d> glBegin was called %d times\n****\n", file, line,
-              beginCounter);
+              begin_counter);
 }
 
 }  // extern "C"
 
 void gl_checks_reset()
 {
-    beginCounter = 0;
+    begin_counter = 0;
 }

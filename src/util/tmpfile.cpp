@@ -1,48 +1,19 @@
-// Temporary files and the natives of tavoro.utils.Tool.
-//
-// A handle carries the FILE pointer in its low 48 bits and a generation
-// number above them, so that a handle stays refused after its stream is
-// closed even when the C library hands out the same FILE address again.
+// Temporary files and the natives of tavoro.utils.Tool. Their handles are
+// names in the registry of live objects, so a closed handle stays refused
+// for good, even when the C library hands out the same FILE again.
 #include "util/tmpfile.h"
 
 #include <jni.h>
 
 #include <mutex>
-#include <vector>
 
 #include "loader/exports.h"
+#include "jni/handle_registry.h"
 
 namespace {
-struct Live {
-    int64_t handle;
-    FILE *stream;
-};
-
-std::mutex lock;
-std::vector<Live> live;
-uint64_t generation;
-
-const int kGenerationShift = 48;
-
-int64_t make_handle(FILE *f)
-{
-    uint64_t p = reinterpret_cast<uintptr_t>(f);
-    if (sizeof(void *) < 8 || (p >> kGenerationShift) != 0)
-        return static_cast<int64_t>(static_cast<intptr_t>(reinterpret_cast<uintptr_t>(f)));
-    generation = generation % 0x7FFF + 1;  // 1 .. 0x7FFF: the long stays positive
-    return static_cast<int64_t>(p | generation << kGenerationShift);
-}
-
-// Index of a live handle or -1; the lock is held by the caller.
-int find(int64_t handle)
-{
-    if (handle == 0)
-        return -1;
-    for (size_t i = 0; i < live.size(); i++)
-        if (live[i].handle == handle)
-            return static_cast<int>(i);
-    return -1;
-}
+// Held while a stream is used or closed: no thread closes a stream that
+// another one is reading.
+std::mutex streams;
 }  // namespace
 
 int64_t tmpfile_open_handle()
@@ -50,45 +21,38 @@ int64_t tmpfile_open_handle()
     FILE *f = tmpfile();
     if (!f)
         return 0;
-    std::lock_guard<std::mutex> guard(lock);
-    int64_t h = make_handle(f);
-    live.push_back(Live{h, f});
+    int64_t h = handle_new(HANDLE_STREAM, f);
+    if (!h)
+        fclose(f);
     return h;
 }
 
 int tmpfile_close_handle(int64_t handle)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    int i = find(handle);
-    if (i < 0)
-        return -1;
-    FILE *f = live[static_cast<size_t>(i)].stream;
-    live.erase(live.begin() + i);
-    return fclose(f);
+    std::lock_guard<std::mutex> guard(streams);
+    FILE *f = static_cast<FILE *>(handle_end(handle, HANDLE_STREAM));
+    return f ? fclose(f) : -1;
 }
 
 bool tmpfile_with_stream(int64_t handle, void (*fn)(FILE *, void *), void *ctx)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    int i = find(handle);
-    if (i < 0)
+    std::lock_guard<std::mutex> guard(streams);
+    FILE *f = static_cast<FILE *>(handle_object(handle, HANDLE_STREAM));
+    if (!f)
         return false;
-    fn(live[static_cast<size_t>(i)].stream, ctx);
+    fn(f, ctx);
     return true;
 }
 
 int tmpfile_live_count()
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return static_cast<int>(live.size());
+    return handle_count(HANDLE_STREAM);
 }
 
 void tmpfile_close_all()
 {
-    std::lock_guard<std::mutex> guard(lock);
-    for (const Live &l : live)
-        fclose(l.stream);
-    live.clear();
+    std::lock_guard<std::mutex> guard(streams);
+    handle_end_all(HANDLE_STREAM, [](void *f) { fclose(static_cast<FILE *>(f)); });
 }
 
 namespace {

@@ -8,7 +8,8 @@ MODE is one of
   skip      an element left out: status 1 and the self-check names it missing
   window    under the X server in DISPLAY: animates, is resized, shows the
             scene on the screen (captured and checked), exits cleanly
-  readme    the example program of README.md, compiled and run as written
+  readme    the example program of README.md, compiled and run as written with
+            only the two jars, then switched to the other build by its one line
 """
 import argparse
 import os
@@ -115,44 +116,73 @@ def window(a, env, cwd):
     print(out)
 
 
-def readme(a, env, cwd):
-    env.pop("DISPLAY", None)
-    text = open(os.path.join(a.source, "README.md"), encoding="utf-8").read()
-    m = re.search(r"<!-- example: (\S+) -->\s*```java\n(.*?)```", text, re.S)
+def readme_block(text, marker, lang):
+    m = re.search(r"<!-- %s -->\s*```%s\n(.*?)```" % (re.escape(marker), lang), text, re.S)
     if not m:
-        fail("README.md has no marked example program")
-    name, code = m.group(1), m.group(2)
-    with open(os.path.join(cwd, name), "w", encoding="utf-8") as f:
+        fail("README.md has no block marked '%s'" % marker)
+    return m.group(1)
+
+
+def run_example(a, env, folder, name, code, cmds, expect):
+    """Writes the program into folder, runs the README's commands there and checks the output."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
         f.write(code)
-    # The commands the README gives, with build/ standing for this build folder.
-    cmds = re.search(r"<!-- example commands -->\s*```sh\n(.*?)```", text, re.S)
-    if not cmds:
-        fail("README.md has no marked example commands")
     status = 0
     out_all = ""
-    for line in cmds.group(1).strip().splitlines():
-        line = line.strip()
-        if not line or line.startswith("#"):
-            continue
+    for line in cmds:
         argv = [w.replace("build/", a.build.rstrip("/") + "/") for w in line.split()]
         argv[0] = {"javac": a.javac, "java": a.java}.get(argv[0], argv[0])
         if argv[0] == a.java:
             argv.insert(1, "-Xcheck:jni")
-        rc, out = run(argv, cwd, env)
+        rc, out = run(argv, folder, env)
         out_all += out
         status |= rc
     if status != 0:
         fail("the example did not compile or run", out_all)
     no_jni_warnings(out_all)
-    expect = re.search(r"<!-- example output -->\s*```\n(.*?)```", text, re.S)
-    if not expect:
-        fail("README.md has no marked example output")
-    for line in expect.group(1).strip().splitlines():
+    for line in expect:
         # Lines of the expected output, with "..." standing for what the machine decides.
         pattern = "^" + ".*".join(re.escape(p) for p in line.split("...")) + "$"
         if not re.search(pattern, out_all, re.M):
             fail("output line '%s' not printed" % line, out_all)
     print(out_all)
+
+
+def readme(a, env, cwd):
+    env.pop("DISPLAY", None)
+    env.pop("LD_LIBRARY_PATH", None)
+    env["XDG_CACHE_HOME"] = os.path.join(cwd, "cache")  # where Natives puts the library
+    text = open(os.path.join(a.source, "README.md"), encoding="utf-8").read()
+    m = re.search(r"<!-- example: (\S+) -->\s*```java\n(.*?)```", text, re.S)
+    if not m:
+        fail("README.md has no marked example program")
+    name, code = m.group(1), m.group(2)
+    # The commands the README gives, with build/ standing for this build folder.
+    cmds = [l.strip() for l in readme_block(text, "example commands", "sh").strip().splitlines()
+            if l.strip() and not l.strip().startswith("#")]
+    for line in cmds:
+        if "java.library.path" in line:
+            fail("the example's commands set a library path: " + line)
+        if line.startswith("java ") and "-cp" in line.split():
+            cp = line.split()[line.split().index("-cp") + 1].split(":")
+            if sorted(cp) != sorted(["build/tavoro.jar", "build/tavoro-natives-linux-x86_64.jar", "."]):
+                fail("the example runs with more than the two jars: " + line)
+    expect = readme_block(text, "example output", "").strip().splitlines()
+    run_example(a, env, os.path.join(cwd, "plain"), name, code, cmds, expect)
+
+    # The other build, by the one line the README gives.
+    switch = readme_block(text, "example switch", "java").strip("\n").splitlines()
+    if len(switch) != 1:
+        fail("the switch to the other build is not one line")
+    lines = code.splitlines(True)
+    at = [i for i, l in enumerate(lines) if "Natives.load(" in l]
+    if len(at) != 1:
+        fail("the example has not exactly one line with Natives.load")
+    lines[at[0]] = switch[0] + "\n"
+    run_example(a, env, os.path.join(cwd, "diagnostic"), name, "".join(lines), cmds, expect)
+    if len(os.listdir(env["XDG_CACHE_HOME"] + "/tavoro/natives")) != 2:
+        fail("the two builds did not come from the natives jar")
 
 
 def main():

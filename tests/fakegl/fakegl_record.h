@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "loader/gltypes.h"
+#include "platform/gltypes.h"
 
 #define FAKE_EXPORT __attribute__((visibility("default")))
 

@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 {
-    int id = glfLoadBFontFromMemory(data, size);
+    int id = glf_load_bfont_from_memory(data, size);
     if (id >= 0) {
         glfDrawBString("Hello");
         glfDrawBMaskString("Hi");

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 {
-    int id = glfLoadFontFromMemory(data, size);
+    int id = glf_load_font_from_memory(data, size);
     if (id >= 0) {
         float b[4];
         glfGetStringBoundsF(id, "Hello, world \xe9", &b[0], &b[1], &b[2], &b[3]);

@@ -11,6 +11,7 @@
 
 #include "context/context.h"
 #include "native/context_fakejawt/fakejawt.h"
+#include "native/glu_test_support.h"
 #include "support/capture.h"
 #include "support/jvm.h"
 
@@ -44,9 +45,10 @@ FakeJawt &fake_jawt()
     return f;
 }
 
+// What Java holds for a holder.
 jlong address(JAWTHolder *h)
 {
-    return jlong(reinterpret_cast<intptr_t>(h));
+    return h->handle;
 }
 
 // A window holder that renders to a DC of its own, so no platform DC is asked for.
@@ -285,4 +287,56 @@ TEST(ContextJawt, ABareNameIsFoundInTheRunningJdk)
     EXPECT_TRUE(Java_tavoro_GLContext_loadJAWT0(test_env(), nullptr, jstr("libjawt.so")));
     auto text = capture_end();
     EXPECT_EQ(text.first, "");
+}
+
+TEST(ContextJawt, HoldersThatAreNotLiveAreRefusedByEveryNative)
+{
+    JNIEnv *env = test_env();
+    fake_jawt().configure(0, 0, 0);
+    jobject component = jstr("c");
+    JAWTHolder *h = open_holder(component);
+    jlong stale = address(h);
+    jawt_free_close_unlock(env, &h, JNI_FALSE);
+    JAWTHolder *live = open_holder(component);  // may take the freed holder's memory
+    for (jlong bad : {stale, jlong(0x1234), jlong(reinterpret_cast<intptr_t>(live)), address(live) + 1}) {
+        SCOPED_TRACE(bad);
+        FakeJawtCounts before = fake_jawt().counts();
+        std::string name = std::to_string(bad);
+        EXPECT_FALSE(Java_tavoro_GLContext_lockJAWT(env, nullptr, component, bad, JNI_FALSE));
+        EXPECT_EQ(take_exception(env),
+                  "java.lang.IllegalArgumentException: lockJAWT: " + name + " is not a live drawing-surface holder");
+        EXPECT_FALSE(Java_tavoro_GLContext_unlockJAWT(env, nullptr, bad, JNI_FALSE));
+        EXPECT_EQ(take_exception(env),
+                  "java.lang.IllegalArgumentException: unlockJAWT: " + name + " is not a live drawing-surface holder");
+        EXPECT_FALSE(Java_tavoro_GLContext_hasJAWTSurfaceChanged(env, nullptr, bad));
+        EXPECT_EQ(take_exception(env), "java.lang.IllegalArgumentException: hasJAWTSurfaceChanged: " + name +
+                                           " is not a live drawing-surface holder");
+        FakeJawtCounts after = fake_jawt().counts();
+        EXPECT_EQ(after.locks, before.locks);
+        EXPECT_EQ(after.unlocks, before.unlocks);
+    }
+    EXPECT_TRUE(Java_tavoro_GLContext_lockJAWT(env, nullptr, component, address(live), JNI_FALSE));
+    EXPECT_TRUE(Java_tavoro_GLContext_unlockJAWT(env, nullptr, address(live), JNI_FALSE));
+    jawt_free_close_unlock(env, &live, JNI_FALSE);
+}
+
+TEST(ContextJawt, OpeningAnOpenHolderGivesItsSurfaceBack)
+{
+    JNIEnv *env = test_env();
+    FakeJawt &f = fake_jawt();
+    f.configure(0, 0, 0);
+    jobject component = jstr("c");
+    FakeJawtCounts before = f.counts();
+    JAWTHolder *h = open_holder(component);
+    ASSERT_TRUE(jawt_lock(env, h, JNI_FALSE, JNI_FALSE));
+    // Twice through lockJAWT with no unlock between, as a careless caller would.
+    EXPECT_TRUE(Java_tavoro_GLContext_lockJAWT(env, nullptr, component, address(h), JNI_FALSE));
+    EXPECT_TRUE(Java_tavoro_GLContext_lockJAWT(env, nullptr, component, address(h), JNI_FALSE));
+    EXPECT_TRUE(jawt_open(env, component, h, JNI_FALSE));
+    jawt_free_close_unlock(env, &h, JNI_FALSE);
+    FakeJawtCounts after = f.counts();
+    EXPECT_EQ(after.gets - before.gets, 4);
+    EXPECT_EQ(after.frees - before.frees, 4);
+    EXPECT_EQ(after.unlocks - before.unlocks, after.locks - before.locks);
+    EXPECT_EQ(after.info_frees - before.info_frees, after.infos - before.infos);
 }

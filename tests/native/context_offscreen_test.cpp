@@ -7,14 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "context/context.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
+#include "native/glu_test_support.h"
 #include "support/capture.h"
 #include "support/jvm.h"
+#include "jni/handle_registry.h"
 
 extern "C" {
 jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *, jobject, jobject);
@@ -25,6 +30,7 @@ jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *, jobject, jobje
 jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVersionNative(JNIEnv *, jobject);
 jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVendorNative(JNIEnv *, jobject);
 jboolean JNICALL Java_tavoro_GLContext_tvoCheckGLTypesNative(JNIEnv *, jobject);
+void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
 void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint,
                                                                      jint, jint, jint, jint, jint, jbyteArray);
 void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(JNIEnv *, jobject, jint, jint, jint, jint, jint,
@@ -44,6 +50,7 @@ enum {
     GL_RGBA = 0x1908, GL_RGB = 0x1907, GL_UNSIGNED_BYTE = 0x1401, GL_UNSIGNED_SHORT = 0x1403, GL_BACK = 0x0405,
     GL_FRONT = 0x0404, GL_COLOR_BUFFER_BIT = 0x4000, GL_TRIANGLES = 0x0004, GL_PACK_ALIGNMENT = 0x0D05,
     GL_UNPACK_ALIGNMENT = 0x0CF5, GL_PACK_ROW_LENGTH = 0x0D02, GL_COMPILE = 0x1300, GL_QUADS = 0x0007,
+    GL_FLOAT = 0x1406, GL_VERTEX_ARRAY = 0x8074,
 };
 
 void fetch_real_gl()
@@ -397,19 +404,163 @@ TEST(ContextOffscreen, OpenDestroyCyclesLeaveMemoryAndDescriptorsFlat)
     EXPECT_EQ(open_fds(), fds);
 }
 
+TEST(ContextOffscreen, SizesAndFormatNumbersNoDeviceHasFailTheOpen)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    const char *noBitmap = "GLERROR: CreateCompatibleDIBDC Failed to create a ";
+    const char *noFormat = "GLERROR: SetDCPixelFormat setpixel failed\n";
+    struct Case {
+        int w, h;
+        jlong visual;
+        const char *message;
+    } cases[] = {
+        {0, 0, -1, noBitmap},          {-5, 10, -1, noBitmap},    {10, -1, -1, noBitmap},
+        {16385, 1, -1, noBitmap},      {1, 100000, -1, noBitmap}, {INT32_MAX, INT32_MAX, -1, noBitmap},
+        {16, 16, 100000, noFormat},    {16, 16, 0, noFormat},
+    };
+    Open warm = open_offscreen(16, 16);  // EGL's own descriptors come with the first context
+    free_ctx(warm);
+    Java_tavoro_GLContext_tvoDestroyNative(env, warm.ctx, nullptr);
+    int holders = handle_count(HANDLE_JAWT_HOLDER);
+    int fds = open_fds();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " format " + std::to_string(c.visual));
+        env->PushLocalFrame(32);
+        jobject ctx = offscreen_context(c.w, c.h, c.visual);
+        capture_start();
+        EXPECT_FALSE(Java_tavoro_GLContext_openOpenGLNative(env, ctx, nullptr));
+        auto text = capture_end();
+        EXPECT_EQ(text.second.rfind(c.message, 0), 0u) << text.second;
+        EXPECT_EQ(text.first, "getGC error");
+        EXPECT_EQ(get_long(ctx, "pData"), 0);
+        EXPECT_EQ(get_long(ctx, "glContext"), 0);
+        EXPECT_EQ(disp__wglGetCurrentContext(), nullptr);
+        env->PopLocalFrame(nullptr);
+    }
+    EXPECT_EQ(handle_count(HANDLE_JAWT_HOLDER), holders);
+    EXPECT_EQ(open_fds(), fds);
+}
+
+TEST(ContextOffscreen, ARequestNoFormatMeetsGetsTheClosestAndSaysWhatItGot)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    jobject ctx = offscreen_context(16, 16);
+    jobject caps = field_object(ctx, "glCaps", "Ltavoro/GLCapabilities;");
+    jclass capsClass = env->GetObjectClass(caps);
+    env->SetIntField(caps, env->GetFieldID(capsClass, "depthBits", "I"), 32);
+    env->SetIntField(caps, env->GetFieldID(capsClass, "stencilBits", "I"), 8);
+    env->SetIntField(caps, env->GetFieldID(capsClass, "accumRedBits", "I"), 16);
+    ASSERT_TRUE(Java_tavoro_GLContext_openOpenGLNative(env, ctx, nullptr));
+    caps = field_object(ctx, "glCaps", "Ltavoro/GLCapabilities;");
+    GLint depth = -1, stencil = -1, accum = -1;
+    disp__glGetIntegerv(0x0D56 /* GL_DEPTH_BITS */, &depth);
+    disp__glGetIntegerv(0x0D57 /* GL_STENCIL_BITS */, &stencil);
+    disp__glGetIntegerv(0x0D58 /* GL_ACCUM_RED_BITS */, &accum);
+    EXPECT_GT(get_long(caps, "nativeVisualID"), 0);
+    EXPECT_EQ(get_int(caps, "depthBits"), depth);
+    EXPECT_EQ(get_int(caps, "stencilBits"), stencil);
+    EXPECT_EQ(get_int(caps, "accumRedBits"), accum);
+    EXPECT_GE(depth + stencil, 32);
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoFreeNative(env, ctx, nullptr, 0, get_long(ctx, "pData"), 0));
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoDestroyNative(env, ctx, nullptr));
+}
+
+// The other thread keeps drawing from its DC and its kept vertex array; the
+// destroy succeeds once that thread has let go.
+TEST(ContextOffscreen, DestroyOfAContextCurrentOnAnotherThreadIsRefusedAndKeepsEverything)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    Open o = open_offscreen(64, 48);
+    ASSERT_TRUE(free_ctx(o));
+    jobject ctx = env->NewGlobalRef(o.ctx);
+    JavaVM *vm = nullptr;
+    env->GetJavaVM(&vm);
+    std::mutex m;
+    std::condition_variable cv;
+    int stage = 0;  // 1: current with a kept array, -1: failed; 2: destroy tried
+    uint32_t centre = 0;
+    std::thread other([&] {
+        JNIEnv *e = nullptr;
+        vm->AttachCurrentThread(reinterpret_cast<void **>(&e), nullptr);
+        bool ok = Java_tavoro_GLContext_tvoMakeCurrentNative(e, ctx, nullptr, 0, o.holder, o.rc);
+        if (ok) {
+            const float triangle[] = {-1, -1, 1, -1, 0, 1};
+            jfloatArray a = e->NewFloatArray(6);
+            e->SetFloatArrayRegion(a, 0, 6, triangle);
+            Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(e, nullptr, 2, GL_FLOAT, 0, a);
+            disp__glEnableClientState(GL_VERTEX_ARRAY);
+        }
+        {
+            std::unique_lock<std::mutex> hold(m);
+            stage = ok ? 1 : -1;
+            cv.notify_all();
+            cv.wait(hold, [&] { return stage == 2; });
+        }
+        if (ok) {
+            disp__glViewport(0, 0, 64, 48);
+            disp__glClearColor(0, 0, 1, 1);
+            disp__glClear(GL_COLOR_BUFFER_BIT);
+            disp__glColor3f(1, 0, 0);
+            disp__glDrawArrays(GL_TRIANGLES, 0, 3);
+            disp__glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &centre);
+            Java_tavoro_GLContext_tvoFreeNative(e, ctx, nullptr, 0, o.holder, o.rc);
+        }
+        vm->DetachCurrentThread();
+    });
+    {
+        std::unique_lock<std::mutex> hold(m);
+        cv.wait(hold, [&] { return stage != 0; });
+    }
+    ASSERT_EQ(stage, 1);
+    jlong bitmap = get_long(o.ctx, "pixmapHandle");
+    capture_start();
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr));
+    auto text = capture_end();
+    EXPECT_EQ(text.second, "\nTavoro ERROR: tvoDestroy could not delete the GL context (current on another thread?), "
+                           "nothing destroyed\n");
+    EXPECT_EQ(get_long(o.ctx, "pData"), o.holder);
+    EXPECT_EQ(get_long(o.ctx, "glContext"), o.rc);
+    EXPECT_EQ(get_long(o.ctx, "pixmapHandle"), bitmap);
+    {
+        std::lock_guard<std::mutex> hold(m);
+        stage = 2;
+        cv.notify_all();
+    }
+    other.join();
+    EXPECT_EQ(centre, 0xFF0000FFu) << "the other thread drew from its kept array";
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr));
+    EXPECT_EQ(get_long(o.ctx, "pData"), 0);
+    env->DeleteGlobalRef(ctx);
+}
+
 TEST(ContextOffscreen, GuardsOfTheLifecycleNatives)
 {
     JNIEnv *env = test_env();
     jobject ctx = offscreen_context(8, 8);
     capture_start();
     EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env, ctx, nullptr, 0, 0, 5));
-    EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env, ctx, nullptr, 0, 5, 0));
     auto text = capture_end();
     EXPECT_EQ(text.first + text.second, "");
     capture_start();
     EXPECT_FALSE(Java_tavoro_GLContext_tvoSwapNative(env, ctx, 0, 0, 0, JNI_TRUE));
     text = capture_end();
     EXPECT_EQ(text.second, "Swap does not got the window ...\n");
+    // A holder that open did not hand out reaches nothing.
+    capture_start();
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env, ctx, nullptr, 0, 5, 0));
+    EXPECT_EQ(take_exception(env),
+              "java.lang.IllegalArgumentException: tvoMakeCurrentNative: 5 is not a live drawing-surface holder");
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoSwapNative(env, ctx, 0, 5, 0, JNI_TRUE));
+    EXPECT_EQ(take_exception(env),
+              "java.lang.IllegalArgumentException: tvoSwapNative: 5 is not a live drawing-surface holder");
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoFreeNative(env, ctx, nullptr, 0, 5, 0));
+    EXPECT_EQ(take_exception(env),
+              "java.lang.IllegalArgumentException: tvoFreeNative: 5 is not a live drawing-surface holder");
+    text = capture_end();
+    EXPECT_EQ(text.first + text.second, "");
 
     // A window context without a component fails late and hands nothing to Java.
     jclass c = test_class("tavoro/GLContext");

@@ -39,9 +39,9 @@ TEST(FreshState, NothingATestLeavesReachesTheNext)
     ASSERT_NE(tmpfile_open_handle(), 0);
     glfInit();
     glft::Bytes font = glft::glf_file({glft::box('A', -0.5f, 0.5f, -1, 1)});
-    ASSERT_EQ(glfLoadFontFromMemory(font.data(), font.size()), 0);
+    ASSERT_EQ(glf_load_font_from_memory(font.data(), font.size()), 0);
     glfSetSymbolSpace(5);
-    __sglBegin("t.c", 1, 4);
+    sgl_begin("t.c", 1, 4);
     strcpy(libGLName, "elsewhere.so");
     setenv("GLTOOL_USE_GLLIB", "elsewhere.so", 1);
 
@@ -52,7 +52,7 @@ TEST(FreshState, NothingATestLeavesReachesTheNext)
     EXPECT_EQ(getenv("GLTOOL_USE_GLLIB"), nullptr);
     EXPECT_EQ(FirstCallbackNode(), nullptr);
     EXPECT_EQ(tmpfile_live_count(), 0);
-    EXPECT_EQ(glfFont(0), nullptr);
+    EXPECT_EQ(glf_font(0), nullptr);
     EXPECT_EQ(glfGetSymbolSpace(), 0.2f);
     capture_start();
     showGlBeginEndBalance("t.c", 2);

@@ -1,8 +1,12 @@
 // GL natives with arrays against real Mesa, in a headless context.
+#include <stdlib.h>
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include "loader/generated/dispatch.h"
 #include "support/egl_context.h"
+#include "support/capture.h"
 #include "support/fake.h"
 #include "support/jvm.h"
 
@@ -35,6 +39,11 @@ jboolean JNICALL Java_tavoro_GLFuncZekJNI_glAreTexturesResident(JNIEnv *, jobjec
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(JNIEnv *, jobject, jint, jint, jint, jarray,
                                                                        jarray, jarray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(JNIEnv *, jobject, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3II(JNIEnv *, jobject, jint, jarray, jint,
+                                                                         jobjectArray, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3FI(JNIEnv *, jobject, jint, jint, jint,
+                                                                       jobjectArray, jint);
 void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(JNIEnv *, jobject, jint, jobjectArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3F(JNIEnv *, jobject, jint, jobjectArray);
@@ -191,6 +200,160 @@ TEST_F(MesaArrays, VertexArraysDrawWhatTheJavaArrayHeldAtTheCall)
     jfloat f[2] = {1, 1};
     env->GetFloatArrayRegion(inner, 0, 2, f);
     EXPECT_EQ(f[0], 0.0f);
+    EXPECT_EQ(disp__glGetError(), 0u);
+}
+
+// Every format keeps the one block its arrays point into, wherever the
+// vertex lies in it; a format GL refuses keeps the block before.
+TEST_F(MesaArrays, InterleavedArraysDrawFromTheirBlockInEveryFormat)
+{
+    struct Format {
+        GLenum format;
+        int texcoords, color, normal, vertex;  // color: 0 none, 1 four bytes, 3 or 4 floats
+    } formats[] = {
+        {0x2A20, 0, 0, 0, 2}, {0x2A21, 0, 0, 0, 3}, {0x2A22, 0, 1, 0, 2}, {0x2A23, 0, 1, 0, 3},
+        {0x2A24, 0, 3, 0, 3}, {0x2A25, 0, 0, 1, 3}, {0x2A26, 0, 4, 1, 3}, {0x2A27, 2, 0, 0, 3},
+        {0x2A28, 4, 0, 0, 4}, {0x2A29, 2, 1, 0, 3}, {0x2A2A, 2, 3, 0, 3}, {0x2A2B, 2, 0, 1, 3},
+        {0x2A2C, 2, 4, 1, 3}, {0x2A2D, 4, 4, 1, 4},
+    };
+    disp__glMatrixMode(GL_PROJECTION);
+    disp__glLoadIdentity();
+    disp__glMatrixMode(GL_MODELVIEW);
+    disp__glLoadIdentity();
+    auto centre_after_draw = [&] {
+        disp__glClearColor(0, 0, 1, 1);
+        disp__glClear(GL_COLOR_BUFFER_BIT);
+        disp__glColor4f(1, 0, 0, 1);
+        disp__glDrawArrays(GL_TRIANGLES, 0, 3);
+        uint32_t c = 0;
+        disp__glReadPixels(W / 2, H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+        return c;
+    };
+    const float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};  // covers the viewport
+    for (const Format &f : formats) {
+        SCOPED_TRACE(f.format);
+        std::vector<unsigned char> block;
+        auto put = [&](const void *p, size_t n) {
+            block.insert(block.end(), static_cast<const unsigned char *>(p), static_cast<const unsigned char *>(p) + n);
+        };
+        for (const auto &corner : corners) {
+            const float zeros[4] = {0, 0, 0, 1}, red[4] = {1, 0, 0, 1}, normal[3] = {0, 0, 1};
+            const unsigned char redBytes[4] = {255, 0, 0, 255};
+            put(zeros, sizeof(float) * size_t(f.texcoords));
+            if (f.color == 1)
+                put(redBytes, 4);
+            else
+                put(red, sizeof(float) * size_t(f.color));
+            put(normal, f.normal ? sizeof normal : 0);
+            const float v[4] = {corner[0], corner[1], 0, 1};
+            put(v, sizeof(float) * size_t(f.vertex));
+        }
+        jbyteArray data = env->NewByteArray(jsize(block.size()));
+        env->SetByteArrayRegion(data, 0, jsize(block.size()), reinterpret_cast<const jbyte *>(block.data()));
+        Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(env, nullptr, jint(f.format), 0, data);
+        ASSERT_EQ(disp__glGetError(), 0u);
+        // Storage freed too early would be handed out again here.
+        std::vector<void *> reused;
+        for (size_t n = block.size(); n < block.size() + 96; n += 8) {
+            reused.push_back(malloc(n));
+            memset(reused.back(), 0xFF, n);
+        }
+        EXPECT_EQ(centre_after_draw(), 0xFF0000FFu);
+        Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(env, nullptr, 0x1234, 0, data);
+        EXPECT_EQ(disp__glGetError(), 0x0500u);  // GL_INVALID_ENUM
+        EXPECT_EQ(centre_after_draw(), 0xFF0000FFu);
+        for (void *p : reused)
+            free(p);
+        env->DeleteLocalRef(data);
+    }
+}
+// A list of vertex arrays is kept as one block, the table then the arrays;
+// GL points its vertex array at the first array in it, not at the table.
+TEST_F(MesaArrays, PointerListKeepsItsBlock)
+{
+    auto entry = disp__glVertexPointerListIBM;
+    // As a driver with the extension does it.
+    disp__glVertexPointerListIBM = [](GLint size, GLenum type, GLint stride, const void **list, GLint) {
+        disp__glVertexPointer(size, type, stride, list[0]);
+    };
+    disp__glMatrixMode(GL_PROJECTION);
+    disp__glLoadIdentity();
+    disp__glMatrixMode(GL_MODELVIEW);
+    disp__glLoadIdentity();
+    const jfloat corners[] = {-1, -1, 3, -1, -1, 3};  // covers the viewport
+    jfloatArray vertices = env->NewFloatArray(6);
+    env->SetFloatArrayRegion(vertices, 0, 6, corners);
+    jobjectArray list = env->NewObjectArray(2, env->FindClass("[F"), vertices);
+    Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3FI(env, nullptr, 2, GL_FLOAT, 0, list, 2);
+    disp__glVertexPointerListIBM = entry;
+    // Storage freed too early would be handed out again here.
+    std::vector<void *> reused;
+    for (size_t n = 8; n < 256; n += 8) {
+        reused.push_back(malloc(n));
+        memset(reused.back(), 0xFF, n);
+    }
+    disp__glEnableClientState(GL_VERTEX_ARRAY);
+    disp__glClearColor(0, 0, 1, 1);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    disp__glColor4f(1, 0, 0, 1);
+    disp__glDrawArrays(GL_TRIANGLES, 0, 3);
+    uint32_t c = 0;
+    disp__glReadPixels(W / 2, H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+    EXPECT_EQ(c, 0xFF0000FFu);
+    disp__glDisableClientState(GL_VERTEX_ARRAY);
+    for (void *p : reused)
+        free(p);
+    EXPECT_EQ(disp__glGetError(), 0u);
+}
+
+// More inner arrays than the VM's default room for local references: the
+// checking VM has nothing to say, and every inner array is drawn.
+TEST_F(MesaArrays, MultiDrawWithManyInnerArrays)
+{
+    disp__glMatrixMode(GL_PROJECTION);
+    disp__glLoadIdentity();
+    disp__glMatrixMode(GL_MODELVIEW);
+    disp__glLoadIdentity();
+    disp__glClearColor(0, 0, 0, 1);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    disp__glColor4f(0, 1, 0, 1);
+    // Column k of the W columns is covered by two triangles of vertices 4k..4k+3.
+    const int n = W + 1;  // the last list draws column 0 again
+    std::vector<jfloat> vertices;
+    for (int k = 0; k < W; k++) {
+        float x0 = -1 + 2.0f * k / W, x1 = -1 + 2.0f * (k + 1) / W;
+        for (float v : {x0, -1.0f, x1, -1.0f, x1, 1.0f, x0, 1.0f})
+            vertices.push_back(v);
+    }
+    jfloatArray points = env->NewFloatArray(jsize(vertices.size()));
+    env->SetFloatArrayRegion(points, 0, jsize(vertices.size()), vertices.data());
+    Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(env, nullptr, 2, GL_FLOAT, 0, points);
+    disp__glEnableClientState(GL_VERTEX_ARRAY);
+    env->PushLocalFrame(16);  // as a call from Java has
+    jobjectArray lists = env->NewObjectArray(n, env->FindClass("[I"), nullptr);
+    std::vector<jint> counts(n, 6);
+    for (jint k = 0; k < W; k++) {
+        const jint quad[] = {4 * k, 4 * k + 1, 4 * k + 2, 4 * k, 4 * k + 2, 4 * k + 3};
+        jintArray list = env->NewIntArray(6);
+        env->SetIntArrayRegion(list, 0, 6, quad);
+        env->SetObjectArrayElement(lists, k, list);
+        env->DeleteLocalRef(list);
+    }
+    env->SetObjectArrayElement(lists, W, env->GetObjectArrayElement(lists, 0));
+    jintArray count = env->NewIntArray(n);
+    env->SetIntArrayRegion(count, 0, n, counts.data());
+    ASSERT_NE(disp__glMultiDrawElementsEXT, nullptr);
+    capture_start();
+    Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3II(env, nullptr, GL_TRIANGLES, count, 0x1405, lists, n);
+    auto printed = capture_end();
+    env->PopLocalFrame(nullptr);
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(printed.first + printed.second, "");
+    std::vector<uint8_t> px(W * H * 4);
+    disp__glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    for (int x = 0; x < W; x++)
+        EXPECT_EQ(px[static_cast<size_t>(4 * ((H / 2) * W + x) + 1)], 255) << "column " << x;
+    disp__glDisableClientState(GL_VERTEX_ARRAY);
     EXPECT_EQ(disp__glGetError(), 0u);
 }
 

@@ -36,10 +36,10 @@ TEST(GLChecks, BalancedPairsReportNothing)
 {
     fetch_from_fake();
     capture_start();
-    __sglBegin("a.c", 1, 4);
-    __sglEnd("a.c", 2);
-    __sglBegin("a.c", 3, 5);
-    __sglEnd("a.c", 4);
+    sgl_begin("a.c", 1, 4);
+    sgl_end("a.c", 2);
+    sgl_begin("a.c", 3, 5);
+    sgl_end("a.c", 4);
     checkGlBeginEndBalance("a.c", 5);
     auto out = capture_end();
     EXPECT_EQ(out.first, "");
@@ -56,13 +56,13 @@ TEST(GLChecks, UnbalancedPairsAreReportedAndReset)
 {
     fetch_from_fake();
     capture_start();
-    __sglBegin("b.c", 1, 4);
+    sgl_begin("b.c", 1, 4);
     showGlBeginEndBalance("b.c", 2);
-    __sglBegin("b.c", 3, 4);
-    __sglEnd("b.c", 4);
-    __sglEnd("b.c", 5);
+    sgl_begin("b.c", 3, 4);
+    sgl_end("b.c", 4);
+    sgl_end("b.c", 5);
     checkGlBeginEndBalance("b.c", 6);
-    __sglBegin("b.c", 7, 4);
+    sgl_begin("b.c", 7, 4);
     checkGlBeginEndBalance("b.c", 8);
     auto out = capture_end();
     EXPECT_EQ(out.first,

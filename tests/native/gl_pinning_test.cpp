@@ -2,6 +2,8 @@
 // function table that records (and can refuse) each critical pin.
 #include <gtest/gtest.h>
 
+#include "loader/generated/dispatch.h"
+#include "native/jni_recording.h"
 #include "support/fake.h"
 #include "support/jvm.h"
 
@@ -11,52 +13,11 @@ void JNICALL Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(JNIEnv 
 jboolean JNICALL Java_tavoro_GLFuncZekJNI_glAreTexturesResident(JNIEnv *, jobject, jint, jintArray, jbooleanArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glLightfv(JNIEnv *, jobject, jint, jint, jfloatArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3BI(JNIEnv *, jobject, jint, jint, jint,
+                                                                       jobjectArray, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(JNIEnv *, jobject, jint, jarray, jint,
+                                                                         jobjectArray, jint);
 }
-
-namespace {
-struct Event {
-    std::string what;  // "pin" or "release"
-    jarray array;
-    int mode;
-};
-std::vector<Event> events;
-int pinsLeft = 1000;  // pins that succeed before the next one is refused
-const JNINativeInterface_ *real;
-
-void *JNICALL recordPin(JNIEnv *env, jarray a, jboolean *isCopy)
-{
-    events.push_back({"pin", a, isCopy ? 1 : 0});
-    if (pinsLeft-- <= 0) {
-        real->ThrowNew(env, real->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
-        return nullptr;
-    }
-    return real->GetPrimitiveArrayCritical(env, a, isCopy);
-}
-
-void JNICALL recordRelease(JNIEnv *env, jarray a, void *p, jint mode)
-{
-    events.push_back({"release", a, mode});
-    real->ReleasePrimitiveArrayCritical(env, a, p, mode);
-}
-
-// Swaps the thread's own function table: the checking VM insists on the
-// thread's JNIEnv pointer.
-struct RecordingEnv {
-    JNINativeInterface_ table;
-    JNIEnv &env;
-    RecordingEnv() : env(*test_env())
-    {
-        real = env.functions;
-        table = *real;
-        table.GetPrimitiveArrayCritical = recordPin;
-        table.ReleasePrimitiveArrayCritical = recordRelease;
-        env.functions = &table;
-        events.clear();
-        pinsLeft = 1000;
-    }
-    ~RecordingEnv() { env.functions = real; }
-};
-}  // namespace
 
 TEST(Pinning, NullArraysAreNeitherPinnedNorReleasedAndOrderIsKept)
 {
@@ -131,6 +92,61 @@ TEST(Pinning, ANullEntryTouchesNoArray)
 {
     RecordingEnv r;
     jintArray out = test_env()->NewIntArray(4);
+    auto entry = disp__glGetIntegerv;  // filled by the tests before
+    disp__glGetIntegerv = nullptr;
     Java_tavoro_GLFuncZekJNI_glGetIntegerv(&r.env, nullptr, 0x0BA2, out);
+    disp__glGetIntegerv = entry;
     EXPECT_TRUE(events.empty());
+}
+
+// Arrays of arrays, copied for GL to keep or pinned for one call: each inner
+// array is read once, so one stored meanwhile cannot outgrow the room made
+// for the first; no local reference outlives the call; a refused pin ends
+// the call with its exception pending and no further pin.
+TEST(Pinning, ArraysOfArraysAreReadOnceAndLeaveNoLocalReference)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    jintArray count = env->NewIntArray(3);
+    struct Case {
+        const char *gl;
+        int pinsBeforeSecondInner;
+        void (*call)(JNIEnv *, jintArray, jobjectArray);
+    } cases[] = {
+        {"glVertexPointerListIBM", 1,
+         [](JNIEnv *e, jintArray, jobjectArray lists) {
+             Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3BI(e, nullptr, 3, 0x1400, 0, lists, 3);
+         }},
+        {"glMultiDrawElementsEXT", 2,
+         [](JNIEnv *e, jintArray c, jobjectArray lists) {
+             Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(e, nullptr, 4, c, 0x1401, lists, 3);
+         }},
+    };
+    for (const Case &c : cases) {
+        for (bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(c.gl) + (refused ? ", a pin refused" : ""));
+            env->PushLocalFrame(16);  // as a call from Java has
+            jobjectArray lists = env->NewObjectArray(3, env->FindClass("[B"), nullptr);
+            for (jsize i = 0; i < 3; i++)
+                env->SetObjectArrayElement(lists, i, env->NewByteArray(8));
+            jbyteArray longer = env->NewByteArray(1 << 16);
+            fake().reset();
+            RecordingEnv r;
+            storedMeanwhile = longer;
+            if (refused)
+                pinsLeft = c.pinsBeforeSecondInner;
+            c.call(&r.env, count, lists);
+            for (auto &read : elementReads)
+                EXPECT_EQ(read.second, 1) << "element " << read.first;
+            EXPECT_TRUE(elementRefs.empty());
+            EXPECT_EQ(env->ExceptionCheck(), refused);
+            env->ExceptionClear();
+            EXPECT_EQ(fake().calls_of(c.gl).size(), refused ? 0u : 1u);
+            size_t pins = 0;
+            for (const PinEvent &e : events)
+                pins += e.what == "pin";
+            EXPECT_EQ(pins, refused ? size_t(c.pinsBeforeSecondInner) + 1 : size_t(c.pinsBeforeSecondInner) + 2);
+            env->PopLocalFrame(nullptr);
+        }
+    }
 }

@@ -103,7 +103,7 @@ Bytes bmf(const Bytes &image, float scale = 1.0f / 16)
 
 int load(const Bytes &b)
 {
-    return glfLoadBFontFromMemory(b.data(), b.size());
+    return glf_load_bfont_from_memory(b.data(), b.size());
 }
 }  // namespace
 
@@ -115,7 +115,7 @@ TEST(GlfSgi, PixelsForEachChannelCountVerbatimAndRle)
             Bytes img = rle ? sgi_rle(3, 2, Z) : sgi_verbatim(3, 2, Z);
             unsigned char *px;
             unsigned w, h;
-            ASSERT_TRUE(glfReadSGIImage(img.data(), img.size(), 0, &px, &w, &h));
+            ASSERT_TRUE(glf_read_sgi_image(img.data(), img.size(), 0, &px, &w, &h));
             ASSERT_EQ(w, 3u);
             ASSERT_EQ(h, 2u);
             for (unsigned y = 0; y < 2; y++)
@@ -168,7 +168,7 @@ TEST(GlfSgi, MalformedImagesFailInsideTheirBuffers)
         memcpy(copy, c.image.data(), c.image.size());
         unsigned char *px = reinterpret_cast<unsigned char *>(1);
         unsigned w, h;
-        EXPECT_FALSE(glfReadSGIImage(copy, c.image.size(), 0, &px, &w, &h));
+        EXPECT_FALSE(glf_read_sgi_image(copy, c.image.size(), 0, &px, &w, &h));
         EXPECT_EQ(px, nullptr);
         free(copy);
     }
@@ -185,7 +185,7 @@ TEST(GlfSgi, ShortRleRowsLeaveZeros)
     be32_at(img, 516, 3);
     unsigned char *px;
     unsigned w, h;
-    ASSERT_TRUE(glfReadSGIImage(img.data(), img.size(), 0, &px, &w, &h));
+    ASSERT_TRUE(glf_read_sgi_image(img.data(), img.size(), 0, &px, &w, &h));
     EXPECT_EQ(px[0], 77);
     EXPECT_EQ(px[4], 77);
     EXPECT_EQ(px[8], 0);
@@ -247,11 +247,18 @@ TEST(GlfBitmap, LoadFailures)
     for (size_t n : {size_t(0), size_t(2), size_t(98), size_t(4194), size_t(4195), size_t(4195 + 511),
                      good.size() - 1}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(glfLoadBFontFromMemory(good.data(), n), -1);
+        EXPECT_EQ(glf_load_bfont_from_memory(good.data(), n), -1);
     }
     EXPECT_EQ(fake().call_count(), 0);
     EXPECT_EQ(glfGetCurrentBFont(), -1);
+    // GL hands out no lists (no context is current): nothing is kept, and
+    // the textures go back.
+    EXPECT_EQ(load(good), -1);
+    EXPECT_EQ(fake().calls_of("glDeleteTextures").size(), 2u);
+    EXPECT_EQ(fake().calls_of("glNewList").size(), 0u);
+    EXPECT_EQ(glfGetCurrentBFont(), -1);
     // Through a stream, which must stand at the file's start.
+    fake().set_result("glGenLists", 1);
     FILE *f = tmpfile();
     fwrite(good.data(), 1, good.size(), f);
     rewind(f);
@@ -264,6 +271,7 @@ TEST(GlfBitmap, FullTableReadsTheFileAndKeepsTheCurrentFont)
 {
     fetch_from_fake();
     glfInit();
+    fake().set_result("glGenLists", 1);
     Bytes b = bmf(sgi_verbatim(2, 2, 1));
     for (int i = 0; i < 256; i++)
         ASSERT_EQ(load(b), i);
@@ -292,6 +300,7 @@ TEST(GlfBitmap, BeginAndEndBracket)
     fake().reset();
     EXPECT_EQ(glfBeginBFont(0), -1);
     EXPECT_EQ(fake().call_count(), 0);
+    fake().set_result("glGenLists", 1);
     ASSERT_EQ(load(bmf(sgi_verbatim(2, 2, 1))), 0);
     fake().reset();
     EXPECT_EQ(glfBeginBFont(0), 0);

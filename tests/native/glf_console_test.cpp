@@ -9,7 +9,7 @@ using namespace glft;
 namespace {
 std::string row(int r)
 {
-    GlfConsoleView v = glfConsoleState();
+    GlfConsoleView v = glf_console_state();
     std::string s;
     for (int x = 0; x < v.width; x++) {
         unsigned char c = v.cells[r * v.width + x];
@@ -32,17 +32,17 @@ int translate_rows()
 TEST(GlfConsole, WrapsAtTheWidthAndLineFeeds)
 {
     glfInit();
-    GlfConsoleView v = glfConsoleState();
+    GlfConsoleView v = glf_console_state();
     EXPECT_EQ(v.width, 40);
     EXPECT_EQ(v.height, 20);
     glfPrintString("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
-    v = glfConsoleState();
-    EXPECT_EQ(v.cursorX, 0);
-    EXPECT_EQ(v.cursorY, 1);
+    v = glf_console_state();
+    EXPECT_EQ(v.cursor_x, 0);
+    EXPECT_EQ(v.cursor_y, 1);
     EXPECT_EQ(row(0), "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
     glfPrintChar('\n');
-    v = glfConsoleState();
-    EXPECT_EQ(v.cursorY, 2);
+    v = glf_console_state();
+    EXPECT_EQ(v.cursor_y, 2);
     EXPECT_EQ(row(1), std::string(40, '.'));
     glfClose();
 }
@@ -54,12 +54,12 @@ TEST(GlfConsole, IgnoredBytesDoNotMoveTheCursor)
     glfPrintChar(static_cast<char>(200));
     glfPrintChar(9);
     glfPrintChar(0x7f);
-    GlfConsoleView v = glfConsoleState();
-    EXPECT_EQ(v.cursorX, 3);
+    GlfConsoleView v = glf_console_state();
+    EXPECT_EQ(v.cursor_x, 3);
     EXPECT_EQ(row(0).substr(0, 4), "ab\x7f.");
     glfPrint("xyz", 0);
     glfPrint("xyz", -5);
-    EXPECT_EQ(glfConsoleState().cursorX, 3);
+    EXPECT_EQ(glf_console_state().cursor_x, 3);
     glfPrint("xyz", 2);
     EXPECT_EQ(row(0).substr(0, 6), "ab\x7fxy.");
     glfClose();
@@ -74,12 +74,12 @@ TEST(GlfConsole, TwentyLineFeedsScroll)
     for (int i = 0; i < 19; i++)
         glfPrintChar('\n');
     glfPrintString("last");
-    EXPECT_EQ(glfConsoleState().cursorY, 19);
+    EXPECT_EQ(glf_console_state().cursor_y, 19);
     EXPECT_EQ(row(0).substr(0, 5), "first");
     glfPrintChar('\n');  // the twentieth: scrolls
-    GlfConsoleView v = glfConsoleState();
-    EXPECT_EQ(v.cursorY, 19);
-    EXPECT_EQ(v.cursorX, 0);
+    GlfConsoleView v = glf_console_state();
+    EXPECT_EQ(v.cursor_y, 19);
+    EXPECT_EQ(v.cursor_x, 0);
     EXPECT_EQ(row(0), std::string(40, '.'));
     EXPECT_EQ(row(18).substr(0, 5), "last.");
     EXPECT_EQ(row(19), std::string(40, '.'));
@@ -92,15 +92,15 @@ TEST(GlfConsole, SizesTheBuffersCannotHoldAreRefused)
     glfPrintString("keep");
     for (auto wh : {std::pair<int, int>{0, 5}, {5, 0}, {-1, 5}, {512, 2}, {511, 100000}, {5, -3}}) {
         glfSetConsoleParam(wh.first, wh.second);
-        GlfConsoleView v = glfConsoleState();
+        GlfConsoleView v = glf_console_state();
         EXPECT_EQ(v.width, 40);
         EXPECT_EQ(v.height, 20);
         EXPECT_EQ(row(0).substr(0, 4), "keep");
     }
     glfSetConsoleParam(511, 2);
-    GlfConsoleView v = glfConsoleState();
+    GlfConsoleView v = glf_console_state();
     EXPECT_EQ(v.width, 511);
-    EXPECT_EQ(v.cursorX, 0);
+    EXPECT_EQ(v.cursor_x, 0);
     EXPECT_EQ(row(0), std::string(511, '.'));
     glfPrintString(std::string(510, 'w').c_str());
     fetch_from_fake();
@@ -114,7 +114,7 @@ TEST(GlfConsole, BlinkCountsDrawsAndFullRowsShowNoCursor)
     fetch_from_fake();
     glfInit();
     Bytes b = glf_file({box('a', -0.5f, 0.5f, -1, 1), box('_', -1, 1, -1, -0.8f)});
-    ASSERT_EQ(glfLoadFontFromMemory(b.data(), b.size()), 0);
+    ASSERT_EQ(glf_load_font_from_memory(b.data(), b.size()), 0);
     ASSERT_EQ(glfSetConsoleFont(0), 0);
     EXPECT_EQ(glfSetConsoleFont(5), -1);
     glfSetConsoleParam(3, 2);
@@ -137,9 +137,9 @@ TEST(GlfConsole, BlinkCountsDrawsAndFullRowsShowNoCursor)
     EXPECT_EQ(translate_rows(), 2);
     // Cursor switch off: no underscore, and the counter stands still.
     glfDisable(GLF_CONSOLE_CURSOR);
-    int counter = glfConsoleState().blinkCounter;
+    int counter = glf_console_state().blink_counter;
     EXPECT_FALSE(underscore_drawn());
-    EXPECT_EQ(glfConsoleState().blinkCounter, counter);
+    EXPECT_EQ(glf_console_state().blink_counter, counter);
     glfEnable(GLF_CONSOLE_CURSOR);
     glfSetCursorBlinkRate(10);
     // A full row: the cursor wraps to row 1; row 0 shows no underscore, row 1 does.
@@ -155,7 +155,7 @@ TEST(GlfConsole, BlinkCountsDrawsAndFullRowsShowNoCursor)
     glfPrintString("aa");
     glfPrintChar('\n');
     glfPrintString("aaa");  // row 1 full, cursor scrolled to the (new) last row
-    EXPECT_EQ(glfConsoleState().cursorY, 1);
+    EXPECT_EQ(glf_console_state().cursor_y, 1);
     EXPECT_EQ(row(1), "...");
     glfClose();
 }
@@ -175,5 +175,5 @@ TEST(GlfConsole, FontWithoutFontStillMovesDown)
     glfConsoleClear();
     glfConsoleDraw();  // no buffer after the last glfClose
     EXPECT_EQ(fake().call_count(), 0);
-    EXPECT_EQ(glfConsoleState().cells, nullptr);
+    EXPECT_EQ(glf_console_state().cells, nullptr);
 }

@@ -18,7 +18,7 @@ void setup(bool withB = true)
     if (withB)
         syms.push_back(box('B', -0.8f, 0.6f, -0.9f, 0.7f));
     Bytes b = glf_file(syms);
-    ASSERT_EQ(glfLoadFontFromMemory(b.data(), b.size()), 0);
+    ASSERT_EQ(glf_load_font_from_memory(b.data(), b.size()), 0);
     fake().reset();
 }
 
@@ -102,7 +102,7 @@ TEST(GlfDraw, CenteringShiftsByHalfTheMeasuredLength)
     setup();
     glfStringCentering(true);
     EXPECT_TRUE(glfGetStringCentering());
-    // L = S (space) + G + |B.minX| + |A.maxX| ... for "A B": A->space: G; space: S; B last: nothing.
+    // L = S (space) + G + |B.min_x| + |A.max_x| ... for "A B": A->space: G; space: S; B last: nothing.
     glfDrawSolidString("A B");
     float L = 0.2f + 2.0f;
     Calls got = calls();
@@ -140,7 +140,7 @@ TEST(GlfDraw, WiredAnd3DWiredSymbols)
     fetch_from_fake();
     glfInit();
     Bytes b = glf_file({two});
-    ASSERT_EQ(glfLoadFontFromMemory(b.data(), b.size()), 0);
+    ASSERT_EQ(glf_load_font_from_memory(b.data(), b.size()), 0);
     glfSetSymbolDepth(0.5f);
     fake().reset();
     glfDrawWiredSymbol('T');
@@ -249,7 +249,7 @@ TEST(GlfDraw, ExplicitFontIsCurrentForTheOneCall)
 {
     setup();
     Bytes other = glf_file({box('A', -1, 1, -1, 1)});
-    ASSERT_EQ(glfLoadFontFromMemory(other.data(), other.size()), 1);
+    ASSERT_EQ(glf_load_font_from_memory(other.data(), other.size()), 1);
     glfSetCurrentFont(0);
     fake().reset();
     glfDrawWiredSymbolF(1, 'A');

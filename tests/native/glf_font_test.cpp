@@ -44,19 +44,19 @@ TEST(GlfFont, LoadsFromTheStreamAndStopsBehindTheLastRecord)
     ASSERT_EQ(glfLoadFont(f), 0);
     EXPECT_EQ(static_cast<size_t>(ftell(f)), end);
     fclose(f);
-    const VectorFont *font = glfFont(0);
+    const VectorFont *font = glf_font(0);
     ASSERT_NE(font, nullptr);
     EXPECT_STREQ(font->name, "test font");
-    EXPECT_EQ(font->symbolCount, 2);
+    EXPECT_EQ(font->symbol_count, 2);
     const VectorSymbol *B = font->symbols['B'];
     ASSERT_NE(B, nullptr);
-    EXPECT_EQ(B->vertexCount, 4);
-    EXPECT_EQ(B->triangleCount, 2);
-    EXPECT_EQ(B->contourCount, 1);
-    EXPECT_FLOAT_EQ(B->minX, -0.8f);
-    EXPECT_FLOAT_EQ(B->maxX, 0.6f);
-    EXPECT_FLOAT_EQ(B->minY, -0.9f);
-    EXPECT_FLOAT_EQ(B->maxY, 0.7f);
+    EXPECT_EQ(B->vertex_count, 4);
+    EXPECT_EQ(B->triangle_count, 2);
+    EXPECT_EQ(B->contour_count, 1);
+    EXPECT_FLOAT_EQ(B->min_x, -0.8f);
+    EXPECT_FLOAT_EQ(B->max_x, 0.6f);
+    EXPECT_FLOAT_EQ(B->min_y, -0.9f);
+    EXPECT_FLOAT_EQ(B->max_y, 0.7f);
     EXPECT_EQ(font->symbols['C'], nullptr);
     EXPECT_EQ(glfGetCurrentFont(), 0);
     glfClose();
@@ -103,7 +103,7 @@ TEST(GlfFont, LoadCases)
         std::string out = capture_end().first;
         EXPECT_EQ(id, c.expected < 0 ? -1 : 1);
         EXPECT_EQ(glfGetCurrentFont(), c.expected < 0 ? 0 : 1);
-        EXPECT_EQ(glfFont(1) != nullptr, c.expected >= 0);
+        EXPECT_EQ(glf_font(1) != nullptr, c.expected >= 0);
         if (c.expected < 0) {
             EXPECT_EQ(out.rfind("Error reading font file: ", 0), 0u) << out;
         }
@@ -138,16 +138,16 @@ TEST(GlfFont, SymbolBoundsStartAtTenAndFoldStrictly)
     Sym empty{'E', {}, {}, {}};
     Sym far{'F', {{10, 12}, {11, 10}, {12, 11}}, {{0, 1, 2}}, {2}};
     ASSERT_EQ(load(glf_file({empty, far})), 0);
-    const VectorSymbol *e = glfFont(0)->symbols['E'];
-    EXPECT_EQ(e->minX, 10);
-    EXPECT_EQ(e->maxX, -10);
-    EXPECT_EQ(e->minY, 10);
-    EXPECT_EQ(e->maxY, -10);
-    const VectorSymbol *f = glfFont(0)->symbols['F'];
-    EXPECT_EQ(f->minX, 10);  // x values of 10 or more keep the start value
-    EXPECT_EQ(f->maxX, 12);
-    EXPECT_EQ(f->minY, 10);
-    EXPECT_EQ(f->maxY, 12);
+    const VectorSymbol *e = glf_font(0)->symbols['E'];
+    EXPECT_EQ(e->min_x, 10);
+    EXPECT_EQ(e->max_x, -10);
+    EXPECT_EQ(e->min_y, 10);
+    EXPECT_EQ(e->max_y, -10);
+    const VectorSymbol *f = glf_font(0)->symbols['F'];
+    EXPECT_EQ(f->min_x, 10);  // x values of 10 or more keep the start value
+    EXPECT_EQ(f->max_x, 12);
+    EXPECT_EQ(f->min_y, 10);
+    EXPECT_EQ(f->max_y, 12);
     glfClose();
 }
 
@@ -211,12 +211,12 @@ TEST(GlfFont, InitAndCloseCount)
     EXPECT_EQ(glfGetStringDirection(), 3);  // only the first call initialises
     ASSERT_EQ(load(two_symbols()), 0);
     glfClose();
-    EXPECT_NE(glfFont(0), nullptr);
-    EXPECT_NE(glfConsoleState().cells, nullptr);
+    EXPECT_NE(glf_font(0), nullptr);
+    EXPECT_NE(glf_console_state().cells, nullptr);
     glfClose();
-    EXPECT_EQ(glfFont(0), nullptr);
+    EXPECT_EQ(glf_font(0), nullptr);
     EXPECT_EQ(glfGetCurrentFont(), -1);
-    EXPECT_EQ(glfConsoleState().cells, nullptr);
+    EXPECT_EQ(glf_console_state().cells, nullptr);
     glfInit();
     EXPECT_FLOAT_EQ(glfGetSymbolSpace(), 0.5f);  // glfInit leaves the symbol space alone
     glfClose();
@@ -228,15 +228,15 @@ TEST(GlfFont, EveryTruncationFailsWithNothingLoaded)
     Sym two{'T', {{-1, -1}, {1, -1}, {0, 1}, {-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}}, {{0, 1, 2}, {3, 4, 5}}, {2, 5}};
     Bytes full = glf_file({box('A', -0.5f, 0.5f, -1, 1), empty, two});
     glfInit();
-    ASSERT_EQ(glfLoadFontFromMemory(full.data(), full.size()), 0);
+    ASSERT_EQ(glf_load_font_from_memory(full.data(), full.size()), 0);
     glfUnloadFontD(0);
     auto every_cut = [&] {
         for (size_t n = 0; n < full.size(); n++) {
             SCOPED_TRACE(n);
             Bytes cut(full.begin(), full.begin() + static_cast<long>(n));
-            ASSERT_EQ(glfLoadFontFromMemory(cut.data(), cut.size()), -1);
+            ASSERT_EQ(glf_load_font_from_memory(cut.data(), cut.size()), -1);
             ASSERT_EQ(load(cut), -1);
-            ASSERT_EQ(glfFont(0), nullptr);
+            ASSERT_EQ(glf_font(0), nullptr);
         }
     };
     every_cut();  // the first round warms up the test framework's own allocations

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include "glf/glf.h"
@@ -75,9 +76,9 @@ TEST_F(GlfMesa, SolidHelloLightsPixelsInsideItsBoundsOnly)
     disp__glClear(0x4000 /* GL_COLOR_BUFFER_BIT */);
     disp__glColor3f(1, 1, 1);
     // The bounds leave out the walker's initial shift: undo it.
-    const VectorSymbol *first = glfFont(0)->symbols['H'];
+    const VectorSymbol *first = glf_font(0)->symbols['H'];
     ASSERT_NE(first, nullptr);
-    disp__glTranslatef(1 - fabsf(first->minX), 0, 0);
+    disp__glTranslatef(1 - fabsf(first->min_x), 0, 0);
     glfDrawSolidString("Hello");
     EXPECT_EQ(disp__glGetError(), 0u);
     std::vector<unsigned char> px = read_back();
@@ -147,4 +148,22 @@ TEST_F(GlfMesa, MaskedBitmapStringDraws)
     // A glyph pixel replaced the background rather than adding to it: the
     // mask pass cleared the blue first.
     EXPECT_LT(other, glyph * 4);
+}
+
+TEST_F(GlfMesa, BitmapFontNeedsACurrentContextAndLeavesTheCallersListsAlone)
+{
+    GLuint mine = disp__glGenLists(1);
+    disp__glNewList(mine, 0x1300 /* GL_COMPILE */);
+    disp__glEndList();
+    EGLDisplay d = eglGetCurrentDisplay();
+    EGLSurface s = eglGetCurrentSurface(EGL_DRAW);
+    EGLContext c = eglGetCurrentContext();
+    ASSERT_TRUE(eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+    EXPECT_EQ(load_font("sans.bmf", true), -1);
+    EXPECT_EQ(glfGetCurrentBFont(), -1);
+    ASSERT_TRUE(eglMakeCurrent(d, s, s, c));
+    glfClose();  // unloads every bitmap font there is
+    EXPECT_TRUE(disp__glIsList(mine));
+    glfInit();
+    EXPECT_EQ(load_font("sans.bmf", true), 0);
 }

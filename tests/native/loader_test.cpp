@@ -158,27 +158,54 @@ TEST(Loader, MissingLibrariesAreReportedEvenWhenQuiet)
     unsetenv("GLTOOL_USE_GLULIB");
     capture_start();
     EXPECT_EQ(loadGLLibrary("/nonexistent/gl.so", fake_path(), 0), 0);
-    EXPECT_TRUE(fetch("/nonexistent/gl.so", "/nonexistent/glu.so", false, false, false))
-        << "the fetch native reports success whatever happened";
+    EXPECT_FALSE(fetch("/nonexistent/gl.so", "/nonexistent/glu.so", false, false, false));
     auto out = capture_end().first;
     EXPECT_EQ(out, "GLERROR: cannot access OpenGL library /nonexistent/gl.so\n"
                    "GLERROR: cannot access OpenGL library /nonexistent/gl.so\n");
 }
 
-TEST(Loader, FailedGluLoadLeavesTheGlOnlyState)
+TEST(Loader, FailedGluLoadIsTriedAgainUntilBothAreLoaded)
 {
     unsetenv("GLTOOL_USE_GLLIB");
     unsetenv("GLTOOL_USE_GLULIB");
     capture_start();
     EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 0);
-    EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 1);
-    EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 1);
-    EXPECT_EQ(capture_end().first, "GLERROR: cannot access GLU library /nonexistent/glu.so\n");
-    EXPECT_NE(getGLProcAddressHelper(fake_path(), "x", "glClear", nullptr, 0), nullptr);
-    unloadGLLibrary();
+    EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 0);
+    EXPECT_EQ(getGLProcAddressHelper(fake_path(), "/nonexistent/glu.so", "glClear", nullptr, 0), nullptr);
+    EXPECT_EQ(capture_end().first, "GLERROR: cannot access GLU library /nonexistent/glu.so\n"
+                                   "GLERROR: cannot access GLU library /nonexistent/glu.so\n"
+                                   "GLERROR: cannot access GLU library /nonexistent/glu.so\n");
     capture_start();
-    EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 0) << "unload leaves the GL-only state";
-    capture_end();
+    EXPECT_EQ(loadGLLibrary("/nonexistent/gl.so", fake_path(), 0), 1) << "the GL library kept is not loaded again";
+    EXPECT_EQ(capture_end().first, "");
+    EXPECT_NE(getGLProcAddressHelper(fake_path(), fake_path(), "gluNewQuadric", nullptr, 0), nullptr);
+    unloadGLLibrary();
+}
+
+TEST(Loader, FetchAnswersWhetherTheTablesCameFromALoadedLibrary)
+{
+    unsetenv("GLTOOL_USE_GLLIB");
+    unsetenv("GLTOOL_USE_GLULIB");
+    struct Step {
+        const char *gl, *glu;
+        bool force, refetch, expected;
+        const char *what;
+    } steps[] = {
+        {fake_path(), "/nonexistent/glu.so", true, false, false, "GLU missing: the fill did not happen"},
+        {fake_path(), "/nonexistent/glu.so", false, false, false, "GLU still missing: still no fill"},
+        {fake_path(), fake_path(), false, false, true, "GLU found: the tables are filled"},
+        {fake_path(), fake_path(), false, false, true, "a plain fetch after a completed fill"},
+        {"/nonexistent/gl.so", fake_path(), true, false, false, "a forced fetch of a missing library"},
+        {nullptr, nullptr, false, true, false, "a refill with no GL library"},
+        {fake_path(), fake_path(), true, false, true, "a forced fetch of a good library"},
+        {nullptr, nullptr, false, true, true, "a refill from the loaded library"},
+    };
+    for (const Step &s : steps) {
+        capture_start();
+        EXPECT_EQ(fetch(s.gl, s.glu, s.force, s.refetch, false), s.expected ? JNI_TRUE : JNI_FALSE) << s.what;
+        capture_end();
+    }
+    unloadGLLibrary();
 }
 
 TEST(Loader, MethodCodes)
@@ -202,7 +229,7 @@ TEST(Loader, JavaNamesAreCutAt798Bytes)
     unsetenv("GLTOOL_USE_GLULIB");
     std::string longName(1000, 'g');
     capture_start();
-    EXPECT_TRUE(fetch(longName.c_str(), "short-glu", false, false, false));
+    EXPECT_FALSE(fetch(longName.c_str(), "short-glu", false, false, false));
     capture_end();
     EXPECT_EQ(strlen(libGLName), 798u);
     EXPECT_EQ(std::string(libGLName), longName.substr(0, 798));
@@ -236,4 +263,39 @@ TEST(Loader, FlagsCountOnlyWhenExactlyTrue)
     Java_tavoro_GLContext_tvoFetchGLFunctions0(env, nullptr, jstr("new"), jstr("new"), JNI_FALSE, 2, JNI_FALSE);
     EXPECT_STREQ(libGLName, "kept");
     EXPECT_EQ(fake().call_count(), 0);
+}
+
+namespace {
+const JNINativeInterface_ *realTable;
+int charsCalls, charsWithPending;
+
+const char *JNICALL refuseChars(JNIEnv *env, jstring, jboolean *)
+{
+    charsCalls++;
+    charsWithPending += realTable->ExceptionCheck(env);
+    realTable->ThrowNew(env, realTable->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
+    return nullptr;
+}
+}  // namespace
+
+TEST(Loader, NamesTheVmCannotConvertEndTheFetchWithItsException)
+{
+    JNIEnv *env = test_env();
+    strcpy(libGLName, "before");
+    jstring gl = jstr("gl"), glu = jstr("glu");
+    JNINativeInterface_ table = *env->functions;
+    realTable = env->functions;
+    table.GetStringUTFChars = refuseChars;
+    env->functions = &table;
+    capture_start();
+    Java_tavoro_GLContext_tvoFetchGLFunctions0(env, nullptr, gl, glu, false, false, true);
+    auto text = capture_end();
+    env->functions = realTable;
+    EXPECT_EQ(charsCalls, 1);
+    EXPECT_EQ(charsWithPending, 0);
+    EXPECT_TRUE(env->ExceptionCheck());
+    env->ExceptionClear();
+    EXPECT_STREQ(libGLName, "before");
+    EXPECT_EQ(text.first, "") << "nothing was loaded";
+    strcpy(libGLName, DEFAULT_GL_LIBRARY);
 }

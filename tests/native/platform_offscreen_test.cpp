@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "platform_test_support.h"
 
@@ -139,6 +141,9 @@ TEST(PlatformOffscreen, ChoosePixelFormatFollowsItsRule)
     HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     Offscreen o;
     ASSERT_TRUE(o.open(16, 16));
+    int deepest = 0;
+    for (const PIXELFORMATDESCRIPTOR &p : formats_of(o.dc))
+        deepest = std::max(deepest, int(p.cDepthBits));
     struct Case {
         const char *what;
         bool bitmap;
@@ -160,10 +165,17 @@ TEST(PlatformOffscreen, ChoosePixelFormatFollowsItsRule)
         {"depth 0 takes the smallest", true, request(BITMAP_REQUEST, 32, 0), true, 0, 0, 0, 0, 0, 32},
         {"stereo and accumulation are preferences", false, request(0x1027, 32, 16, 0, 64), true,
          PFD_DOUBLEBUFFER, PFD_STEREO, 16, 16, 0, 32},
-        {"more depth than any format has", true, request(BITMAP_REQUEST, 32, 48), false, 0, 0, 0, 0, 0, 0},
-        {"more stencil than any format has", false, request(WINDOW_REQUEST, 32, 16, 16), false, 0, 0, 0, 0, 0, 0},
-        {"a window format on a memory DC", true, request(WINDOW_REQUEST, 32, 16), false, 0, 0, 0, 0, 0, 0},
-        {"a bitmap format on a display DC", false, request(BITMAP_REQUEST, 32, 16), false, 0, 0, 0, 0, 0, 0},
+        // What no format has gets the closest there is, never none.
+        {"more depth than any format has", true, request(BITMAP_REQUEST, 32, 48), true, PFD_DRAW_TO_BITMAP, 0,
+         deepest, deepest, 0, 32},
+        {"more stencil than any format has", false, request(WINDOW_REQUEST, 32, 16, 16), true, PFD_DRAW_TO_WINDOW, 0,
+         16, 32, 8, 32},
+        {"depth 32 and stencil 8", false, request(WINDOW_DOUBLE_REQUEST, 32, 32, 8), true,
+         PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER, 0, 24, 32, 0, 32},
+        {"a window format on a memory DC", true, request(WINDOW_REQUEST, 32, 16), true, PFD_DRAW_TO_BITMAP, 0, 16, 16,
+         0, 32},
+        {"a bitmap format on a display DC", false, request(BITMAP_REQUEST, 32, 16), true, PFD_DRAW_TO_WINDOW, 0, 16,
+         16, 0, 32},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -244,3 +244,26 @@ TEST_F(PlatformX11Window, XErrorsAreTrappedAndReported)
     platform_jawt_dc_release(dc);
     XDestroyWindow(x, win);
 }
+
+// A JAWT lock traps around everything drawn while it is held; the platform's
+// own spans inside it still report exactly their own errors.
+TEST_F(PlatformX11Window, NestedTrapSpansReportTheirOwnErrors)
+{
+    const int map_window = 8, unmap_window = 10;  // X protocol request codes
+    Window win = window(16, 16), gone = win + 0x7777;
+    PlatformXError first{};
+    platform_x_trap_begin(x);
+    XMapWindow(x, gone);
+    platform_x_trap_begin(x);
+    XMapWindow(x, win);
+    EXPECT_TRUE(platform_x_trap_end(&first)) << "the error before the inner span is not its own";
+    platform_x_trap_begin(x);
+    XUnmapWindow(x, gone);
+    EXPECT_FALSE(platform_x_trap_end(&first)) << "the inner span syncs before it ends";
+    EXPECT_EQ(first.code, BadWindow);
+    EXPECT_EQ(first.request, unmap_window);
+    EXPECT_FALSE(platform_x_trap_end(&first));
+    EXPECT_EQ(first.request, map_window);
+    EXPECT_EQ(foreign_errors, 0);
+    XDestroyWindow(x, win);
+}

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Check a Win32 DLL's export and import tables with objdump -p.
 
-    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64 LINUX.so
+    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64
 
 The DLL must be of the build's width; the GL and GLU natives of the DLL's
 classes and the disp__ entries must be exported under exactly the names the
 catalogue gives them, undecorated; the seven overload names of a GL
 function, and of a GLU family in the plain build, must lead to one address
-(the diagnostic build has a GLU native per overload); the DLL must export
-exactly the names the Linux library of its build exports; and the DLL may
+(the diagnostic build has a GLU native per overload); the names of
+src/exports.txt must be exported and nothing beyond them; and the DLL may
 import only system libraries, never a GL, GLU or JAWT library.
 """
 import os
@@ -17,7 +17,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'generator'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import catalogue as C  # noqa: E402
+import exports_list  # noqa: E402
 import glu  # noqa: E402
 
 CLASSES = {'tst': 'GLFuncZekJNI', 'nf': 'GLFuncZekJNInf'}
@@ -38,18 +40,6 @@ def tables(dump):
             names[m.group(2)] = rvas[int(m.group(1))] if int(m.group(1)) < len(rvas) else None
     imports = {m.group(1).lower() for m in re.finditer(r'DLL Name: (\S+)', dump)}
     return names, imports
-
-
-# libstdc++ gives namespace std default visibility, so on Linux the library also
-# exports the std template instances it uses; they are no part of its interface.
-STD_INSTANCES = re.compile(r'^_ZN?K?St')
-
-
-def linux_exports(path):
-    if not os.path.isfile(path):
-        sys.exit('%s is missing: build the Linux libraries first (./run build)' % path)
-    out = subprocess.run(['nm', '-D', '--defined-only', path], check=True, capture_output=True, text=True).stdout
-    return {line.split()[-1] for line in out.splitlines() if line.strip()}
 
 
 def expected_gl_names(entries, klass):
@@ -81,7 +71,7 @@ def expected_glu_names(entries, klass, shared):
 
 
 def main():
-    objdump, dll, variant, catalogue, file_format, linux = sys.argv[1:7]
+    objdump, dll, variant, catalogue, file_format = sys.argv[1:6]
     klass = CLASSES[variant]
     dump = subprocess.run([objdump, '-p', dll], check=True, capture_output=True, text=True).stdout
     names, imports = tables(dump)
@@ -123,18 +113,20 @@ def main():
         problems.append('disp__ entries: %d exported, %d expected; missing %s, extra %s' % (
             len(disp), len(want_disp), sorted(want_disp - disp)[:5], sorted(disp - want_disp)[:5]))
 
-    like = {n for n in linux_exports(linux) if not STD_INSTANCES.match(n)}
-    if set(names) != like:
-        problems.append('%d export names, the Linux library %d; only here %s, only there %s' % (
-            len(names), len(like), sorted(set(names) - like)[:5], sorted(like - set(names))[:5]))
+    missing = [n for n in exports_list.names() if n not in names]
+    if missing:
+        problems.append('%d names of src/exports.txt not exported: %s' % (len(missing), missing[:5]))
+    extra = exports_list.unlisted(names)
+    if extra:
+        problems.append('%d exports not in src/exports.txt: %s' % (len(extra), extra[:5]))
 
     if imports & FORBIDDEN_IMPORTS:
         problems.append('imports %s' % sorted(imports & FORBIDDEN_IMPORTS))
     if imports - ALLOWED_IMPORTS:
         problems.append('imports beyond the system DLLs: %s' % sorted(imports - ALLOWED_IMPORTS))
 
-    print('%s (%s): %d export names (%d GL of %s, %d GLU of %s, %d disp__), imports %s' % (
-        os.path.basename(dll), found.group(1) if found else '?', len(names), len(gl), klass, len(glu_names),
+    print('%s (%s): %d GL export names of %s, %d GLU export names of %s, %d disp__ exports, imports %s' % (
+        os.path.basename(dll), found.group(1) if found else '?', len(gl), klass, len(glu_names),
         GLU_CLASSES[variant], len(disp),
         ', '.join(sorted(imports))))
     for p in problems:

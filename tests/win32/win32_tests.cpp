@@ -304,16 +304,21 @@ void test_load_failures()
         CHECK_EQ(load("NOSUCHGL.DLL", "GLU32.DLL", 0), 0);
         CHECK_STR(out.end(), "GLERROR: cannot access OpenGL library NOSUCHGL.DLL\n");
     }
+    int method = 77;
     {
-        // GL loads, GLU does not: 0 now, then the GL-only state answers 1.
+        // GL loads, GLU does not: 0 each time, GLU tried again each time, and
+        // no lookup meanwhile.
         Capture out(1);
         CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 0);
-        CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 1);
-        CHECK_STR(out.end(), "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n");
+        CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 0);
+        CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "NOSUCHGLU.DLL", "gluNewQuadric", &method, 0) == nullptr);
+        CHECK_STR(out.end(), "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n"
+                             "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n"
+                             "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n");
     }
-    int method = 77;
-    CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "NOSUCHGLU.DLL", "gluNewQuadric", &method, 0) == nullptr);
-    CHECK_EQ(method, 3);
+    CHECK_EQ(method, 77);
+    // Then both load.
+    CHECK_EQ(load("OPENGL32.DLL", "GLU32.DLL", 0), 1);
     FN(unloadGLLibrary)();
     // A lookup that cannot load the libraries leaves the method alone.
     Capture out(1);
@@ -733,10 +738,12 @@ void test_gl_error_reports()
     }
     {
         Capture out(1), err(2);
-        FN(__sglBegin)("b.c", 1, GL_TRIANGLES);
-        FN(__sglBegin)("b.c", 2, GL_TRIANGLES);
-        FN(__sglEnd)("b.c", 3);
-        FN(__sglEnd)("b.c", 4);
+        auto begin = exported<decltype(&sgl_begin)>("__sglBegin");
+        auto end = exported<decltype(&sgl_end)>("__sglEnd");
+        begin("b.c", 1, GL_TRIANGLES);
+        begin("b.c", 2, GL_TRIANGLES);
+        end("b.c", 3);
+        end("b.c", 4);
         FN(showGlBeginEndBalance)("b.c", 5);
         std::string e = err.end();
         CHECK_STR(out.end(), "\n\n****\n** GL-BEGIN-ERROR b.c:2> glBegin was called 1 times (reset now)\n****\n"

@@ -48,8 +48,8 @@ class LibraryTest {
     }
 
     @Test
-    void aMissingLibraryIsNotAnError() {
-        assertTrue(GLContext.tvoFetchGLFunctions0("/nonexistent/libGL.so", "/nonexistent/libGLU.so", true, false,
+    void aMissingLibraryIsReported() {
+        assertFalse(GLContext.tvoFetchGLFunctions0("/nonexistent/libGL.so", "/nonexistent/libGLU.so", true, false,
                 false));
         assertFalse(GLContext.tvoTestGLProc0("glClear", false));
     }

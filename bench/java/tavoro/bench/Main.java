@@ -290,6 +290,8 @@ public final class Main {
             new Row("glVertex3f, GL_RASTERIZER_DISCARD on", "vertex3f.discard", Unit.NS, 0, "empty3f",
                     "c.vertex3f.discard", "pointer3f", true, "driver"),
             new Row("glColor4f", "color4f", Unit.NS, 0, "empty4f", "c.color4f", "pointer4f", true, "driver"),
+            new Row("glColor4f through the GLFunc interface (floor: the direct call)", "color4f.interface", Unit.NS,
+                    0, "color4f", null, null, false, "direct"),
             new Row("glVertex3f native alone (entry → empty C function)", "binding.vertex3f", Unit.NS, 0,
                     "pointer3f", null, null, false, "floor1.1"),
             new Row("glColor4f native alone (entry → empty C function)", "binding.color4f", Unit.NS, 0, "pointer4f",
@@ -363,6 +365,8 @@ public final class Main {
             switch (target) {
                 case "floor1.1": return judge("≤1.1× floor", unit.ratio(t, floor), unit.ratio(best,
                         r.stat("tavoro", floorKey, 0)), 1.1, false);
+                case "direct": return judge("≤1.05× direct call", unit.ratio(t, floor), unit.ratio(best,
+                        r.stat("tavoro", floorKey, 0)), 1.05, false);
                 case "driver": return judge("≤1.1× floor+driver", unit.ratio(t, composed), Double.NaN, 1.1, false);
                 case "array1.2": return judge("≤1.2× floor+driver", unit.ratio(t, composed), Double.NaN, 1.2, false);
                 case "c0.9": return judge("≥0.9× C", unit.ratio(t, c), unit.ratio(best, r.stat("tavoro", cKey, 0)),

@@ -4,6 +4,7 @@ import java.nio.file.Path;
 
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
+import tavoro.GLFunc;
 import tavoro.GLFuncZekJNI;
 import tavoro.GLUFuncZekJNI;
 
@@ -102,6 +103,11 @@ public final class TavoroBench {
                 gl.glColor4f(i * 1e-6f, 0.5f, 0.25f, 1f);
         });
         h.addTimed("c.color4f", CRef::color4f, 1, Integer.MAX_VALUE);
+        GLFunc viaInterface = gl;  // as a program written against GLFunc calls it
+        h.add("color4f.interface", n -> {
+            for (int i = 0; i < n; i++)
+                viaInterface.glColor4f(i * 1e-6f, 0.5f, 0.25f, 1f);
+        });
 
         // 2. Array natives and the floor of a critical pin.
         int[] viewport = new int[4];

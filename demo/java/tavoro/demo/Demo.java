@@ -1,6 +1,7 @@
 package tavoro.demo;
 
-import static tavoro.demo.GLConst.*;
+import static tavoro.GLEnum.*;
+import static tavoro.GLUEnum.*;
 
 import java.awt.Dimension;
 import java.awt.EventQueue;
@@ -25,6 +26,11 @@ import javax.imageio.ImageIO;
 
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
+import tavoro.GLFunc;
+import tavoro.GLFuncZekJNI;
+import tavoro.GLUFunc;
+import tavoro.GLUFuncZekJNI;
+import tavoro.Natives;
 import tavoro.awt.GLCanvasFrame;
 
 /**
@@ -34,14 +40,14 @@ import tavoro.awt.GLCanvasFrame;
  */
 public final class Demo {
     private static final String USAGE = String.join("\n",
-            "usage: java -Djava.library.path=build/lib -jar build/demo.jar [options] [OUTPUT.png]",
+            "usage: java -jar build/demo.jar [options] [OUTPUT.png]",
             "  --headless        render offscreen (the default without DISPLAY), write OUTPUT.png (demo.png)",
             "  --window          animate in a window (the default with DISPLAY)",
             "  --size WxH        frame size (640x480)",
             "  --frames N        headless: frames to time (60); window: close the window after N frames",
             "  --resize-to WxH   window: resize the canvas halfway through --frames",
             "  --screenshot F    window: capture what the screen shows at the last frame into F and check it",
-            "  --fonts DIR       the compiled fonts (fonts beside tavoro.jar, else build/fonts)",
+            "  --fonts DIR       load the fonts from DIR (sans.glf, mono.glf, sans.bmf) instead of tavoro.jar",
             "  --gl LIB --glu LIB  GL and GLU libraries (libGL.so.1, libGLU.so.1)",
             "  --skip ELEMENT    leave an element out (quadrics, polygon, solid-text, console, wired-text,",
             "                    bitmap); the self-check then reports it missing");
@@ -51,6 +57,8 @@ public final class Demo {
     private Boolean window;
     private String output = "demo.png", screenshot, fontDir, glLib = "libGL.so.1", gluLib = "libGLU.so.1";
     private final Set<Element> shown = EnumSet.allOf(Element.class);
+    private GLFunc gl;
+    private GLUFunc glu;
 
     public static void main(String[] args) {
         Demo d = new Demo();
@@ -120,10 +128,13 @@ public final class Demo {
         else
             System.setProperty("sun.awt.noerasebackground", "true");
 
-        System.loadLibrary("TavoroZekTvoJNI13tst");
+        // The diagnostic build; the plain one is TavoroZekTvoJNI13nf with GLFuncZekJNInf and GLUFuncZekJNInf.
+        Natives.load("TavoroZekTvoJNI13tst");
+        gl = new GLFuncZekJNI();
+        glu = new GLUFuncZekJNI();
         if (!GLContext.tvoFetchGLFunctions0(glLib, gluLib, false, false, false))
             throw new IllegalStateException("cannot load " + glLib + " and " + gluLib);
-        Path fonts = Fonts.folder(fontDir);
+        Path fonts = fontDir == null ? null : Path.of(fontDir);
         return win ? window(fonts) : headless(fonts);
     }
 
@@ -140,7 +151,7 @@ public final class Demo {
         GLContext ctx = new GLContext(width, height, capabilities());
         if (!ctx.open())
             throw new IllegalStateException("cannot open an offscreen context of " + width + "x" + height);
-        Scene scene = new Scene(shown);
+        Scene scene = new Scene(gl, glu, shown);
         int buffer;
         BufferedImage image;
         double perFrame, best = Double.MAX_VALUE, readMs;
@@ -246,7 +257,7 @@ public final class Demo {
         GLContext ctx = new GLContext(f.canvas, capabilities());
         if (!ctx.open())
             throw new IllegalStateException("cannot open a context on the canvas");
-        Scene scene = new Scene(shown);
+        Scene scene = new Scene(gl, glu, shown);
         int status = 0;
         try {
             scene.create(fontDir);

@@ -32,7 +32,7 @@ enum Element {
     }
 
     /** Sets the viewport (and scissor box) to the region; GL counts rows from the bottom. */
-    void viewport(tavoro.GLFuncZekJNI gl, int w, int h) {
+    void viewport(tavoro.GLFunc gl, int w, int h) {
         int[] r = pixels(w, h);
         int bottom = h - r[1] - r[3];
         gl.glViewport(r[0], bottom, r[2], r[3]);

@@ -7,40 +7,26 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 
 import tavoro.utils.Tool;
+import tavoro.utils.glf.BundledFonts;
 import tavoro.utils.glf.GLFFuncJNI;
 
 /**
- * The project's fonts, read into temporary files and loaded by handle. Bitmap
- * fonts make GL textures and display lists: load with the context current.
+ * The demo's fonts: those bundled in tavoro.jar, or files of a folder copied
+ * into temporary files and loaded by handle. Bitmap fonts make GL textures
+ * and display lists: load with the context current.
  */
 final class Fonts {
     int sans = -1, mono = -1, bitmap = -1;
     /** Advance widths and heights of the bitmap font's codes, in its own units. */
     final float[] bitmapWidth = new float[256], bitmapHeight = new float[256];
 
-    /** The fonts folder: the one given, else "fonts" beside tavoro.jar, else build/fonts. */
-    static Path folder(String given) {
-        if (given != null)
-            return Path.of(given);
-        try {
-            java.security.CodeSource src = tavoro.GLContext.class.getProtectionDomain().getCodeSource();
-            if (src != null) {
-                Path beside = Path.of(src.getLocation().toURI()).toAbsolutePath().getParent().resolve("fonts");
-                if (Files.isDirectory(beside))
-                    return beside;
-            }
-        } catch (java.net.URISyntaxException | SecurityException e) {
-            // fall back to the build folder
-        }
-        return Path.of("build", "fonts");
-    }
-
+    /** Loads sans.glf, mono.glf and sans.bmf from dir, or from tavoro.jar when dir is null. */
     void load(Path dir) throws IOException {
         GLFFuncJNI.glfInit();
-        sans = load(dir.resolve("sans.glf"), false);
-        mono = load(dir.resolve("mono.glf"), false);
-        byte[] bmf = Files.readAllBytes(dir.resolve("sans.bmf"));
-        bitmap = load(bmf, true, "sans.bmf");
+        byte[] bmf = dir == null ? BundledFonts.read("sans.bmf") : Files.readAllBytes(dir.resolve("sans.bmf"));
+        sans = load(dir, "sans.glf", false);
+        mono = load(dir, "mono.glf", false);
+        bitmap = load(dir, "sans.bmf", true);
         // Records of codes 0 to 255 after the magic and the name: u, v, w, h, little-endian floats.
         ByteBuffer records = ByteBuffer.wrap(bmf, 99, 4096).slice().order(ByteOrder.LITTLE_ENDIAN);
         for (int c = 0; c < 256; c++) {
@@ -50,19 +36,19 @@ final class Fonts {
         GLFFuncJNI.glfSetCurrentFont(sans);
     }
 
-    private static int load(Path file, boolean bitmapFont) throws IOException {
-        return load(Files.readAllBytes(file), bitmapFont, file.toString());
+    private static int load(Path dir, String name, boolean bitmapFont) throws IOException {
+        int id = dir == null ? BundledFonts.load(name) : loadFile(dir.resolve(name), bitmapFont);
+        if (id < 0)
+            throw new IOException("the font library refused " + name);
+        return id;
     }
 
-    private static int load(byte[] bytes, boolean bitmapFont, String name) throws IOException {
-        long handle = Tool.tmpfileOf(bytes);
+    private static int loadFile(Path file, boolean bitmapFont) throws IOException {
+        long handle = Tool.tmpfileOf(Files.readAllBytes(file));
         if (handle == 0)
-            throw new IOException("no temporary file for " + name);
+            throw new IOException("no temporary file for " + file);
         try {
-            int id = bitmapFont ? GLFFuncJNI.glfLoadBFontNative(handle) : GLFFuncJNI.glfLoadFontNative(handle);
-            if (id < 0)
-                throw new IOException("not a font: " + name);
-            return id;
+            return bitmapFont ? GLFFuncJNI.glfLoadBFontNative(handle) : GLFFuncJNI.glfLoadFontNative(handle);
         } finally {
             Tool.tmpfileClose(handle);
         }

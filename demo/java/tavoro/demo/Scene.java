@@ -1,6 +1,7 @@
 package tavoro.demo;
 
-import static tavoro.demo.GLConst.*;
+import static tavoro.GLEnum.*;
+import static tavoro.GLUEnum.*;
 
 import java.io.IOException;
 import java.nio.file.Path;
@@ -9,8 +10,8 @@ import java.util.EnumSet;
 import java.util.List;
 import java.util.Set;
 
-import tavoro.GLFuncZekJNI;
-import tavoro.GLUFuncZekJNI;
+import tavoro.GLFunc;
+import tavoro.GLUFunc;
 import tavoro.utils.glf.GLFFuncJNI;
 
 /**
@@ -20,8 +21,8 @@ import tavoro.utils.glf.GLFFuncJNI;
 final class Scene {
     static final String SOLID_TEXT = "GL", WIRED_TEXT = "Wired", BITMAP_TEXT = "Masked bitmap font: AaBbCc 0123";
 
-    final GLFuncZekJNI gl = new GLFuncZekJNI();
-    final GLUFuncZekJNI glu = new GLUFuncZekJNI();
+    final GLFunc gl;
+    final GLUFunc glu;
     final Fonts fonts = new Fonts();
     final Set<Element> shown;
     final TessPolygon polygon;
@@ -30,7 +31,9 @@ final class Scene {
     int quadricErrors;
     String renderer = "?", version = "?";
 
-    Scene(Set<Element> shown) {
+    Scene(GLFunc gl, GLUFunc glu, Set<Element> shown) {
+        this.gl = gl;
+        this.glu = glu;
         this.shown = shown.isEmpty() ? EnumSet.noneOf(Element.class) : EnumSet.copyOf(shown);
         polygon = new TessPolygon(gl, glu);
     }

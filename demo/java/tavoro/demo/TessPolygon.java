@@ -1,9 +1,10 @@
 package tavoro.demo;
 
-import static tavoro.demo.GLConst.*;
+import static tavoro.GLEnum.*;
+import static tavoro.GLUEnum.*;
 
-import tavoro.GLFuncZekJNI;
-import tavoro.GLUFuncZekJNI;
+import tavoro.GLFunc;
+import tavoro.GLUFunc;
 
 /**
  * A five-pointed star with a round hole, tessellated by GLU every frame: GLU
@@ -13,14 +14,14 @@ final class TessPolygon {
     /** Outer radius 1, inner corners at INNER, the hole's radius HOLE. */
     static final double INNER = 0.45, HOLE = 0.22;
 
-    private final GLFuncZekJNI gl;
-    private final GLUFuncZekJNI glu;
+    private final GLFunc gl;
+    private final GLUFunc glu;
     private final double[][] outer = new double[10][];
     private final double[][] hole = new double[16][];
     private long tess;
     int vertexCalls, primitives, combines, errors;
 
-    TessPolygon(GLFuncZekJNI gl, GLUFuncZekJNI glu) {
+    TessPolygon(GLFunc gl, GLUFunc glu) {
         this.gl = gl;
         this.glu = glu;
         for (int i = 0; i < outer.length; i++) {

@@ -14,20 +14,36 @@ import java.lang.reflect.InvocationTargetException;
  * clear it either.
  */
 public class GLCanvasFrame {
-    /** A Canvas that never paints. */
+    /** A Canvas that never paints, so that AWT leaves GL's pixels alone. */
     public static class GLCanvas extends Canvas {
         private static final long serialVersionUID = 1L;
 
+        /** A canvas of no size yet. */
+        public GLCanvas() {
+        }
+
+        /**
+         * Paints nothing.
+         *
+         * @param g not used
+         */
         @Override
         public void paint(Graphics g) {
         }
 
+        /**
+         * Paints nothing, and clears nothing.
+         *
+         * @param g not used
+         */
         @Override
         public void update(Graphics g) {
         }
     }
 
+    /** The frame. */
     public final Frame frame;
+    /** The canvas in it, to give to {@link tavoro.GLContext#GLContext(java.awt.Component, tavoro.GLCapabilities)}. */
     public final GLCanvas canvas;
 
     private GLCanvasFrame(Frame frame, GLCanvas canvas) {
@@ -38,12 +54,28 @@ public class GLCanvasFrame {
     /**
      * Opens a frame whose canvas is width x height and returns once the canvas
      * is shown on screen (within about five seconds).
+     *
+     * @param title the frame's title
+     * @param width the canvas's width in pixels
+     * @param height the canvas's height in pixels
+     * @return the frame and its canvas
+     * @throws IllegalStateException when AWT could not open the frame
      */
     public static GLCanvasFrame open(String title, int width, int height) {
         return open(title, width, height, 0, 0);
     }
 
-    /** The same, with the frame's top left corner at (x, y) on the screen. */
+    /**
+     * The same, with the frame's top left corner at (x, y) on the screen.
+     *
+     * @param title the frame's title
+     * @param width the canvas's width in pixels
+     * @param height the canvas's height in pixels
+     * @param x the frame's left edge on the screen
+     * @param y the frame's top edge on the screen
+     * @return the frame and its canvas
+     * @throws IllegalStateException when AWT could not open the frame
+     */
     public static GLCanvasFrame open(String title, int width, int height, int x, int y) {
         final GLCanvasFrame[] made = new GLCanvasFrame[1];
         try {

@@ -12,7 +12,13 @@ public final class ContextChild {
         case "visual": {  // a stored pixel format number that does not exist
             GLCapabilities caps = new GLCapabilities();
             caps.nativeVisualID = Long.parseLong(args[1]);
-            new GLContext(16, 16, caps).open();
+            System.out.println("open: " + new GLContext(16, 16, caps).open());
+            System.out.println("still running");
+            break;
+        }
+        case "size": {  // an offscreen bitmap of the size given
+            GLContext ctx = new GLContext(Integer.parseInt(args[1]), Integer.parseInt(args[2]), new GLCapabilities());
+            System.out.println("open: " + ctx.open());
             System.out.println("still running");
             break;
         }

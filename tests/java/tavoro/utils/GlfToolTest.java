@@ -13,6 +13,8 @@ import java.util.Arrays;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
+import tavoro.GLCapabilities;
+import tavoro.GLContext;
 import tavoro.test.TestLibrary;
 import tavoro.utils.glf.GLFFuncJNI;
 
@@ -106,10 +108,21 @@ class GlfToolTest {
             GLFFuncJNI.glfDrawSolidString(null);
             GLFFuncJNI.glfGetStringBounds(null, minx, miny, maxx, maxy);
 
+            // A bitmap font is textures and display lists: with no context
+            // current GL hands out none, and the load fails.
             long b = Tool.tmpfileOf(font("sans.bmf"));
+            GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false);
+            assertEquals(-1, GLFFuncJNI.glfLoadBFontNative(b));
+            assertEquals(-1, GLFFuncJNI.glfGetCurrentBFont());
+            GLContext ctx = new GLContext(16, 16, new GLCapabilities());
+            assertTrue(ctx.open());
+            assertEquals(0, Tool.tmpfileRewind(b));
             assertEquals(0, GLFFuncJNI.glfLoadBFontNative(b));
             assertEquals(0, GLFFuncJNI.glfGetCurrentBFont());
             assertTrue(Tool.tmpfileClose(b));
+            assertEquals(0, GLFFuncJNI.glfUnloadBFont());
+            assertTrue(ctx.free());
+            assertTrue(ctx.destroy());
 
             GLFFuncJNI.glfStringDirection(GLFFuncJNI.GLF_DOWN);
             assertEquals(GLFFuncJNI.GLF_DOWN, GLFFuncJNI.glfGetStringDirection());

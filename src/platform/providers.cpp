@@ -1,4 +1,4 @@
-#include "loader/providers.h"
+#include "platform/providers.h"
 
 #include <stdlib.h>
 #include <string.h>

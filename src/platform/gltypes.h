@@ -30,7 +30,3 @@ typedef struct GLUquadric GLUquadric;
 typedef struct GLUnurbs GLUnurbs;
 typedef struct GLUtesselator GLUtesselator;
 typedef void (GLAPIENTRY *_GLUfuncptr)(void);
-
-#define GL_FALSE 0
-#define GL_TRUE 1
-#define GL_NO_ERROR 0

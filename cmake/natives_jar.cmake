@@ -1,0 +1,22 @@
+# Packs native libraries into a natives jar: each library as
+# tavoro/natives/PLATFORM/<file>, beside <file>.sha256 with its hex SHA-256.
+#   cmake -DJAR_TOOL=jar -DPLATFORM=linux-x86_64 -DSTAGE=dir -DOUT=file.jar "-DLIBS=a.so;b.so" -P natives_jar.cmake
+foreach(var JAR_TOOL PLATFORM STAGE OUT LIBS)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "natives_jar.cmake: ${var} is not set")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${STAGE})
+set(dir ${STAGE}/tavoro/natives/${PLATFORM})
+file(MAKE_DIRECTORY ${dir})
+foreach(lib ${LIBS})
+  get_filename_component(name ${lib} NAME)
+  file(COPY ${lib} DESTINATION ${dir})
+  file(SHA256 ${lib} hash)
+  file(WRITE ${dir}/${name}.sha256 "${hash}\n")
+endforeach()
+file(REMOVE ${OUT})
+execute_process(COMMAND ${JAR_TOOL} cf ${OUT} -C ${STAGE} tavoro RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "natives_jar.cmake: jar failed for ${OUT}")
+endif()

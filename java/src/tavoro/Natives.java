@@ -1,0 +1,263 @@
+package tavoro;
+
+import java.io.File;
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.AtomicMoveNotSupportedException;
+import java.nio.file.FileSystemException;
+import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.nio.file.attribute.UserPrincipal;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
+import java.util.Comparator;
+import java.util.HashSet;
+import java.util.Locale;
+import java.util.Set;
+import java.util.stream.Stream;
+
+/**
+ * Loads a native library of this binding, from {@code java.library.path} or
+ * from a natives jar on the class path.
+ *
+ * <p>A natives jar holds {@code tavoro/natives/<platform>/<file>}, where
+ * {@code <platform>} is {@code linux-x86_64}, {@code windows-x86} or
+ * {@code windows-x86_64} and {@code <file>} is
+ * {@link System#mapLibraryName System.mapLibraryName(name)}, beside
+ * {@code <file>.sha256} with the file's SHA-256 in hex. The library is copied
+ * out into a cache folder of the user's own, in a subfolder named by that
+ * hash, and loaded from there:
+ *
+ * <ul>
+ * <li>the cache folder is the system property {@code tavoro.natives.cache}
+ * when set, else {@code $XDG_CACHE_HOME/tavoro/natives} or
+ * {@code ~/.cache/tavoro/natives} ({@code %LOCALAPPDATA%\tavoro\natives} on
+ * Windows);
+ * <li>it, and everything in it, must belong to the user and be writable by
+ * no one else, and the folders above it must belong to the user or root and
+ * be writable by others only where the sticky bit keeps them from renaming
+ * what they do not own; otherwise loading is refused (on Windows, where
+ * {@code %LOCALAPPDATA%} is the user's own, only the owner is checked);
+ * <li>a library is written into a fresh folder and moved into place in one
+ * atomic rename, so several JVMs starting at once each load a complete copy;
+ * <li>the copy's hash is checked against the jar's right before it is loaded,
+ * and a copy that does not match is replaced.
+ * </ul>
+ */
+public final class Natives {
+    /** The system property that names the cache folder. */
+    public static final String CACHE_PROPERTY = "tavoro.natives.cache";
+
+    private static final Set<String> LOADED = new HashSet<>();
+
+    private Natives() {
+    }
+
+    /**
+     * Loads the library {@code name} (as for {@link System#loadLibrary}, such as
+     * "TavoroZekTvoJNI13nf"): from {@code java.library.path} when a folder
+     * there has it, otherwise from a natives jar on the class path. Loading a
+     * name again does nothing.
+     *
+     * @param name the library's name without prefix or suffix
+     * @throws UnsatisfiedLinkError when neither has the library for this
+     *         platform, when the jar's copy does not match its hash, or when the
+     *         cache folder is not safe to load from (the message says which)
+     */
+    public static synchronized void load(String name) {
+        if (LOADED.contains(name))
+            return;
+        String file = System.mapLibraryName(name);
+        if (onLibraryPath(file)) {
+            System.loadLibrary(name);
+        } else {
+            String platform = platform();
+            String entry = "tavoro/natives/" + platform + "/" + file;
+            try {
+                System.load(extract(entry, file).toString());
+            } catch (IOException | SecurityException e) {
+                UnsatisfiedLinkError err = new UnsatisfiedLinkError(name + ": cannot load " + entry + ": "
+                        + e.getMessage());
+                err.initCause(e);
+                throw err;
+            }
+        }
+        LOADED.add(name);
+    }
+
+    /**
+     * The platform folder of natives jars for this JVM.
+     *
+     * @return {@code linux-x86_64}, {@code windows-x86} or {@code windows-x86_64}
+     * @throws UnsatisfiedLinkError on any other system or processor
+     */
+    public static String platform() {
+        String os = System.getProperty("os.name", "").toLowerCase(Locale.ROOT);
+        String arch = System.getProperty("os.arch", "").toLowerCase(Locale.ROOT);
+        boolean x64 = arch.equals("amd64") || arch.equals("x86_64");
+        boolean x86 = arch.equals("x86") || arch.equals("i386") || arch.equals("i686");
+        if (os.startsWith("linux") && x64)
+            return "linux-x86_64";
+        if (os.startsWith("windows") && x86)
+            return "windows-x86";
+        if (os.startsWith("windows") && x64)
+            return "windows-x86_64";
+        throw new UnsatisfiedLinkError("no natives for " + os + " on " + arch);
+    }
+
+    private static boolean onLibraryPath(String file) {
+        String path = System.getProperty("java.library.path", "");
+        for (String dir : path.split(File.pathSeparator))
+            if (!dir.isEmpty() && new File(dir, file).isFile())
+                return true;
+        return false;
+    }
+
+    private static byte[] resource(String entry) throws IOException {
+        ClassLoader loader = Natives.class.getClassLoader();
+        try (InputStream in = loader == null ? ClassLoader.getSystemResourceAsStream(entry)
+                : loader.getResourceAsStream(entry)) {
+            return in == null ? null : in.readAllBytes();
+        }
+    }
+
+    private static Path extract(String entry, String file) throws IOException {
+        byte[] bytes = resource(entry);
+        byte[] sum = resource(entry + ".sha256");
+        if (bytes == null || sum == null)
+            throw new UnsatisfiedLinkError(file + " is neither on java.library.path ("
+                    + System.getProperty("java.library.path", "") + ") nor, as " + entry
+                    + " with its .sha256, in a natives jar on the class path");
+        String hash = new String(sum, StandardCharsets.US_ASCII).trim().toLowerCase(Locale.ROOT);
+        if (!hash.matches("[0-9a-f]{64}") || !hash.equals(sha256(bytes)))
+            throw new IOException("the jar's copy does not match its SHA-256");
+
+        Path root = cacheFolder();
+        Files.createDirectories(root, ownerOnly(root));
+        Path staging = Files.createTempDirectory(root, ".new-", ownerOnly(root));
+        try {
+            UserPrincipal me = Files.getOwner(staging);
+            checkAncestors(root.getParent(), me);
+            checkPrivate(root, me);
+            Path dir = root.resolve(hash);
+            Path lib = dir.resolve(file);
+            if (Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS)) {
+                checkPrivate(dir, me);
+                if (Files.isRegularFile(lib, LinkOption.NOFOLLOW_LINKS)) {
+                    checkPrivate(lib, me);
+                    if (hash.equals(sha256(Files.readAllBytes(lib))))
+                        return lib;
+                }
+            }
+            Path fresh = staging.resolve(file);
+            Files.write(fresh, bytes);
+            if (!Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS)) {
+                try {
+                    Files.move(staging, dir, StandardCopyOption.ATOMIC_MOVE);
+                    staging = null;
+                } catch (AtomicMoveNotSupportedException e) {
+                    throw e;
+                } catch (FileSystemException e) {
+                    // Another JVM moved its copy into place first: use that one.
+                    if (!Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS))
+                        throw e;
+                }
+            } else {
+                // A damaged copy: replace the file itself in one rename.
+                Files.move(fresh, lib, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+            }
+            checkPrivate(dir, me);
+            checkPrivate(lib, me);
+            if (!hash.equals(sha256(Files.readAllBytes(lib))))
+                throw new IOException(lib + " does not match the jar's SHA-256");
+            return lib;
+        } catch (AtomicMoveNotSupportedException e) {
+            throw new IOException(root + " cannot rename atomically", e);
+        } finally {
+            if (staging != null)
+                deleteTree(staging);
+        }
+    }
+
+    private static Path cacheFolder() {
+        String given = System.getProperty(CACHE_PROPERTY);
+        if (given != null && !given.isEmpty())
+            return Path.of(given).toAbsolutePath();
+        if (System.getProperty("os.name", "").toLowerCase(Locale.ROOT).startsWith("windows")) {
+            String local = System.getenv("LOCALAPPDATA");
+            Path base = local != null ? Path.of(local) : Path.of(System.getProperty("user.home"), "AppData", "Local");
+            return base.resolve("tavoro").resolve("natives").toAbsolutePath();
+        }
+        String xdg = System.getenv("XDG_CACHE_HOME");
+        Path base = xdg != null && xdg.startsWith("/") ? Path.of(xdg) : Path.of(System.getProperty("user.home"), ".cache");
+        return base.resolve("tavoro").resolve("natives").toAbsolutePath();
+    }
+
+    private static boolean posix(Path p) {
+        return p.getFileSystem().supportedFileAttributeViews().contains("unix");
+    }
+
+    private static java.nio.file.attribute.FileAttribute<?>[] ownerOnly(Path p) {
+        if (!posix(p))
+            return new java.nio.file.attribute.FileAttribute<?>[0];
+        return new java.nio.file.attribute.FileAttribute<?>[] {
+            PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------"))};
+    }
+
+    /** p belongs to me and no one else may write it. */
+    private static void checkPrivate(Path p, UserPrincipal me) throws IOException {
+        if (Files.isSymbolicLink(p))
+            throw new IOException(p + " is a symbolic link");
+        if (!Files.getOwner(p, LinkOption.NOFOLLOW_LINKS).equals(me))
+            throw new IOException(p + " belongs to " + Files.getOwner(p, LinkOption.NOFOLLOW_LINKS) + ", not to "
+                    + me.getName());
+        if (posix(p) && (mode(p) & 0022) != 0)
+            throw new IOException(p + " is writable by others (mode " + Integer.toOctalString(mode(p) & 0777) + ")");
+    }
+
+    /**
+     * Nobody but me and the administrator can replace the folders above the
+     * cache: each belongs to one of us, and is writable by others only with the
+     * sticky bit.
+     */
+    private static void checkAncestors(Path p, UserPrincipal me) throws IOException {
+        if (!posix(p))
+            return;
+        for (Path a = p; a != null; a = a.getParent()) {
+            Path real = a.toRealPath();
+            int uid = (Integer) Files.getAttribute(real, "unix:uid");
+            if (uid != 0 && !Files.getOwner(real).equals(me))
+                throw new IOException(a + " belongs to " + Files.getOwner(real) + ", not to " + me.getName());
+            int mode = mode(real);
+            if ((mode & 0022) != 0 && (mode & 01000) == 0)
+                throw new IOException(a + " is writable by others (mode " + Integer.toOctalString(mode & 0777) + ")");
+        }
+    }
+
+    private static int mode(Path p) throws IOException {
+        return (Integer) Files.getAttribute(p, "unix:mode", LinkOption.NOFOLLOW_LINKS);
+    }
+
+    private static String sha256(byte[] bytes) {
+        try {
+            StringBuilder s = new StringBuilder(64);
+            for (byte b : MessageDigest.getInstance("SHA-256").digest(bytes))
+                s.append(String.format("%02x", b));
+            return s.toString();
+        } catch (NoSuchAlgorithmException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    private static void deleteTree(Path p) {
+        try (Stream<Path> s = Files.walk(p)) {
+            s.sorted(Comparator.reverseOrder()).forEach(q -> q.toFile().delete());
+        } catch (IOException e) {
+            // a leftover staging folder does no harm
+        }
+    }
+}

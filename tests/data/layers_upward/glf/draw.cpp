@@ -1,0 +1,1 @@
+#include "glu/tess.h"
