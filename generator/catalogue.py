@@ -15,9 +15,12 @@ HEADER = """\
 #   overload   argument signature of the byte overload for functions with
 #              untyped data, - when the Java method is not overloaded
 #   keeps      the GL pointer slot that keeps the pointer argument beyond the
-#              call (@param: one slot per value of that parameter); tess for
-#              GLU arrays the tessellator keeps until its tessellation ends;
-#              - for none
+#              call (@param: one slot per value of that parameter; for the
+#              interleaved slot, the parameter that names the format); an
+#              out array in a slot is a buffer GL writes later, as many
+#              elements as its one GLsizei parameter says; tess for GLU
+#              arrays the tessellator keeps until its tessellation ends; -
+#              for none
 #   extra      steps of the native beyond its shape, comma-separated, - for
 #              none: render_mode (kept selection and feedback arrays are
 #              filled afterwards), lookup (the WGL lookup of other entries),
@@ -52,6 +55,19 @@ JAVA_RESERVED = {'native', 'final', 'package', 'import', 'new', 'class', 'this',
                  'public', 'private', 'static', 'goto', 'const', 'case', 'switch', 'interface'}
 # GLU objects, which travel as handles in Java longs.
 HANDLE_TYPES = ('GLUquadric', 'GLUnurbs', 'GLUtesselator')
+# The natives of every GL and GLU class that return a fixed text of the
+# library rather than call GL.
+LIBRARY_TEXTS = ('getNativeVendor', 'getNativeVersion')
+# C++ words, and the locals of the generated natives, that a parameter name
+# must not be.
+CPP_RESERVED = {'near', 'far', 'new', 'delete', 'class', 'this', 'template', 'default', 'operator', 'register',
+                'namespace', 'private', 'public', 'typename',
+                'fn', 'env', 'fake_args', 'obj', 'r', 'pins', 'old', 'call', 'counts', 'trampoline'}
+
+
+def cname(n):
+    """A parameter name as a C++ identifier of the generated code."""
+    return n + '_' if n in CPP_RESERVED else n
 
 
 class Param:
@@ -94,6 +110,27 @@ class Entry:
     @property
     def extras(self):
         return () if self.extra == '-' else tuple(self.extra.split(','))
+
+    @property
+    def kept(self):
+        """(slot, parameter after @ or None) of a GL function that keeps its
+        pointer, else None."""
+        if self.table != 'gl' or self.keeps == '-':
+            return None
+        slot, _, param = self.keeps.partition('@')
+        return slot, param or None
+
+    @property
+    def letters(self):
+        """The element-type letters of the Java methods: one per overload."""
+        return OVERLOAD_LETTERS if self.overload != '-' else ('B',)
+
+    def native_name(self, letter='B'):
+        """The JNI name of the native (class prefix aside): the function's
+        name, with the overload's argument signature for untyped data."""
+        if self.overload == '-':
+            return self.name
+        return '%s__%s' % (self.name, self.overload.replace('_3B', '_3' + letter))
 
     @property
     def shape(self):

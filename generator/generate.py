@@ -17,15 +17,10 @@ import glu  # noqa: E402
 import glu_java  # noqa: E402
 import java_api  # noqa: E402
 import win32  # noqa: E402
+from catalogue import cname  # noqa: E402
 from render import template  # noqa: E402
 
-CPP_RESERVED = {'near', 'far', 'fn', 'env', 'fake_args', 'new', 'delete', 'class', 'this', 'template', 'default',
-                'operator', 'register', 'namespace', 'private', 'public', 'typename'}
 GL_CLASSES = (('GLFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'), ('GLFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
-
-
-def cname(n):
-    return n + '_' if n in CPP_RESERVED else n
 
 
 def c_params(e):
@@ -92,7 +87,6 @@ def scalar_native(e):
 
 JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray', 'short': 'jshortArray',
              'float': 'jfloatArray', 'double': 'jdoubleArray', 'long': 'jlongArray'}
-OUTPUT_SLOTS = ('feedback', 'select', 'instruments')
 
 
 def jni_type(e, jt):
@@ -125,14 +119,14 @@ def deferred_body(e):
     ptrs = [p for p in ps if p.is_pointer]
     assert len(ptrs) == 1, e.name
     kept = ptrs[0]
-    slot, _, index_param = e.keeps.partition('@')
+    slot, index_param = e.kept
     enum = 'DEFERRED_' + slot.upper()
     index = 'static_cast<GLuint>(%s)' % cname(index_param) if index_param else '0'
     n = cname(kept.name)
     lines = ['    DeferredData d;']
-    if slot in OUTPUT_SLOTS:
-        size = [p for p in ps if p.name == 'size'][0]
-        lines.append('    if (!deferred_output(env, %s, %s > 0 ? static_cast<size_t>(%s) * 4 : 0, d))' % (n, cname(size.name), cname(size.name)))
+    if kept.direction == 'out':
+        size, = [cname(p.name) for p in ps if p.base == 'GLsizei']
+        lines.append('    if (!deferred_output(env, %s, %s > 0 ? static_cast<size_t>(%s) * 4 : 0, d))' % (n, size, size))
     elif kept.depth == 2:
         lines.append('    if (!deferred_copy_table(env, %s, d))' % n)
     else:
@@ -141,7 +135,7 @@ def deferred_body(e):
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p is kept else cname(p.name) for p in ps)
     lines.append('    fn(%s);' % args)
     if slot == 'interleaved':
-        lines.append('    deferred_commit_interleaved(env, static_cast<GLenum>(%s), d);' % cname('format'))
+        lines.append('    deferred_commit_interleaved(env, static_cast<GLenum>(%s), d);' % cname(index_param))
     else:
         lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
@@ -209,7 +203,7 @@ def pinned_body(e):
 
 
 def array_native(e):
-    name = e.name if e.overload == '-' else '%s__%s' % (e.name, e.overload)
+    name = e.native_name()
     params = array_native_params(e)
     head = ['JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)' % (jni_result(e), name, params), '{',
             '    auto fn = disp__%s;' % e.name, '    if (!fn)', '        return%s;' % neutral(e)]
@@ -217,23 +211,15 @@ def array_native(e):
     text = '\n'.join(head + body + ['}']) + '\n'
     if e.overload != '-':
         for letter in C.OVERLOAD_LETTERS[1:]:
-            alias = '%s__%s' % (e.name, e.overload.replace('_3B', '_3' + letter))
+            alias = e.native_name(letter)
             text += 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s) TAVORO_ALIAS(GLNATIVE_NAME(%s));\n' % (
                 jni_result(e), alias, params, name)
     return text
 
 
-def fixed_text_natives():
-    return ('JNIEXPORT jstring JNICALL GLNATIVE(getNativeVendor)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_GL_VENDOR);\n}\n\n'
-            'JNIEXPORT jstring JNICALL GLNATIVE(getNativeVersion)(JNIEnv *env, jobject)\n{\n'
-            '    return env->NewStringUTF(TAVORO_BINDING_VERSION);\n}\n')
-
-
 def gl_native_files(entries):
     gl = [e for e in entries if e.table == 'gl']
     natives = [scalar_native(e) if e.shape == 'scalar' else array_native(e) for e in gl]
-    natives.append(fixed_text_natives())
     return {'src/gl/generated/gl_natives.cpp': template('gl_natives.cpp.tmpl', natives='\n'.join(natives))}
 
 
@@ -242,7 +228,7 @@ def gl_native_files(entries):
 def java_files(entries):
     methods = ['    public native %s %s(%s);' % (r, e.name, java_api.param_list(ps))
                for e, ps, r in java_api.methods(entries)]
-    methods += ['', '    public native String getNativeVendor();', '    public native String getNativeVersion();']
+    methods += [''] + ['    public native String %s();' % n for n in C.LIBRARY_TEXTS]
     return {'java/generated/tavoro/%s.java' % k: template('GLFunc.java.tmpl', klass=k, build=b, library=lib,
                                                          methods='\n'.join(methods))
             for k, b, lib in GL_CLASSES}
@@ -340,8 +326,8 @@ def shape_kinds(e):
     for p in e.plist:
         if not p.is_pointer:
             kinds.append(str(C_WIDTH[p.base]))
-        elif e.keeps != '-':
-            kinds.append('keepout' if e.keeps.split('@')[0] in OUTPUT_SLOTS else 'keep')
+        elif e.kept:
+            kinds.append('keepout' if p.direction == 'out' else 'keep')
         else:
             kinds.append(p.direction + ('2' if p.depth == 2 else ''))
     return kinds

@@ -9,6 +9,7 @@ tessellator (keeps column); catalogue/glu_arrays.txt says which arrays must
 be there and how long they must be.
 """
 import catalogue as C
+from catalogue import cname
 from render import template
 
 CLASSES = (('GLUFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'),
@@ -24,12 +25,6 @@ ARRAY_TYPE = {'B': 'JNITOOLS_T_BYTE_ARRAY', 'D': 'JNITOOLS_T_DOUBLE_ARRAY', 'F':
               'Z': 'JNITOOLS_T_BOOLEAN_ARRAY'}
 JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray', 'short': 'jshortArray',
              'float': 'jfloatArray', 'double': 'jdoubleArray', 'long': 'jlongArray'}
-# Locals of the generated bodies, which parameters must not shadow.
-LOCALS = {'env', 'fn', 'obj', 'r', 'pins', 'old', 'call', 'counts', 'trampoline'}
-
-
-def cname(n):
-    return n + '_' if n in LOCALS or n in ('near', 'far', 'new', 'delete', 'default') else n
 
 
 class Rule:
@@ -87,16 +82,6 @@ java_result = C.java_result
 
 def handle_of(e):
     return next((p for p in e.plist if p.is_handle), None)
-
-
-def letters(e):
-    return C.OVERLOAD_LETTERS if e.overload != '-' else ('B',)
-
-
-def export_name(e, letter='B'):
-    if e.overload == '-':
-        return e.name
-    return '%s__%s' % (e.name, e.overload.replace('_3B', '_3' + letter))
 
 
 # ---- natives -------------------------------------------------------------------
@@ -280,9 +265,9 @@ def overload_family(e, rules):
     text = 'template <int ArrayType>\n%s %s_body(%s)\n{\n%s\n}\n' % (
         jr, e.name, ', '.join(['JNIEnv *env'] + ['%s %s' % tn for tn in params]), '\n'.join(body(e, rules)))
     diagnostic = ''.join('%s\n{\n    %s%s_body<%s>(%s);\n}\n' % (
-        signature(e, export_name(e, l)), ret, e.name, ARRAY_TYPE[l], args) for l in C.OVERLOAD_LETTERS)
-    plain = '%s\n{\n    %s%s_body<JNITOOLS_T_NONE>(%s);\n}\n' % (signature(e, export_name(e)), ret, e.name, args)
-    plain += ''.join('%s TAVORO_ALIAS(GLUNATIVE_NAME(%s));\n' % (signature(e, export_name(e, l)), export_name(e))
+        signature(e, e.native_name(l)), ret, e.name, ARRAY_TYPE[l], args) for l in C.OVERLOAD_LETTERS)
+    plain = '%s\n{\n    %s%s_body<JNITOOLS_T_NONE>(%s);\n}\n' % (signature(e, e.native_name()), ret, e.name, args)
+    plain += ''.join('%s TAVORO_ALIAS(GLUNATIVE_NAME(%s));\n' % (signature(e, e.native_name(l)), e.native_name())
                      for l in C.OVERLOAD_LETTERS[1:])
     return text, diagnostic, plain
 
@@ -326,8 +311,8 @@ def win32_alias_lines(entries, stdcall_bytes):
     for e in entries:
         if e.table != 'glu' or e.overload == '-':
             continue
-        target = 'Java_tavoro_%s_%s@%d' % (PLAIN_CLASS, export_name(e), stdcall_bytes(java_params(e)))
-        lines += ['    Java_tavoro_%s_%s = %s' % (PLAIN_CLASS, export_name(e, l), target)
+        target = 'Java_tavoro_%s_%s@%d' % (PLAIN_CLASS, e.native_name(), stdcall_bytes(java_params(e)))
+        lines += ['    Java_tavoro_%s_%s = %s' % (PLAIN_CLASS, e.native_name(l), target)
                   for l in C.OVERLOAD_LETTERS[1:]]
     return lines
 

@@ -3,6 +3,7 @@ both GLU classes implement (GLUFunc) with the javadoc of every method, and
 the two classes."""
 import catalogue as C
 import glu
+import java_api
 from render import template
 
 RESULT_DOC = {
@@ -11,10 +12,10 @@ RESULT_DOC = {
     'int': "GLU's result; 0 when the function is not available",
     'boolean': "GLU's result; false when the function is not available",
 }
-FIXED_TEXT_METHODS = (
-    ('getNativeVendor', 'The vendor text of the GLU part of this native library.'),
-    ('getNativeVersion', 'The version text of this native library.'),
-)
+LIBRARY_TEXT_DOCS = {
+    'getNativeVendor': 'The vendor text of the GLU part of this native library.',
+    'getNativeVersion': 'The version text of this native library.',
+}
 # What the Java method registered for a tessellator callback kind receives,
 # and what each of the five counts gives the length of.
 TESS_CALLBACK_DOC = (
@@ -65,12 +66,6 @@ def enum_file(constants_path):
 
 # ---- javadoc ------------------------------------------------------------------
 
-def c_prototype(e):
-    params = ', '.join(('%s%s' if p.ctype.endswith('*') else '%s %s') % (p.ctype, p.name) for p in e.plist)
-    ret = e.ret if e.ret.endswith('*') else e.ret + ' '
-    return '%s%s(%s)' % (ret, e.name, params or 'void')
-
-
 def creators(entries):
     """GLU object type -> the function that makes one."""
     return {e.ret.rstrip(' *'): e.name for e in entries if e.table == 'glu' and C.java_result(e) == 'long'}
@@ -113,7 +108,7 @@ def array_doc(e, p, rule):
 def registration_docs(e):
     """@param lines of the callback registration's Java parameters."""
     tess = glu.handle_of(e).base == 'GLUtesselator'
-    kinds = 'a {@code GLU_TESS_*} callback kind or {@code GLU_ERROR}' if tess else 'only {@code GLU_ERROR}'
+    kinds = 'a {@code GLU_TESS_*} value or {@code GLU_ERROR}' if tess else 'only {@code GLU_ERROR}'
     out = [('which', '{@code GLenum which}: the callback kind, %s' % kinds),
            ('target', 'the object whose method is called; its registration replaces the last one of the same '
                       'kind made while the same GL context was current'),
@@ -126,7 +121,7 @@ def registration_docs(e):
 
 
 def method_doc(e, rules, makers, indent='    '):
-    lines = ['/**', ' * Calls {@code %s} (%s).' % (c_prototype(e), e.provider)]
+    lines = ['/**', ' * Calls {@code %s} (%s).' % (java_api.c_prototype(e), e.provider)]
     registers = any(p.base == '_GLUfuncptr' for p in e.plist)
     if registers:
         lines += [' *', ' * <p>Registers a Java method as the callback of kind {@code which}: GLU calls it '
@@ -174,7 +169,7 @@ def method_doc(e, rules, makers, indent='    '):
 
 def methods(entries):
     """(entry, Java signature) per Java method of a GLU class, in class order."""
-    return [(e, glu.java_signature(e, letter)) for e in entries if e.table == 'glu' for letter in glu.letters(e)]
+    return [(e, glu.java_signature(e, letter)) for e in entries if e.table == 'glu' for letter in e.letters]
 
 
 def interface_file(entries, rules):
@@ -182,15 +177,15 @@ def interface_file(entries, rules):
     body = []
     for e, sig in methods(entries):
         body += [method_doc(e, rules, makers), '    %s;' % sig]
-    for name, doc in FIXED_TEXT_METHODS:
-        body += ['    /**', '     * %s' % doc, '     *', '     * @return the text', '     */',
+    for name in C.LIBRARY_TEXTS:
+        body += ['    /**', '     * %s' % LIBRARY_TEXT_DOCS[name], '     *', '     * @return the text', '     */',
                  '    String %s();' % name]
     return {'java/generated/tavoro/GLUFunc.java': template('GLUFunc.java.tmpl', methods='\n'.join(body))}
 
 
 def class_files(entries):
     decls = '\n'.join('    public native %s;' % sig for _, sig in methods(entries))
-    decls += ''.join('\n    public native String %s();' % name for name, _ in FIXED_TEXT_METHODS)
+    decls += ''.join('\n    public native String %s();' % name for name in C.LIBRARY_TEXTS)
     return {'java/generated/tavoro/%s.java' % k: template('GLUNatives.java.tmpl', klass=k, build=b, library=lib,
                                                          methods=decls)
             for k, b, lib in glu.CLASSES}

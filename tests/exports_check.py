@@ -11,7 +11,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue as C  # noqa: E402
 import exports_list  # noqa: E402
-import glu  # noqa: E402
 
 entries = C.read(sys.argv[1])
 libdir = sys.argv[2]
@@ -20,28 +19,18 @@ HAND_WRITTEN = exports_list.names()
 
 
 def gl_exports(klass):
-    names = set()
-    for e in entries:
-        if e.table != 'gl':
-            continue
-        prefix = 'Java_tavoro_%s_%s' % (klass, e.name)
-        if e.overload == '-':
-            names.add(prefix)
-        else:
-            for letter in C.OVERLOAD_LETTERS:
-                names.add(prefix + '__' + e.overload.replace('_3B', '_3' + letter))
-    names.add('Java_tavoro_%s_getNativeVendor' % klass)
-    names.add('Java_tavoro_%s_getNativeVersion' % klass)
-    return names
+    names = {'Java_tavoro_%s_%s' % (klass, n) for n in C.LIBRARY_TEXTS}
+    return names | {'Java_tavoro_%s_%s' % (klass, e.native_name(letter))
+                    for e in entries if e.table == 'gl' for letter in e.letters}
 
 
 def glu_exports(klass):
     """Export name -> the family it belongs to (None for single natives)."""
-    names = {'Java_tavoro_%s_%s' % (klass, n): None for n in ('getNativeVendor', 'getNativeVersion')}
+    names = {'Java_tavoro_%s_%s' % (klass, n): None for n in C.LIBRARY_TEXTS}
     for e in entries:
         if e.table == 'glu':
-            for letter in glu.letters(e):
-                names['Java_tavoro_%s_%s' % (klass, glu.export_name(e, letter))] = e.name if e.overload != '-' else None
+            for letter in e.letters:
+                names['Java_tavoro_%s_%s' % (klass, e.native_name(letter))] = e.name if e.overload != '-' else None
     return names
 
 

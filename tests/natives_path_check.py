@@ -28,7 +28,6 @@ ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
 # Helpers of the steps a native takes beyond its shape.
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}}
 STRING_CALLS = {'gl_string_result'}
-FIXED_TEXT = {'getNativeVendor', 'getNativeVersion'}
 OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
              'fetch', 'addresses', 'release', 'store_pointer_query'}
 
@@ -45,7 +44,7 @@ def gl_expected(entries):
     for e in entries:
         if e.table != 'gl':
             continue
-        name = e.name if e.overload == '-' else '%s__%s' % (e.name, e.overload)
+        name = e.native_name()
         special = set().union(*[EXTRA_CALLS.get(x, set()) for x in e.extras]) if e.extras else set()
         if C.java_result(e) == 'String':
             special |= STRING_CALLS
@@ -58,7 +57,7 @@ def gl_expected(entries):
             kinds[name], allowed[name] = 'array', ARRAY
         else:
             kinds[name], allowed[name] = 'scalar', SCALAR
-    for name in FIXED_TEXT:
+    for name in C.LIBRARY_TEXTS:
         kinds[name], allowed[name] = 'other', {'NewStringUTF'}
     return kinds, allowed
 
@@ -78,7 +77,7 @@ def check_gl(entries, text):
         elif {'fn', 'pin'} <= shape and shape <= ARRAY:
             seen['array'] += 1
         loads = re.findall(r'disp__\w+', body)
-        if loads != ['disp__' + short] and name not in FIXED_TEXT:
+        if loads != ['disp__' + short] and name not in C.LIBRARY_TEXTS:
             failures.append('%s loads %s' % (name, loads))
         if 'new ' in body or 'alloc' in body:
             failures.append('%s allocates' % name)
@@ -115,10 +114,10 @@ def check_glu(entries, text):
         else:
             want[e.name] = 1  # the family's body
             # the diagnostic build's native per overload, the plain build's one
-            want[glu.export_name(e)] = 2
+            want[e.native_name()] = 2
             for letter in C.OVERLOAD_LETTERS[1:]:
-                want[glu.export_name(e, letter)] = 1
-    for name in FIXED_TEXT:
+                want[e.native_name(letter)] = 1
+    for name in C.LIBRARY_TEXTS:
         want[name] = 1
     # Each overload's native calls its family's body with the array type
     # of its letter; the plain build's one native asks the array.
@@ -127,11 +126,11 @@ def check_glu(entries, text):
         if e.overload == '-':
             continue
         for letter in C.OVERLOAD_LETTERS:
-            for body in bodies.get(glu.export_name(e, letter), []):
+            for body in bodies.get(e.native_name(letter), []):
                 called = re.findall(r'%s_body<(\w+)>\(' % e.name, body)
                 if called not in ([glu.ARRAY_TYPE[letter]], ['JNITOOLS_T_NONE']) or (
                         called == ['JNITOOLS_T_NONE'] and letter != 'B'):
-                    failures.append('%s calls its family body with %s' % (glu.export_name(e, letter), called))
+                    failures.append('%s calls its family body with %s' % (e.native_name(letter), called))
                 forwards += 1
     if forwards != 9 * (len(C.OVERLOAD_LETTERS) + 1):
         failures.append('GLU: %d overload natives call a family body, not %d' % (

@@ -20,7 +20,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import catalogue as C  # noqa: E402
 import exports_list  # noqa: E402
-import glu  # noqa: E402
 
 CLASSES = {'tst': 'GLFuncZekJNI', 'nf': 'GLFuncZekJNInf'}
 GLU_CLASSES = {'tst': 'GLUFuncZekJNI', 'nf': 'GLUFuncZekJNInf'}
@@ -42,31 +41,16 @@ def tables(dump):
     return names, imports
 
 
-def expected_gl_names(entries, klass):
-    out = {}
+def expected_names(entries, table, klass, shared):
+    """Export name -> the byte overload's name where its overloads share one
+    native, else None."""
+    out = {'Java_tavoro_%s_%s' % (klass, n): None for n in C.LIBRARY_TEXTS}
     for e in entries:
-        if e.table != 'gl':
+        if e.table != table:
             continue
-        if e.overload == '-':
-            out['Java_tavoro_%s_%s' % (klass, e.name)] = None
-        else:
-            byte = 'Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload)
-            for letter in C.OVERLOAD_LETTERS:
-                out['Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload.replace('_3B', '_3' + letter))] = byte
-    for name in ('getNativeVendor', 'getNativeVersion'):
-        out['Java_tavoro_%s_%s' % (klass, name)] = None
-    return out
-
-
-def expected_glu_names(entries, klass, shared):
-    """Export name -> the byte overload's name where the family shares it."""
-    out = {'Java_tavoro_%s_%s' % (klass, n): None for n in ('getNativeVendor', 'getNativeVersion')}
-    for e in entries:
-        if e.table != 'glu':
-            continue
-        byte = 'Java_tavoro_%s_%s' % (klass, glu.export_name(e))
-        for letter in glu.letters(e):
-            out['Java_tavoro_%s_%s' % (klass, glu.export_name(e, letter))] = byte if shared and e.overload != '-' else None
+        byte = 'Java_tavoro_%s_%s' % (klass, e.native_name())
+        for letter in e.letters:
+            out['Java_tavoro_%s_%s' % (klass, e.native_name(letter))] = byte if shared and e.overload != '-' else None
     return out
 
 
@@ -95,12 +79,12 @@ def main():
                 problems.append('%s does not share the native of %s' % (alias, byte))
 
     gl = {n for n in names if n.startswith('Java_tavoro_%s_' % klass)}
-    compare('GL', gl, expected_gl_names(entries, klass))
+    compare('GL', gl, expected_names(entries, 'gl', klass, True))
     other = 'Java_tavoro_%s_' % CLASSES['nf' if variant == 'tst' else 'tst']
     if any(n.startswith(other) for n in names):
         problems.append('natives of the other build\'s class %s are exported' % other)
 
-    glu_want = expected_glu_names(entries, GLU_CLASSES[variant], variant == 'nf')
+    glu_want = expected_names(entries, 'glu', GLU_CLASSES[variant], variant == 'nf')
     glu_names = {n for n in names if n.startswith('Java_tavoro_GLUFuncZekJNI')}
     compare('GLU', glu_names, glu_want)
     overloads = [n for n in glu_want if '__' in n]
