@@ -110,5 +110,6 @@ JawtStep jawt_open_lock(JNIEnv *env, jobject component, JAWTHolder *holder, jboo
 // The process-wide native debug flag, set by every open.
 extern bool tavoro_native_debug;
 
-// JAWT as the library is loaded: not loaded, not initialised, counters at 0.
+// JAWT as the library is loaded: not loaded, not initialised, no holders,
+// counters at 0.
 void jawt_reset();

@@ -10,10 +10,6 @@
 
 #include <jawt.h>
 #include <jawt_md.h>
-#if !defined(_WIN32)
-#  include <dlfcn.h>
-#  include <limits.h>
-#endif
 
 #if defined(TAVORO_STDCALL_NAMES)
 #  define JAWT_ENTRY_NAME "_JAWT_GetAWT@8"
@@ -53,33 +49,6 @@ bool exception_cleared(JNIEnv *env, jboolean verbose)
     return true;
 }
 
-#if !defined(_WIN32)
-// A bare file name is also looked for in the lib folder of the running JDK.
-HMODULE load_from_jdk(const char *file)
-{
-    if (strchr(file, '/'))
-        return nullptr;
-    void *sym = dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs");
-    Dl_info info;
-    if (!sym || !dladdr(sym, &info) || !info.dli_fname)
-        return nullptr;
-    char path[PATH_MAX];
-    snprintf(path, sizeof path, "%s", info.dli_fname);
-    // .../lib/server/libjvm.so -> .../lib/
-    for (int cut = 0; cut < 2; cut++) {
-        char *slash = strrchr(path, '/');
-        if (!slash)
-            return nullptr;
-        *slash = 0;
-    }
-    size_t used = strlen(path);
-    if (snprintf(path + used, sizeof path - used, "/%s", file) >= int(sizeof path - used))
-        return nullptr;
-    return LoadLibraryA(path);
-}
-#else
-HMODULE load_from_jdk(const char *) { return nullptr; }
-#endif
 
 void print_para_failure(const char *what, JAWTHolder *h)
 {
@@ -132,6 +101,8 @@ bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder *
 
 void jawt_reset()
 {
+    // The drawing surfaces the holders name belong to the JAWT dropped here.
+    handle_end_all(HANDLE_JAWT_HOLDER, free);
     awt = JAWT{};
     get_awt = nullptr;
     awt_init = false;
@@ -144,7 +115,7 @@ jboolean jawt_init(const char *file)
 {
     HMODULE lib = file ? LoadLibraryA(file) : nullptr;
     if (!lib && file)
-        lib = load_from_jdk(file);
+        lib = platform_load_jdk_library(file);
     if (!lib) {
         log_print(LOG_OUT, LOG_NO_FLUSH, "  jawt_init: LoadLibrary failed\n");
         return JNI_FALSE;

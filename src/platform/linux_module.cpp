@@ -1,5 +1,8 @@
 // Library loading over dlopen.
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
 
 #include "platform/platform_internal.h"
 
@@ -41,4 +44,27 @@ void *platform_module_open(const char *const *names)
 void *platform_module_symbol(void *module, const char *name)
 {
     return module ? dlsym(module, name) : nullptr;
+}
+
+HMODULE platform_load_jdk_library(const char *file)
+{
+    if (!file || strchr(file, '/'))
+        return nullptr;
+    void *sym = dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs");
+    Dl_info info;
+    if (!sym || !dladdr(sym, &info) || !info.dli_fname)
+        return nullptr;
+    char path[PATH_MAX];
+    snprintf(path, sizeof path, "%s", info.dli_fname);
+    // .../lib/server/libjvm.so -> .../lib/
+    for (int cut = 0; cut < 2; cut++) {
+        char *slash = strrchr(path, '/');
+        if (!slash)
+            return nullptr;
+        *slash = 0;
+    }
+    size_t used = strlen(path);
+    if (snprintf(path + used, sizeof path - used, "/%s", file) >= int(sizeof path - used))
+        return nullptr;
+    return LoadLibraryA(path);
 }

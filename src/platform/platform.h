@@ -214,6 +214,15 @@ inline void *platform_wgl_entry(const char *) { return nullptr; }
 void *platform_wgl_entry(const char *name);
 #endif
 
+// A library of the running JDK by its bare file name (JAWT's), from the JDK's
+// own library folder; null when the name has a folder or is not there. On
+// Windows LoadLibraryA already searches where the JDK's libraries are.
+#if defined(_WIN32)
+inline HMODULE platform_load_jdk_library(const char *) { return nullptr; }
+#else
+HMODULE platform_load_jdk_library(const char *file);
+#endif
+
 // Traps the X errors of the calling thread's requests on an X display from
 // begin to the matching end, keeping them from the handler installed before
 // (AWT's, which would call into Java from native code). End syncs and returns

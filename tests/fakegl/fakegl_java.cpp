@@ -36,7 +36,7 @@ JNIEXPORT jlong JNICALL Java_tavoro_test_FakeGL_callArg(JNIEnv *, jclass, jint i
 JNIEXPORT jbyteArray JNICALL Java_tavoro_test_FakeGL_callBytes(JNIEnv *env, jclass, jint i, jint k)
 {
     const FakeCall *c = fakegl_call(i);
-    if (!c || k < 0 || k >= FAKE_MAX_ARGS || !(c->bytesMask & (1u << k)))
+    if (!c || k < 0 || k >= FAKE_MAX_ARGS || !(c->bytes_mask & (1u << k)))
         return nullptr;
     jbyteArray a = env->NewByteArray(FAKE_SNAPSHOT);
     if (a)

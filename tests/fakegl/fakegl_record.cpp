@@ -5,7 +5,7 @@
 namespace {
 std::vector<FakeCall> calls;
 std::vector<uint64_t> results;
-int answerWgl;
+int answer_wgl;
 
 int entry_index(const char *name)
 {
@@ -23,7 +23,7 @@ void fake_record(int entry, const uint64_t *args, int nargs)
     c.nargs = nargs;
     memset(c.args, 0, sizeof c.args);
     memset(c.bytes, 0, sizeof c.bytes);
-    c.bytesMask = 0;
+    c.bytes_mask = 0;
     if (nargs > 0)
         memcpy(c.args, args, sizeof(uint64_t) * static_cast<size_t>(nargs));
     calls.push_back(c);
@@ -34,7 +34,7 @@ void fake_snapshot(int arg, const void *p)
     if (!p || calls.empty())
         return;
     memcpy(calls.back().bytes[arg], p, FAKE_SNAPSHOT);
-    calls.back().bytesMask |= 1u << arg;
+    calls.back().bytes_mask |= 1u << arg;
 }
 
 void fake_snapshot_table(int arg, const void *const *p)
@@ -43,12 +43,12 @@ void fake_snapshot_table(int arg, const void *const *p)
         fake_snapshot(arg, p[0]);
 }
 
-void fake_fill(int arg, void *p)
+void fake_fill(int arg, void *p, int bytes)
 {
     if (!p)
         return;
     unsigned char *b = static_cast<unsigned char *>(p);
-    for (int j = 0; j < FAKE_SNAPSHOT; j++)
+    for (int j = 0; j < bytes && j < FAKE_SNAPSHOT; j++)
         b[j] = static_cast<unsigned char>(0xC0 + 8 * arg + j);
 }
 
@@ -66,7 +66,7 @@ uint64_t fake_result_bits(int entry)
 // wglGetProcAddress answers for the fake's own names only when asked to.
 void *fake_wgl_lookup(const char *name)
 {
-    if (!answerWgl || !name)
+    if (!answer_wgl || !name)
         return nullptr;
     int i = entry_index(name);
     return i < 0 ? nullptr : fake_entries[i].function;
@@ -78,7 +78,7 @@ FAKE_EXPORT void fakegl_reset(void)
 {
     calls.clear();
     results.assign(static_cast<size_t>(fake_entry_count), 0);
-    answerWgl = 0;
+    answer_wgl = 0;
 }
 
 FAKE_EXPORT int fakegl_call_count(void)
@@ -104,7 +104,7 @@ FAKE_EXPORT int fakegl_set_result(const char *name, uint64_t bits)
 
 FAKE_EXPORT void fakegl_answer_wgl(int on)
 {
-    answerWgl = on;
+    answer_wgl = on;
 }
 
 }  // extern "C"

@@ -264,6 +264,17 @@ TEST(ContextJawt, MissingHoldersAndArguments)
               "Tavoro-JAWT: lock failed -> para's == NULL\n\t(pData==(nil), _awt_init=0, pData->ds=(nil))\n");
 }
 
+// The dynamic linker does not know the JDK's library folder; the JDK's own
+// libjawt.so is found there by its bare name, a name with a folder is not.
+TEST(ContextJawt, ABareNameIsLookedForInTheRunningJdk)
+{
+    test_env();
+    capture_start();
+    EXPECT_TRUE(jawt_init("libjawt.so"));
+    EXPECT_FALSE(jawt_init("./libjawt.so"));
+    EXPECT_EQ(capture_end().first, "  jawt_init: LoadLibrary failed\n");
+}
+
 TEST(ContextJawt, NoEntryPointMeansEveryWindowOpenFailsQuietly)
 {
     JNIEnv *env = test_env();

@@ -91,9 +91,9 @@ void set_long(jobject o, const char *name, jlong v)
 jobject offscreen_context(int w, int h, jlong visual = -1)
 {
     JNIEnv *env = test_env();
-    jclass capsClass = test_class("tavoro/GLCapabilities");
-    jobject caps = env->NewObject(capsClass, env->GetMethodID(capsClass, "<init>", "()V"));
-    env->SetLongField(caps, env->GetFieldID(capsClass, "nativeVisualID", "J"), visual);
+    jclass caps_class = test_class("tavoro/GLCapabilities");
+    jobject caps = env->NewObject(caps_class, env->GetMethodID(caps_class, "<init>", "()V"));
+    env->SetLongField(caps, env->GetFieldID(caps_class, "nativeVisualID", "J"), visual);
     jclass c = test_class("tavoro/GLContext");
     return env->NewObject(c, env->GetMethodID(c, "<init>", "(IILtavoro/GLCapabilities;)V"), w, h, caps);
 }
@@ -251,13 +251,13 @@ TEST(ContextOffscreen, ReadbackInAllThreeFormsHonoursThePackLayout)
     EXPECT_EQ(s[16 + 6], 0);
     EXPECT_EQ(uint16_t(s[16 + 7]), 0xFFFF);
 
-    GLint pack = 0, unpack = 0, rowLength = -1;
+    GLint pack = 0, unpack = 0, row_length = -1;
     disp__glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
     disp__glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
-    disp__glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+    disp__glGetIntegerv(GL_PACK_ROW_LENGTH, &row_length);
     EXPECT_EQ(pack, 8);
     EXPECT_EQ(unpack, 4);
-    EXPECT_EQ(rowLength, 0);
+    EXPECT_EQ(row_length, 0);
     EXPECT_EQ(disp__glGetError(), 0u);
     EXPECT_TRUE(Java_tavoro_GLContext_tvoSwapNative(env, o.ctx, 0, o.holder, o.rc, JNI_FALSE));
     EXPECT_TRUE(free_ctx(o));
@@ -408,16 +408,16 @@ TEST(ContextOffscreen, SizesAndFormatNumbersNoDeviceHasFailTheOpen)
 {
     fetch_real_gl();
     JNIEnv *env = test_env();
-    const char *noBitmap = "GLERROR: CreateCompatibleDIBDC Failed to create a ";
-    const char *noFormat = "GLERROR: SetDCPixelFormat setpixel failed\n";
+    const char *no_bitmap = "GLERROR: CreateCompatibleDIBDC Failed to create a ";
+    const char *no_format = "GLERROR: SetDCPixelFormat setpixel failed\n";
     struct Case {
         int w, h;
         jlong visual;
         const char *message;
     } cases[] = {
-        {0, 0, -1, noBitmap},          {-5, 10, -1, noBitmap},    {10, -1, -1, noBitmap},
-        {16385, 1, -1, noBitmap},      {1, 100000, -1, noBitmap}, {INT32_MAX, INT32_MAX, -1, noBitmap},
-        {16, 16, 100000, noFormat},    {16, 16, 0, noFormat},
+        {0, 0, -1, no_bitmap},          {-5, 10, -1, no_bitmap},    {10, -1, -1, no_bitmap},
+        {16385, 1, -1, no_bitmap},      {1, 100000, -1, no_bitmap}, {INT32_MAX, INT32_MAX, -1, no_bitmap},
+        {16, 16, 100000, no_format},    {16, 16, 0, no_format},
     };
     Open warm = open_offscreen(16, 16);  // EGL's own descriptors come with the first context
     free_ctx(warm);
@@ -448,10 +448,10 @@ TEST(ContextOffscreen, ARequestNoFormatMeetsGetsTheClosestAndSaysWhatItGot)
     JNIEnv *env = test_env();
     jobject ctx = offscreen_context(16, 16);
     jobject caps = field_object(ctx, "glCaps", "Ltavoro/GLCapabilities;");
-    jclass capsClass = env->GetObjectClass(caps);
-    env->SetIntField(caps, env->GetFieldID(capsClass, "depthBits", "I"), 32);
-    env->SetIntField(caps, env->GetFieldID(capsClass, "stencilBits", "I"), 8);
-    env->SetIntField(caps, env->GetFieldID(capsClass, "accumRedBits", "I"), 16);
+    jclass caps_class = env->GetObjectClass(caps);
+    env->SetIntField(caps, env->GetFieldID(caps_class, "depthBits", "I"), 32);
+    env->SetIntField(caps, env->GetFieldID(caps_class, "stencilBits", "I"), 8);
+    env->SetIntField(caps, env->GetFieldID(caps_class, "accumRedBits", "I"), 16);
     ASSERT_TRUE(Java_tavoro_GLContext_openOpenGLNative(env, ctx, nullptr));
     caps = field_object(ctx, "glCaps", "Ltavoro/GLCapabilities;");
     GLint depth = -1, stencil = -1, accum = -1;
@@ -564,8 +564,8 @@ TEST(ContextOffscreen, GuardsOfTheLifecycleNatives)
 
     // A window context without a component fails late and hands nothing to Java.
     jclass c = test_class("tavoro/GLContext");
-    jclass capsClass = test_class("tavoro/GLCapabilities");
-    jobject caps = env->NewObject(capsClass, env->GetMethodID(capsClass, "<init>", "()V"));
+    jclass caps_class = test_class("tavoro/GLCapabilities");
+    jobject caps = env->NewObject(caps_class, env->GetMethodID(caps_class, "<init>", "()V"));
     jobject window = env->NewObject(c, env->GetMethodID(c, "<init>", "(Ljava/awt/Component;Ltavoro/GLCapabilities;)V"),
                                     nullptr, caps);
     capture_start();

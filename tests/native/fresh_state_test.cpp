@@ -2,12 +2,18 @@
 // starts from, applied to a test that leaves everything it can.
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "context/context.h"
 #include "glf/glf.h"
 #include "glf_fixture.h"
 #include "glu/callbacks.h"
+#include "jni/handle_registry.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
 #include "support/capture.h"
@@ -37,6 +43,8 @@ TEST(FreshState, NothingATestLeavesReachesTheNext)
     ASSERT_EQ(Java_tavoro_GLFuncZekJNI_glRenderMode(env, nullptr, GL_SELECT), 0);
     AddCallbackNode(env, hits, "begin", "(I)V", 0, 0, 0, 0, 0, 0x1000, 100100, 0);
     ASSERT_NE(tmpfile_open_handle(), 0);
+    JAWTHolder *holder = nullptr;
+    ASSERT_TRUE(jawt_create_offscreen(env, &holder, false));
     glfInit();
     glft::Bytes font = glft::glf_file({glft::box('A', -0.5f, 0.5f, -1, 1)});
     ASSERT_EQ(glf_load_font_from_memory(font.data(), font.size()), 0);
@@ -52,6 +60,7 @@ TEST(FreshState, NothingATestLeavesReachesTheNext)
     EXPECT_EQ(getenv("GLTOOL_USE_GLLIB"), nullptr);
     EXPECT_EQ(FirstCallbackNode(), nullptr);
     EXPECT_EQ(tmpfile_live_count(), 0);
+    EXPECT_EQ(handle_count(HANDLE_JAWT_HOLDER), 0);
     EXPECT_EQ(glf_font(0), nullptr);
     EXPECT_EQ(glfGetSymbolSpace(), 0.2f);
     capture_start();
@@ -68,4 +77,38 @@ TEST(FreshState, NothingATestLeavesReachesTheNext)
     env->GetIntArrayRegion(hits, 0, 4, after);
     EXPECT_EQ(memcmp(after, marks, sizeof marks), 0);
     egl_context_close(ctx);
+}
+
+// Run only by the test below, in a child process: the first fails while the
+// output is captured, the second captures again.
+TEST(FreshState, DISABLED_FailsInsideACapture)
+{
+    capture_start();
+    puts("captured text");
+    FAIL() << "failed while capturing";
+}
+
+TEST(FreshState, DISABLED_CapturesAfterAFailure)
+{
+    capture_start();
+    puts("again");
+    EXPECT_EQ(capture_end().first, "again\n");
+}
+
+TEST(FreshState, AFailureInsideACaptureShowsAndTheNextTestRuns)
+{
+    std::string cmd = "/proc/" + std::to_string(getpid()) +
+                      "/exe --gtest_also_run_disabled_tests --gtest_filter='FreshState.DISABLED_*' 2>&1";
+    FILE *child = popen(cmd.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, child)) > 0;)
+        out.append(buf, n);
+    int status = pclose(child);
+    EXPECT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_NE(out.find("captured text\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("failed while capturing"), std::string::npos) << out;
+    EXPECT_NE(out.find("[       OK ] FreshState.DISABLED_CapturesAfterAFailure"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 FAILED TEST"), std::string::npos) << out;
 }

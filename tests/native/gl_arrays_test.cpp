@@ -238,10 +238,10 @@ TEST_F(MesaArrays, InterleavedArraysDrawFromTheirBlockInEveryFormat)
         };
         for (const auto &corner : corners) {
             const float zeros[4] = {0, 0, 0, 1}, red[4] = {1, 0, 0, 1}, normal[3] = {0, 0, 1};
-            const unsigned char redBytes[4] = {255, 0, 0, 255};
+            const unsigned char red_bytes[4] = {255, 0, 0, 255};
             put(zeros, sizeof(float) * size_t(f.texcoords));
             if (f.color == 1)
-                put(redBytes, 4);
+                put(red_bytes, 4);
             else
                 put(red, sizeof(float) * size_t(f.color));
             put(normal, f.normal ? sizeof normal : 0);

@@ -9,8 +9,8 @@
 TEST(GLChecks, ErrorReports)
 {
     fetch_from_fake();
-    static const char invalidEnum[] = "invalid enumerant";
-    fake().set_result("gluErrorString", reinterpret_cast<uintptr_t>(invalidEnum));
+    static const char invalid_enum[] = "invalid enumerant";
+    fake().set_result("gluErrorString", reinterpret_cast<uintptr_t>(invalid_enum));
     capture_start();
     print_gl_error("T", "f.c", 7, 0);
     print_gl_error("T", "f.c", 7, 0x500);

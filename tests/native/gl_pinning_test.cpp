@@ -56,9 +56,8 @@ TEST(Pinning, InputsAreReleasedWithAbortAndOutputsWithCopyBack)
     EXPECT_EQ(events[3].mode, 0);
     jfloatArray light = env->NewFloatArray(4);
     events.clear();
-    Java_tavoro_GLFuncZekJNI_glLightfv(&r.env, nullptr, 1, 2, light);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].mode, JNI_ABORT);
+    Java_tavoro_GLFuncZekJNI_glLightfv(&r.env, nullptr, 0x4000, 0x1200, light);
+    EXPECT_TRUE(events.empty()) << "a small array is copied, not pinned";
 }
 
 TEST(Pinning, ARefusedPinCallsNoGlAndReleasesWhatWasPinned)
@@ -67,7 +66,7 @@ TEST(Pinning, ARefusedPinCallsNoGlAndReleasesWhatWasPinned)
     RecordingEnv r;
     JNIEnv *env = test_env();
     jbyteArray a = env->NewByteArray(8), b = env->NewByteArray(8), c = env->NewByteArray(8);
-    pinsLeft = 2;
+    pins_left = 2;
     Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(&r.env, nullptr, 1, 2, 3, a, b, c);
     EXPECT_TRUE(env->ExceptionCheck()) << "the VM's exception stays pending";
     env->ExceptionClear();
@@ -75,9 +74,9 @@ TEST(Pinning, ARefusedPinCallsNoGlAndReleasesWhatWasPinned)
     EXPECT_EQ(events[3].what, "release");
     EXPECT_TRUE(env->IsSameObject(events[3].array, a));
     EXPECT_TRUE(env->IsSameObject(events[4].array, b));
-    EXPECT_EQ(fake().call_count(), 0);
+    EXPECT_TRUE(fake().calls_of("glGetSeparableFilter").empty());
 
-    pinsLeft = 0;
+    pins_left = 0;
     events.clear();
     fake().set_result("glAreTexturesResident", 1);
     EXPECT_EQ(Java_tavoro_GLFuncZekJNI_glAreTexturesResident(&r.env, nullptr, 1, env->NewIntArray(1),
@@ -85,7 +84,7 @@ TEST(Pinning, ARefusedPinCallsNoGlAndReleasesWhatWasPinned)
               JNI_FALSE);
     env->ExceptionClear();
     EXPECT_EQ(events.size(), 1u);
-    EXPECT_EQ(fake().call_count(), 0);
+    EXPECT_TRUE(fake().calls_of("glAreTexturesResident").empty());
 }
 
 TEST(Pinning, ANullEntryTouchesNoArray)
@@ -110,7 +109,7 @@ TEST(Pinning, ArraysOfArraysAreReadOnceAndLeaveNoLocalReference)
     jintArray count = env->NewIntArray(3);
     struct Case {
         const char *gl;
-        int pinsBeforeSecondInner;
+        int pins_before_second_inner;
         void (*call)(JNIEnv *, jintArray, jobjectArray);
     } cases[] = {
         {"glVertexPointerListIBM", 1,
@@ -132,20 +131,20 @@ TEST(Pinning, ArraysOfArraysAreReadOnceAndLeaveNoLocalReference)
             jbyteArray longer = env->NewByteArray(1 << 16);
             fake().reset();
             RecordingEnv r;
-            storedMeanwhile = longer;
+            stored_meanwhile = longer;
             if (refused)
-                pinsLeft = c.pinsBeforeSecondInner;
+                pins_left = c.pins_before_second_inner;
             c.call(&r.env, count, lists);
-            for (auto &read : elementReads)
+            for (auto &read : element_reads)
                 EXPECT_EQ(read.second, 1) << "element " << read.first;
-            EXPECT_TRUE(elementRefs.empty());
+            EXPECT_TRUE(element_refs.empty());
             EXPECT_EQ(env->ExceptionCheck(), refused);
             env->ExceptionClear();
             EXPECT_EQ(fake().calls_of(c.gl).size(), refused ? 0u : 1u);
             size_t pins = 0;
             for (const PinEvent &e : events)
                 pins += e.what == "pin";
-            EXPECT_EQ(pins, refused ? size_t(c.pinsBeforeSecondInner) + 1 : size_t(c.pinsBeforeSecondInner) + 2);
+            EXPECT_EQ(pins, refused ? size_t(c.pins_before_second_inner) + 1 : size_t(c.pins_before_second_inner) + 2);
             env->PopLocalFrame(nullptr);
         }
     }

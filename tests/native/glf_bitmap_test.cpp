@@ -135,30 +135,30 @@ TEST(GlfSgi, MalformedImagesFailInsideTheirBuffers)
         Bytes image;
     };
     std::vector<Case> cases;
-    Bytes shortHeader = sgi_verbatim(3, 2, 1);
-    shortHeader.resize(11);
-    cases.push_back({"header cut short", shortHeader});
-    Bytes shortData = sgi_verbatim(3, 2, 3);
-    shortData.pop_back();
-    cases.push_back({"verbatim data ends early", shortData});
-    Bytes runPastRow = sgi_rle(3, 2, 1);
-    runPastRow[512 + 16] = 0x84;  // literal run of 4 in a row of 3
-    cases.push_back({"literal run past the row", runPastRow});
-    Bytes repeatPastRow = sgi_rle(3, 2, 1);
-    repeatPastRow[512 + 16 + 3] = 9;  // repeat run of 9
-    cases.push_back({"repeat run past the row", repeatPastRow});
-    Bytes startPastEnd = sgi_rle(3, 2, 1);
-    be32_at(startPastEnd, 512 + 4, 0xFFFFFFF0u);
-    cases.push_back({"row start past the end", startPastEnd});
-    Bytes lengthPastEnd = sgi_rle(3, 2, 1);
-    be32_at(lengthPastEnd, 512 + 8 + 4, 1000);
-    cases.push_back({"row length past the end", lengthPastEnd});
-    Bytes runPastEncoded = sgi_rle(3, 2, 1);
-    be32_at(runPastEncoded, 512 + 8, 2);  // the literal run's bytes lie beyond the row's length
-    cases.push_back({"run past the encoded bytes", runPastEncoded});
-    Bytes tablesCut = sgi_rle(3, 200, 4);
-    tablesCut.resize(512 + 100);
-    cases.push_back({"row tables cut", tablesCut});
+    Bytes short_header = sgi_verbatim(3, 2, 1);
+    short_header.resize(11);
+    cases.push_back({"header cut short", short_header});
+    Bytes short_data = sgi_verbatim(3, 2, 3);
+    short_data.pop_back();
+    cases.push_back({"verbatim data ends early", short_data});
+    Bytes run_past_row = sgi_rle(3, 2, 1);
+    run_past_row[512 + 16] = 0x84;  // literal run of 4 in a row of 3
+    cases.push_back({"literal run past the row", run_past_row});
+    Bytes repeat_past_row = sgi_rle(3, 2, 1);
+    repeat_past_row[512 + 16 + 3] = 9;  // repeat run of 9
+    cases.push_back({"repeat run past the row", repeat_past_row});
+    Bytes start_past_end = sgi_rle(3, 2, 1);
+    be32_at(start_past_end, 512 + 4, 0xFFFFFFF0u);
+    cases.push_back({"row start past the end", start_past_end});
+    Bytes length_past_end = sgi_rle(3, 2, 1);
+    be32_at(length_past_end, 512 + 8 + 4, 1000);
+    cases.push_back({"row length past the end", length_past_end});
+    Bytes run_past_encoded = sgi_rle(3, 2, 1);
+    be32_at(run_past_encoded, 512 + 8, 2);  // the literal run's bytes lie beyond the row's length
+    cases.push_back({"run past the encoded bytes", run_past_encoded});
+    Bytes tables_cut = sgi_rle(3, 200, 4);
+    tables_cut.resize(512 + 100);
+    cases.push_back({"row tables cut", tables_cut});
     Bytes huge = sgi_header(false, 65535, 65535, 1);
     cases.push_back({"image too large", huge});
     for (auto &c : cases) {
@@ -340,17 +340,17 @@ TEST(GlfBitmap, PlainAndMaskedDrawing)
     fake().reset();
     glfBitmapStringCentering(false);
     glfDrawBMaskSymbol('A');
-    Calls maskPass = {"glPushMatrix()", "glPushAttrib(1)", "glColor3ub(255,255,255)", "glBlendFunc(774,0)",
+    Calls mask_pass = {"glPushMatrix()", "glPushAttrib(1)", "glColor3ub(255,255,255)", "glBlendFunc(774,0)",
                       "glBindTexture(3553," + tex + ")"};
     Calls after = {"glPopAttrib()", "glPopMatrix()", "glBindTexture(3553," + tex + ")", "glBlendFunc(1,1)"};
-    Calls expected = maskPass;
+    Calls expected = mask_pass;
     expected.push_back("glCallList(1065)");
     expected.insert(expected.end(), after.begin(), after.end());
     expected.push_back("glCallList(1065)");
     EXPECT_EQ(calls(), expected);
     fake().reset();
     glfDrawBMaskString(s);
-    expected = maskPass;
+    expected = mask_pass;
     expected.insert(expected.end(), {"glListBase(1000)", "glCallLists(8,5121,p)"});
     expected.insert(expected.end(), after.begin(), after.end());
     expected.insert(expected.end(), {"glListBase(1000)", "glCallLists(8,5121,p)"});

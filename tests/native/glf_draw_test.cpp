@@ -10,12 +10,12 @@ typedef std::vector<std::string> Calls;
 
 namespace {
 // A: x -0.5..0.5, y -1..1; B: x -0.8..0.6, y -0.9..0.7; code 200 a small box.
-void setup(bool withB = true)
+void setup(bool with_b = true)
 {
     fetch_from_fake();
     glfInit();
     std::vector<Sym> syms = {box('A', -0.5f, 0.5f, -1, 1), box(200, 0, 0.25f, 0, 0.25f)};
-    if (withB)
+    if (with_b)
         syms.push_back(box('B', -0.8f, 0.6f, -0.9f, 0.7f));
     Bytes b = glf_file(syms);
     ASSERT_EQ(glf_load_font_from_memory(b.data(), b.size()), 0);
@@ -193,8 +193,8 @@ TEST(GlfDraw, ContouringRestoresTheColour)
     // The colour handed back is the one glGetFloatv wrote (the fake's output pattern).
     auto saved = fake().calls_of("glColor4fv");
     ASSERT_EQ(saved.size(), 1u);
-    ASSERT_TRUE(saved[0].bytesMask & 1u);
-    for (int j = 0; j < FAKE_SNAPSHOT; j++)
+    ASSERT_TRUE(saved[0].bytes_mask & 1u);
+    for (int j = 0; j < int(sizeof(GLfloat)); j++)
         EXPECT_EQ(saved[0].bytes[0][j], 0xC0 + 8 + j);
 }
 

@@ -86,9 +86,9 @@ inline std::string text(const FakeCall &c)
 {
     static const char *floats[] = {"glTranslatef", "glVertex2f", "glVertex3f", "glNormal3f", "glColor4f",
                                    "glTexCoord2f", "glRotatef", "glTexParameterf"};
-    bool isFloat = false;
+    bool is_float = false;
     for (const char *f : floats)
-        isFloat = isFloat || strcmp(c.name, f) == 0;
+        is_float = is_float || strcmp(c.name, f) == 0;
     bool pointers = strcmp(c.name, "glGetFloatv") == 0 || strcmp(c.name, "glGetBooleanv") == 0 ||
                     strcmp(c.name, "glColor4fv") == 0 || strcmp(c.name, "glCallLists") == 0 ||
                     strcmp(c.name, "glGenTextures") == 0 || strcmp(c.name, "glDeleteTextures") == 0 ||
@@ -100,7 +100,7 @@ inline std::string text(const FakeCall &c)
             s += ",";
         if (strcmp(c.name, "glTexParameterf") == 0 && i < 2)
             s += std::to_string(c.args[i]);
-        else if (isFloat)
+        else if (is_float)
             s += fmt(as_float(c.args[i]));
         else if (pointers && i == c.nargs - 1)
             s += "p";

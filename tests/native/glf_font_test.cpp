@@ -69,17 +69,17 @@ TEST(GlfFont, LoadCases)
         Bytes file;
         int expected;
     };
-    Bytes badMagic[3];
+    Bytes bad_magic[3];
     for (int i = 0; i < 3; i++) {
-        badMagic[i] = two_symbols();
-        badMagic[i][static_cast<size_t>(i)] ^= 0x20;
+        bad_magic[i] = two_symbols();
+        bad_magic[i][static_cast<size_t>(i)] ^= 0x20;
     }
     Sym empty{'E', {}, {}, {}};
     std::vector<Case> cases = {
         {"no symbols", glf_file({}), 0},
-        {"wrong first magic byte", badMagic[0], -1},
-        {"wrong second magic byte", badMagic[1], -1},
-        {"wrong third magic byte", badMagic[2], -1},
+        {"wrong first magic byte", bad_magic[0], -1},
+        {"wrong second magic byte", bad_magic[1], -1},
+        {"wrong third magic byte", bad_magic[2], -1},
         {"duplicate code", glf_file({box('A', 0, 1, 0, 1), box('A', 0, 1, 0, 1), box('B', 0, 1, 0, 1)}), -1},
         {"duplicate as the last record", glf_file({box('A', 0, 1, 0, 1), box('B', 0, 1, 0, 1), box('A', 0, 1, 0, 1)}), -1},
         {"symbol without vertices", glf_file({empty}), 0},

@@ -13,7 +13,7 @@ TEST(GlfNatives, ARefusedPinOfTheBoundsEndsTheCallWithTheVmsException)
     jfloatArray a[4] = {env->NewFloatArray(1), env->NewFloatArray(1), env->NewFloatArray(1), env->NewFloatArray(1)};
     jstring text = jstr("Hi");
     RecordingEnv r;
-    pinsLeft = 1;
+    pins_left = 1;
     Java_tavoro_utils_glf_GLFFuncJNI_glfGetStringBounds(&r.env, nullptr, text, a[0], a[1], a[2], a[3]);
     EXPECT_EQ(take_exception(env), "java.lang.OutOfMemoryError: refused");
     // No pin of the last two with the exception pending.

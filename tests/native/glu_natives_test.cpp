@@ -30,6 +30,8 @@ void N(gluDeleteQuadric)(JNIEnv *, jobject, jlong);
 jlong N(gluNewNurbsRenderer)(JNIEnv *, jobject);
 jlong N(gluNewTess)(JNIEnv *, jobject);
 void N(gluDeleteNurbsRenderer)(JNIEnv *, jobject, jlong);
+void N(gluDeleteTess)(JNIEnv *, jobject, jlong);
+void N(gluTessBeginContour)(JNIEnv *, jobject, jlong);
 void N(gluQuadricCallback)(JNIEnv *, jobject, jlong, jint, jobject, jstring, jstring);
 void N(gluNurbsCallback)(JNIEnv *, jobject, jlong, jint, jobject, jstring, jstring);
 void N(gluSphere)(JNIEnv *, jobject, jlong, jdouble, jint, jint);
@@ -62,8 +64,8 @@ const int GL_COLOR_BUFFER_BIT = 0x4000, GL_RGBA = 0x1908, GL_UNSIGNED_BYTE = 0x1
 const int GL_UNSIGNED_SHORT = 0x1403, GL_TEXTURE_WIDTH = 0x1000, GL_MAP1_VERTEX_3 = 0x0D97;
 const int GL_MAP2_VERTEX_3 = 0x0DB7, GL_LINE_STRIP = 3;
 
-int64_t fakeContext = 5;
-HGLRC fake_current() { return reinterpret_cast<HGLRC>(static_cast<intptr_t>(fakeContext)); }
+int64_t fake_context = 5;
+HGLRC fake_current() { return reinterpret_cast<HGLRC>(static_cast<intptr_t>(fake_context)); }
 
 class GluNatives : public ::testing::Test {
 protected:
@@ -141,10 +143,10 @@ TEST_F(GluNatives, Strings)
     disp__gluErrorString = nullptr;
     EXPECT_EQ(str(N(gluErrorString)(env, nullptr, 100900)), "GLU-String not avaiable !");
     disp__gluErrorString = saved;
-    auto savedNew = disp__gluNewTess;
+    auto saved_new = disp__gluNewTess;
     disp__gluNewTess = nullptr;
     EXPECT_EQ(N(gluNewTess)(env, nullptr), 0);
-    disp__gluNewTess = savedNew;
+    disp__gluNewTess = saved_new;
 }
 
 TEST_F(GluNatives, QuadricsRenderAndReportErrors)
@@ -233,14 +235,63 @@ TEST_F(GluNatives, DeletingOneObjectKeepsTheOthersEntries)
     jlong n = N(gluNewNurbsRenderer)(env, nullptr);
     jstring m = jstr("error"), s = jstr("(I)V");
     N(gluQuadricCallback)(env, nullptr, q, 100103, recorder, m, s);
-    fakeContext = 6;
+    fake_context = 6;
     N(gluNurbsCallback)(env, nullptr, n, 100103, recorder, m, s);
-    fakeContext = 5;
+    fake_context = 5;
     N(gluDeleteQuadric)(env, nullptr, q);
     EXPECT_EQ(FindCallbackEntry(100103, 5), nullptr);
     EXPECT_NE(FindCallbackEntry(100103, 6), nullptr);
     N(gluDeleteNurbsRenderer)(env, nullptr, n);
     EXPECT_EQ(FirstCallbackNode(), nullptr);
+}
+
+// Only a live handle of the native's kind reaches GLU: 0, made-up, deleted
+// and other kinds' handles (and the object's own address) are refused, so
+// deleting twice neither aborts nor hangs.
+TEST_F(GluNatives, HandlesThatNameNoLiveObjectAreRefused)
+{
+    jlong quad = N(gluNewQuadric)(env, nullptr), nurbs = N(gluNewNurbsRenderer)(env, nullptr);
+    jlong tess = N(gluNewTess)(env, nullptr);
+    ASSERT_TRUE(quad && nurbs && tess);
+    GLUquadric *raw = disp__gluNewQuadric();
+    const jlong madeUp = 0x1234, rawAddress = static_cast<jlong>(reinterpret_cast<intptr_t>(raw));
+    struct Case {
+        const char *native, *kind;
+        void (*call)(JNIEnv *, jlong);
+    } uses[] = {
+        {"gluSphere", "quadric", [](JNIEnv *e, jlong h) { N(gluSphere)(e, nullptr, h, 1, 8, 8); }},
+        {"gluBeginCurve", "NURBS renderer", [](JNIEnv *e, jlong h) { N(gluBeginCurve)(e, nullptr, h); }},
+        {"gluTessBeginContour", "tessellator", [](JNIEnv *e, jlong h) { N(gluTessBeginContour)(e, nullptr, h); }},
+    }, deletes[] = {
+        {"gluDeleteQuadric", "quadric", [](JNIEnv *e, jlong h) { N(gluDeleteQuadric)(e, nullptr, h); }},
+        {"gluDeleteNurbsRenderer", "NURBS renderer",
+         [](JNIEnv *e, jlong h) { N(gluDeleteNurbsRenderer)(e, nullptr, h); }},
+        {"gluDeleteTess", "tessellator", [](JNIEnv *e, jlong h) { N(gluDeleteTess)(e, nullptr, h); }},
+    };
+    auto refused = [&](const Case &c, jlong h) {
+        c.call(env, h);
+        return take_exception(env) == std::string("java.lang.IllegalArgumentException: ") + c.native + ": " +
+                                          std::to_string(h) + " is not a live " + c.kind;
+    };
+    const jlong live[3] = {quad, nurbs, tess};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(uses[i].native);
+        for (jlong bad : {jlong(0), madeUp, rawAddress, live[(i + 1) % 3]})
+            EXPECT_TRUE(refused(uses[i], bad)) << bad;
+        EXPECT_TRUE(refused(deletes[i], live[(i + 1) % 3])) << "another kind's handle is not deleted";
+        deletes[i].call(env, live[i]);
+        EXPECT_FALSE(env->ExceptionCheck());
+        EXPECT_TRUE(refused(uses[i], live[i])) << "deleted";
+        EXPECT_TRUE(refused(deletes[i], live[i])) << "deleted twice";
+    }
+    jlong again = N(gluNewQuadric)(env, nullptr);
+    EXPECT_NE(again, quad) << "a new object gets a new name";
+    clear();
+    N(gluSphere)(env, nullptr, again, 0.5, 16, 16);
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_GT(drawn(), 0);
+    N(gluDeleteQuadric)(env, nullptr, again);
+    disp__gluDeleteQuadric(raw);
 }
 
 TEST_F(GluNatives, MipmapsAndScaling)
@@ -305,34 +356,34 @@ TEST_F(GluNatives, ProjectionRoundTrips)
     EXPECT_NEAR(o[0] / o[3], 0.3, 1e-9);
     EXPECT_NEAR(o[1] / o[3], 0.2, 1e-9);
     EXPECT_NEAR(o[2] / o[3], -1, 1e-9);
-    // GLU writes through every output pointer: a null array fails the call
+    // GLU writes through every output pointer: a null array is refused
     // (Mesa would crash on NULL); a short matrix is refused before GLU reads
     // past it.
     EXPECT_EQ(N(gluProject)(env, nullptr, 0.3, 0.2, -1, model, proj, view, wx, wy, nullptr), 0);
-    EXPECT_FALSE(env->ExceptionCheck());
-    jdoubleArray shortModel = env->NewDoubleArray(4);
-    EXPECT_EQ(N(gluProject)(env, nullptr, 0, 0, 0, shortModel, proj, view, wx, wy, wz), 0);
+    EXPECT_EQ(take_exception(env), "java.lang.NullPointerException: gluProject: winZ is null");
+    jdoubleArray short_model = env->NewDoubleArray(4);
+    EXPECT_EQ(N(gluProject)(env, nullptr, 0, 0, 0, short_model, proj, view, wx, wy, wz), 0);
     EXPECT_EQ(take_exception(env),
-              "java.lang.ArrayIndexOutOfBoundsException: gluProject: model needs at least 16 elements");
+              "java.lang.ArrayIndexOutOfBoundsException: gluProject: model needs 16 elements, has 4");
 }
 
 // ---- copy reports: a JNI function table whose critical pins copy ----------
 
-JNINativeInterface_ copyingTable;
-const JNINativeInterface_ *realTable;
+JNINativeInterface_ copying_table;
+const JNINativeInterface_ *real_table;
 std::map<void *, std::pair<jarray, size_t>> copies;
 
-void *JNICALL copying_pin(JNIEnv *env, jarray a, jboolean *isCopy)
+void *JNICALL copying_pin(JNIEnv *env, jarray a, jboolean *is_copy)
 {
-    jsize n = realTable->GetArrayLength(env, a);
+    jsize n = real_table->GetArrayLength(env, a);
     size_t bytes = static_cast<size_t>(n) * 8 + 8;
-    void *p = realTable->GetPrimitiveArrayCritical(env, a, nullptr);
+    void *p = real_table->GetPrimitiveArrayCritical(env, a, nullptr);
     void *copy = calloc(bytes, 1);
     memcpy(copy, p, static_cast<size_t>(n));  // the first bytes are enough here
-    realTable->ReleasePrimitiveArrayCritical(env, a, p, JNI_ABORT);
+    real_table->ReleasePrimitiveArrayCritical(env, a, p, JNI_ABORT);
     copies[copy] = {a, bytes};
-    if (isCopy)
-        *isCopy = JNI_TRUE;
+    if (is_copy)
+        *is_copy = JNI_TRUE;
     return copy;
 }
 
@@ -344,21 +395,21 @@ void JNICALL copying_release(JNIEnv *, jarray, void *p, jint)
 
 TEST_F(GluNatives, DiagnosticBuildReportsEachCopyOncePerOverloadAndArgument)
 {
-    realTable = env->functions;
-    copyingTable = *env->functions;
-    copyingTable.GetPrimitiveArrayCritical = copying_pin;
-    copyingTable.ReleasePrimitiveArrayCritical = copying_release;
+    real_table = env->functions;
+    copying_table = *env->functions;
+    copying_table.GetPrimitiveArrayCritical = copying_pin;
+    copying_table.ReleasePrimitiveArrayCritical = copying_release;
     jbyteArray b = env->NewByteArray(16);
     jshortArray s = env->NewShortArray(16);
     // The thread's own environment with the copying table: the checking VM
     // insists on it.
     capture_start();
-    env->functions = &copyingTable;
+    env->functions = &copying_table;
     for (int i = 0; i < 3; i++) {
         N(gluBuild2DMipmaps__IIIIII_3B)(env, nullptr, GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, b);
         N(gluBuild2DMipmaps__IIIIII_3S)(env, nullptr, GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_RGBA, GL_UNSIGNED_SHORT, s);
     }
-    env->functions = realTable;
+    env->functions = real_table;
     std::string out = capture_end().first;
     EXPECT_EQ(out, "COPY by gluBuild2DMipmaps arg: dataCOPY by gluBuild2DMipmaps arg: data");
     EXPECT_TRUE(copies.empty());
@@ -384,7 +435,7 @@ std::map<std::string, std::string> exports(const std::string &lib, const std::st
 
 TEST(GluExports, BothBuildsExportTheSameNamesAndThePlainBuildAliasesFamilies)
 {
-    const char *shortNames[] = {
+    const char *short_names[] = {
         "gluErrorString", "gluGetString", "getNativeVendor", "getNativeVersion", "gluNewQuadric",
         "gluNewNurbsRenderer", "gluNewTess", "gluDeleteQuadric", "gluDeleteNurbsRenderer", "gluDeleteTess",
         "gluQuadricCallback", "gluNurbsCallback", "gluTessCallback", "gluBeginCurve", "gluEndCurve",
@@ -402,15 +453,15 @@ TEST(GluExports, BothBuildsExportTheSameNamesAndThePlainBuildAliasesFamilies)
                     {"gluBuild3DMipmapLevels__IIIIIIIIII_3", ""}, {"gluBuild3DMipmaps__IIIIIII_3", ""},
                     {"gluScaleImage__IIII_3", "III_3"}, {"gluTessBeginPolygon__J_3", ""},
                     {"gluTessVertex__J_3D_3", ""}};
-    std::set<std::string> want(std::begin(shortNames), std::end(shortNames));
+    std::set<std::string> want(std::begin(short_names), std::end(short_names));
     EXPECT_EQ(want.size(), 50u);
-    std::vector<std::vector<std::string>> familyNames;
+    std::vector<std::vector<std::string>> family_names;
     for (const Family &f : families) {
-        familyNames.emplace_back();
+        family_names.emplace_back();
         for (char t : std::string("BSIFDZJ")) {
             std::string n = std::string(f.pre) + t + (f.post[0] ? std::string(f.post) + t : "");
             want.insert(n);
-            familyNames.back().push_back(n);
+            family_names.back().push_back(n);
         }
     }
     ASSERT_EQ(want.size(), 113u);
@@ -418,20 +469,20 @@ TEST(GluExports, BothBuildsExportTheSameNamesAndThePlainBuildAliasesFamilies)
     lib = lib.substr(0, lib.rfind('/')) + "/lib/libTavoroZekTvoJNI13";
     auto tst = exports(lib + "tst.so", "Java_tavoro_GLUFuncZekJNI_");
     auto nf = exports(lib + "nf.so", "Java_tavoro_GLUFuncZekJNInf_");
-    std::set<std::string> tstNames, nfNames;
+    std::set<std::string> tst_names, nfNames;
     for (auto &e : tst)
-        tstNames.insert(e.first);
+        tst_names.insert(e.first);
     for (auto &e : nf)
         nfNames.insert(e.first);
-    EXPECT_EQ(tstNames, want);
+    EXPECT_EQ(tst_names, want);
     EXPECT_EQ(nfNames, want);
-    for (const auto &names : familyNames) {
-        std::set<std::string> tstAddrs, nfAddrs;
+    for (const auto &names : family_names) {
+        std::set<std::string> tst_addrs, nfAddrs;
         for (const std::string &n : names) {
-            tstAddrs.insert(tst[n]);
+            tst_addrs.insert(tst[n]);
             nfAddrs.insert(nf[n]);
         }
-        EXPECT_EQ(tstAddrs.size(), 7u) << names[0];
+        EXPECT_EQ(tst_addrs.size(), 7u) << names[0];
         EXPECT_EQ(nfAddrs.size(), 1u) << names[0];
     }
     for (auto lib2 : {lib + "tst.so", lib + "nf.so"}) {

@@ -53,7 +53,7 @@ struct Event {
     bool operator==(const Event &o) const { return kind == o.kind && v == o.v; }
 };
 
-std::vector<Event> parse(const std::string &log, bool skipCombine = true)
+std::vector<Event> parse(const std::string &log, bool skip_combine = true)
 {
     std::vector<Event> r;
     std::istringstream in(log);
@@ -62,7 +62,7 @@ std::vector<Event> parse(const std::string &log, bool skipCombine = true)
         std::istringstream l(line);
         Event e;
         l >> e.kind;
-        if (skipCombine && e.kind == 'C')
+        if (skip_combine && e.kind == 'C')
             continue;
         std::string tok;
         while (l >> tok) {
@@ -111,42 +111,42 @@ void ref_combine(GLdouble c[3], void *[4], GLfloat[4], void **out)
     *out = v;
 }
 
-std::vector<Event> reference(const Polygon &poly, bool withCombine, bool edgeFlag = false)
+std::vector<Event> reference(const Polygon &poly, bool with_combine, bool edge_flag = false)
 {
     void *glu = dlopen("libGLU.so.1", RTLD_NOW);
     EXPECT_NE(glu, nullptr);
-    auto newTess = reinterpret_cast<GLUtesselator *(*)()>(dlsym(glu, "gluNewTess"));
+    auto new_tess = reinterpret_cast<GLUtesselator *(*)()>(dlsym(glu, "gluNewTess"));
     auto del = reinterpret_cast<void (*)(GLUtesselator *)>(dlsym(glu, "gluDeleteTess"));
     auto cb = reinterpret_cast<void (*)(GLUtesselator *, GLenum, _GLUfuncptr)>(dlsym(glu, "gluTessCallback"));
-    auto beginPoly = reinterpret_cast<void (*)(GLUtesselator *, void *)>(dlsym(glu, "gluTessBeginPolygon"));
-    auto beginCont = reinterpret_cast<void (*)(GLUtesselator *)>(dlsym(glu, "gluTessBeginContour"));
+    auto begin_poly = reinterpret_cast<void (*)(GLUtesselator *, void *)>(dlsym(glu, "gluTessBeginPolygon"));
+    auto begin_cont = reinterpret_cast<void (*)(GLUtesselator *)>(dlsym(glu, "gluTessBeginContour"));
     auto vertex = reinterpret_cast<void (*)(GLUtesselator *, double *, void *)>(dlsym(glu, "gluTessVertex"));
-    auto endCont = reinterpret_cast<void (*)(GLUtesselator *)>(dlsym(glu, "gluTessEndContour"));
-    auto endPoly = reinterpret_cast<void (*)(GLUtesselator *)>(dlsym(glu, "gluTessEndPolygon"));
+    auto end_cont = reinterpret_cast<void (*)(GLUtesselator *)>(dlsym(glu, "gluTessEndContour"));
+    auto end_poly = reinterpret_cast<void (*)(GLUtesselator *)>(dlsym(glu, "gluTessEndPolygon"));
     Ref r;
     ref = &r;
-    GLUtesselator *t = newTess();
+    GLUtesselator *t = new_tess();
     cb(t, BEGIN, reinterpret_cast<_GLUfuncptr>(ref_begin));
     cb(t, VERTEX, reinterpret_cast<_GLUfuncptr>(ref_vertex));
     cb(t, END, reinterpret_cast<_GLUfuncptr>(ref_end));
     cb(t, ERROR, reinterpret_cast<_GLUfuncptr>(ref_error));
-    if (withCombine)
+    if (with_combine)
         cb(t, COMBINE, reinterpret_cast<_GLUfuncptr>(ref_combine));
-    if (edgeFlag)
+    if (edge_flag)
         cb(t, EDGE_FLAG, reinterpret_cast<_GLUfuncptr>(+[](GLboolean) {}));
     std::vector<std::vector<double>> coords;
     for (const auto &c : poly)
         for (size_t i = 0; i + 1 < c.size(); i += 2)
             coords.push_back({c[i], c[i + 1], 0.0});
-    beginPoly(t, nullptr);
+    begin_poly(t, nullptr);
     size_t k = 0;
     for (const auto &c : poly) {
-        beginCont(t);
+        begin_cont(t);
         for (size_t i = 0; i + 1 < c.size(); i += 2, k++)
             vertex(t, coords[k].data(), coords[k].data());
-        endCont(t);
+        end_cont(t);
     }
-    endPoly(t);
+    end_poly(t);
     del(t);
     for (double *p : r.made)
         free(p);
@@ -157,8 +157,8 @@ std::vector<Event> reference(const Polygon &poly, bool withCombine, bool edgeFla
 
 // ---- the Java side ----------------------------------------------------------
 
-int64_t fakeContext;
-HGLRC fake_current() { return reinterpret_cast<HGLRC>(static_cast<intptr_t>(fakeContext)); }
+int64_t fake_context;
+HGLRC fake_current() { return reinterpret_cast<HGLRC>(static_cast<intptr_t>(fake_context)); }
 
 class GluTess : public ::testing::Test {
 protected:
@@ -170,7 +170,7 @@ protected:
         ASSERT_NE(disp__gluNewTess, nullptr);
         // The tests choose the current context the registry sees.
         disp__wglGetCurrentContext = fake_current;
-        fakeContext = 1;
+        fake_context = 1;
         jclass c = test_class("tavoro/glu/fixtures/TessRecorder");
         recorder = env->NewGlobalRef(env->NewObject(c, env->GetMethodID(c, "<init>", "()V")));
         tess = N(gluNewTess)(env, nullptr);
@@ -202,9 +202,9 @@ protected:
     }
 
     // Feeds the polygon; vertex data is the location itself (x, y, 0).
-    void feed(const Polygon &poly, jdoubleArray polygonData = nullptr, std::vector<jdoubleArray> *keep = nullptr)
+    void feed(const Polygon &poly, jdoubleArray polygon_data = nullptr, std::vector<jdoubleArray> *keep = nullptr)
     {
-        N(gluTessBeginPolygon__J_3D)(env, nullptr, tess, polygonData);
+        N(gluTessBeginPolygon__J_3D)(env, nullptr, tess, polygon_data);
         for (const auto &c : poly) {
             N(gluTessBeginContour)(env, nullptr, tess);
             for (size_t i = 0; i + 1 < c.size(); i += 2) {
@@ -246,7 +246,7 @@ protected:
             env->SetIntField(recorder, f, static_cast<jint>(value));
         env->DeleteLocalRef(c);
     }
-    int vertexCalls()
+    int vertex_calls()
     {
         jclass c = env->GetObjectClass(recorder);
         int n = env->GetIntField(recorder, env->GetFieldID(c, "vertexCalls", "I"));
@@ -268,7 +268,7 @@ protected:
     jlong tess = 0;
 };
 
-const Polygon concaveWithHole = {
+const Polygon concave_with_hole = {
     {0, 0, 6, 0, 6, 6, 3, 3.5, 0, 6},
     {2, 1, 2, 2, 4, 2, 4, 1},
 };
@@ -288,13 +288,13 @@ TEST_F(GluTess, ConcavePolygonWithHoleMatchesLibGLU)
 {
     plain_callbacks();
     capture_start();
-    feed(concaveWithHole);
+    feed(concave_with_hole);
     end();
     auto out = capture_end();
     EXPECT_EQ(out.first.find("WARNING"), std::string::npos) << out.first;
     EXPECT_EQ(out.second.find("WARNING"), std::string::npos) << out.second;
     ASSERT_FALSE(env->ExceptionCheck());
-    std::vector<Event> want = reference(concaveWithHole, false);
+    std::vector<Event> want = reference(concave_with_hole, false);
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(print(parse(log())), print(want));
 }
@@ -339,12 +339,12 @@ TEST_F(GluTess, DataFormsCarryThePolygonData)
     int vertices = 0;
     for (const Event &e : want)
         vertices += e.kind == 'V';
-    char endLine[64];
-    snprintf(endLine, sizeof endLine, "E | %d.0 7.0\n", vertices);
-    EXPECT_NE(l.find(endLine), std::string::npos) << l;
-    size_t firstVertex = l.find("\nV ");
-    ASSERT_NE(firstVertex, std::string::npos);
-    EXPECT_EQ(l.substr(l.find('|', firstVertex), 10), "| 0.0 7.0\n") << l;
+    char end_line[64];
+    snprintf(end_line, sizeof end_line, "E | %d.0 7.0\n", vertices);
+    EXPECT_NE(l.find(end_line), std::string::npos) << l;
+    size_t first_vertex = l.find("\nV ");
+    ASSERT_NE(first_vertex, std::string::npos);
+    EXPECT_EQ(l.substr(l.find('|', first_vertex), 10), "| 0.0 7.0\n") << l;
     jdouble p[2];
     env->GetDoubleArrayRegion(polygon, 0, 2, p);
     EXPECT_EQ(p[0], 0);
@@ -386,18 +386,18 @@ TEST_F(GluTess, VertexWritesReachTheVertexDataNotTheJavaArrays)
 TEST_F(GluTess, CallbackOfAnotherContextIsNotCalled)
 {
     plain_callbacks();
-    fakeContext = 2;
+    fake_context = 2;
     on(END, "error", "(I)V");  // context 2's end goes elsewhere
-    fakeContext = 1;
-    feed(concaveWithHole);
+    fake_context = 1;
+    feed(concave_with_hole);
     end();
     std::string l = log();
     EXPECT_NE(l.find("E\n"), std::string::npos);
     // Under context 2 only its own (end) entry is there.
-    fakeContext = 2;
+    fake_context = 2;
     N(gluTessCallback)(env, nullptr, tess, END, recorder, nullptr, nullptr, 0, 0, 0, 0, 0);
-    fakeContext = 3;
-    feed(concaveWithHole);
+    fake_context = 3;
+    feed(concave_with_hole);
     end();
     EXPECT_EQ(log(), l);
     ASSERT_FALSE(env->ExceptionCheck());
@@ -437,6 +437,11 @@ TEST_F(GluTess, TrampolineFailuresThrowOnceAndStopJavaCalls)
          "First Array of GLU_TESS_COMBINE_DATA cannot exceed 3 elements !"},
         {COMBINE_DATA, "combineData", "([D[D[F[D[D)V", {3, 9, 4, 3, 2},
          "Secound Array of GLU_TESS_COMBINE_DATA must be a multiple of 4 !"},
+        // The scalar of these kinds cannot go where Java expects an object.
+        {BEGIN, "vertex", "([D)V", {3}, "vertex(arg #1): Type is not int or boolean"},
+        {EDGE_FLAG, "vertex", "([D)V", {3}, "vertex(arg #1): Type is not int or boolean"},
+        {ERROR, "intVertex", "([I)V", {3}, "intVertex(arg #1): Type is not int or boolean"},
+        {BEGIN_DATA, "vertexData", "([D[D)V", {3, 2}, "vertexData(arg #1): Type is not int or boolean"},
     };
     for (const Case &c : cases) {
         N(gluDeleteTess)(env, nullptr, tess);
@@ -444,11 +449,12 @@ TEST_F(GluTess, TrampolineFailuresThrowOnceAndStopJavaCalls)
         plain_callbacks();
         on(c.which, c.method, c.sig, c.c[0], c.c[1], c.c[2], c.c[3], c.c[4]);
         std::string before = log();
-        // Combine callbacks need intersections; the others a polygon GLU
-        // can tessellate without them.
-        bool combine = c.which == COMBINE || c.which == COMBINE_DATA;
+        // Combine callbacks need intersections (without a combine callback
+        // they make an error); the others a polygon GLU can tessellate
+        // without them.
+        bool intersecting = c.which == COMBINE || c.which == COMBINE_DATA || c.which == ERROR;
         capture_start();
-        feed(combine ? star() : concaveWithHole);
+        feed(intersecting ? star() : concave_with_hole);
         end();
         auto out = capture_end();
         EXPECT_EQ(take_exception(env), std::string("java.lang.IllegalArgumentException: ") + c.message);
@@ -465,19 +471,19 @@ TEST_F(GluTess, AJavaExceptionStopsTheRestOfTheCall)
     plain_callbacks();
     set("throwAfter", "I", 2);
     capture_start();
-    feed(concaveWithHole);
+    feed(concave_with_hole);
     end();
     auto out = capture_end();
     EXPECT_EQ(take_exception(env), "java.lang.IllegalStateException: thrown by the vertex callback");
     EXPECT_EQ(out.first.find("WARNING"), std::string::npos) << out.first;
     EXPECT_EQ(out.second.find("WARNING"), std::string::npos) << out.second;
-    EXPECT_EQ(vertexCalls(), 3);
+    EXPECT_EQ(vertex_calls(), 3);
     std::string l = log();
     EXPECT_EQ(std::count(l.begin(), l.end(), 'V'), 2) << l;
     EXPECT_EQ(l.find("E\n"), std::string::npos);
     // The next tessellation runs normally.
     set("throwAfter", "I", -1);
-    feed(concaveWithHole);
+    feed(concave_with_hole);
     end();
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_NE(log().find("E\n"), std::string::npos);
@@ -556,8 +562,8 @@ TEST_F(GluTess, HundredThousandVerticesThroughJavaMemoryFlat)
 {
     on(VERTEX, "countVertex", "([D)V", 3);
     const int n = 100000;
-    size_t mallocAfter[8] = {0};
-    long javaAfter[8] = {0};
+    size_t malloc_after[8] = {0};
+    long java_after[8] = {0};
     for (int run = 0; run < 8; run++) {
         capture_start();
         env->PushLocalFrame(16);
@@ -577,17 +583,17 @@ TEST_F(GluTess, HundredThousandVerticesThroughJavaMemoryFlat)
         ASSERT_FALSE(env->ExceptionCheck());
         EXPECT_EQ(out.first.find("WARNING"), std::string::npos) << out.first.substr(0, 500);
         EXPECT_EQ(out.second.find("WARNING"), std::string::npos) << out.second.substr(0, 500);
-        mallocAfter[run] = mallinfo2().uordblks;
-        javaAfter[run] = java_heap_used();
-        fprintf(stderr, "run %d: rss %ld kB, malloc %zu B, Java heap %ld B\n", run, rss_kb(), mallocAfter[run],
-                javaAfter[run]);
+        malloc_after[run] = mallinfo2().uordblks;
+        java_after[run] = java_heap_used();
+        fprintf(stderr, "run %d: rss %ld kB, malloc %zu B, Java heap %ld B\n", run, rss_kb(), malloc_after[run],
+                java_after[run]);
     }
-    EXPECT_GE(vertexCalls(), 8 * n);
+    EXPECT_GE(vertex_calls(), 8 * n);
     // The first runs warm up GLU, the JVM and the allocator; after them
     // neither the native heap nor the live Java heap grows (a leak of one
     // block or one local reference per vertex would add megabytes a run).
-    EXPECT_LT(static_cast<long>(mallocAfter[7]) - static_cast<long>(mallocAfter[2]), 512L * 1024) << mallocAfter[2] << " -> " << mallocAfter[7];
-    EXPECT_LT(javaAfter[7] - javaAfter[2], 1024 * 1024) << javaAfter[2] << " -> " << javaAfter[7];
+    EXPECT_LT(static_cast<long>(malloc_after[7]) - static_cast<long>(malloc_after[2]), 512L * 1024) << malloc_after[2] << " -> " << malloc_after[7];
+    EXPECT_LT(java_after[7] - java_after[2], 1024 * 1024) << java_after[2] << " -> " << java_after[7];
 }
 
 }  // namespace

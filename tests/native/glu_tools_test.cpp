@@ -192,8 +192,8 @@ TEST(GluJniTools, NativeBuffers)
 TEST(GluJniTools, ThrowByNameCutsLongMessages)
 {
     JNIEnv *env = test_env();
-    std::string longText(3000, 'x');
-    jnitoolsThrowByName(env, "java/lang/IllegalStateException", "%s", longText.c_str());
+    std::string long_text(3000, 'x');
+    jnitoolsThrowByName(env, "java/lang/IllegalStateException", "%s", long_text.c_str());
     std::string got = take_exception(env);
     EXPECT_EQ(got, "java.lang.IllegalStateException: " + std::string(1023, 'x'));
 }

@@ -20,45 +20,45 @@ struct PinEvent {
 };
 
 inline std::vector<PinEvent> events;
-inline int pinsLeft;  // pins that succeed before the next one is refused
-inline const JNINativeInterface_ *realJni;
+inline int pins_left;  // pins that succeed before the next one is refused
+inline const JNINativeInterface_ *real_jni;
 // Elements of object arrays: how often each index was read, the local
 // references handed out and not yet deleted, and an array handed out
 // instead from the second read of an index on, as when another thread
 // stores into the outer array meanwhile.
-inline std::map<jsize, int> elementReads;
-inline std::set<jobject> elementRefs;
-inline jobject storedMeanwhile;
+inline std::map<jsize, int> element_reads;
+inline std::set<jobject> element_refs;
+inline jobject stored_meanwhile;
 
-inline void *JNICALL recordPin(JNIEnv *env, jarray a, jboolean *isCopy)
+inline void *JNICALL record_pin(JNIEnv *env, jarray a, jboolean *is_copy)
 {
-    events.push_back({"pin", a, isCopy ? 1 : 0});
-    if (pinsLeft-- <= 0) {
-        realJni->ThrowNew(env, realJni->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
+    events.push_back({"pin", a, is_copy ? 1 : 0});
+    if (pins_left-- <= 0) {
+        real_jni->ThrowNew(env, real_jni->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
         return nullptr;
     }
-    return realJni->GetPrimitiveArrayCritical(env, a, isCopy);
+    return real_jni->GetPrimitiveArrayCritical(env, a, is_copy);
 }
 
-inline void JNICALL recordRelease(JNIEnv *env, jarray a, void *p, jint mode)
+inline void JNICALL record_release(JNIEnv *env, jarray a, void *p, jint mode)
 {
     events.push_back({"release", a, mode});
-    realJni->ReleasePrimitiveArrayCritical(env, a, p, mode);
+    real_jni->ReleasePrimitiveArrayCritical(env, a, p, mode);
 }
 
-inline jobject JNICALL recordElement(JNIEnv *env, jobjectArray a, jsize i)
+inline jobject JNICALL record_element(JNIEnv *env, jobjectArray a, jsize i)
 {
-    jobject e = ++elementReads[i] > 1 && storedMeanwhile ? realJni->NewLocalRef(env, storedMeanwhile)
-                                                         : realJni->GetObjectArrayElement(env, a, i);
+    jobject e = ++element_reads[i] > 1 && stored_meanwhile ? real_jni->NewLocalRef(env, stored_meanwhile)
+                                                         : real_jni->GetObjectArrayElement(env, a, i);
     if (e)
-        elementRefs.insert(e);
+        element_refs.insert(e);
     return e;
 }
 
-inline void JNICALL recordDelete(JNIEnv *env, jobject o)
+inline void JNICALL record_delete(JNIEnv *env, jobject o)
 {
-    elementRefs.erase(o);
-    realJni->DeleteLocalRef(env, o);
+    element_refs.erase(o);
+    real_jni->DeleteLocalRef(env, o);
 }
 
 struct RecordingEnv {
@@ -66,18 +66,18 @@ struct RecordingEnv {
     JNIEnv &env;
     RecordingEnv() : env(*test_env())
     {
-        realJni = env.functions;
-        table = *realJni;
-        table.GetPrimitiveArrayCritical = recordPin;
-        table.ReleasePrimitiveArrayCritical = recordRelease;
-        table.GetObjectArrayElement = recordElement;
-        table.DeleteLocalRef = recordDelete;
+        real_jni = env.functions;
+        table = *real_jni;
+        table.GetPrimitiveArrayCritical = record_pin;
+        table.ReleasePrimitiveArrayCritical = record_release;
+        table.GetObjectArrayElement = record_element;
+        table.DeleteLocalRef = record_delete;
         env.functions = &table;
         events.clear();
-        pinsLeft = 1000;
-        elementReads.clear();
-        elementRefs.clear();
-        storedMeanwhile = nullptr;
+        pins_left = 1000;
+        element_reads.clear();
+        element_refs.clear();
+        stored_meanwhile = nullptr;
     }
-    ~RecordingEnv() { env.functions = realJni; }
+    ~RecordingEnv() { env.functions = real_jni; }
 };

@@ -227,12 +227,12 @@ TEST(Loader, JavaNamesAreCutAt798Bytes)
 {
     unsetenv("GLTOOL_USE_GLLIB");
     unsetenv("GLTOOL_USE_GLULIB");
-    std::string longName(1000, 'g');
+    std::string long_name(1000, 'g');
     capture_start();
-    EXPECT_FALSE(fetch(longName.c_str(), "short-glu", false, false, false));
+    EXPECT_FALSE(fetch(long_name.c_str(), "short-glu", false, false, false));
     capture_end();
     EXPECT_EQ(strlen(libGLName), 798u);
-    EXPECT_EQ(std::string(libGLName), longName.substr(0, 798));
+    EXPECT_EQ(std::string(libGLName), long_name.substr(0, 798));
     EXPECT_STREQ(libGLUName, "short-glu");
     for (size_t i = 10; i < 800; i++)
         ASSERT_EQ(libGLUName[i], 0);
@@ -266,14 +266,14 @@ TEST(Loader, FlagsCountOnlyWhenExactlyTrue)
 }
 
 namespace {
-const JNINativeInterface_ *realTable;
-int charsCalls, charsWithPending;
+const JNINativeInterface_ *real_table;
+int chars_calls, charsWithPending;
 
-const char *JNICALL refuseChars(JNIEnv *env, jstring, jboolean *)
+const char *JNICALL refuse_chars(JNIEnv *env, jstring, jboolean *)
 {
-    charsCalls++;
-    charsWithPending += realTable->ExceptionCheck(env);
-    realTable->ThrowNew(env, realTable->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
+    chars_calls++;
+    charsWithPending += real_table->ExceptionCheck(env);
+    real_table->ThrowNew(env, real_table->FindClass(env, "java/lang/OutOfMemoryError"), "refused");
     return nullptr;
 }
 }  // namespace
@@ -284,14 +284,14 @@ TEST(Loader, NamesTheVmCannotConvertEndTheFetchWithItsException)
     strcpy(libGLName, "before");
     jstring gl = jstr("gl"), glu = jstr("glu");
     JNINativeInterface_ table = *env->functions;
-    realTable = env->functions;
-    table.GetStringUTFChars = refuseChars;
+    real_table = env->functions;
+    table.GetStringUTFChars = refuse_chars;
     env->functions = &table;
     capture_start();
     Java_tavoro_GLContext_tvoFetchGLFunctions0(env, nullptr, gl, glu, false, false, true);
     auto text = capture_end();
-    env->functions = realTable;
-    EXPECT_EQ(charsCalls, 1);
+    env->functions = real_table;
+    EXPECT_EQ(chars_calls, 1);
     EXPECT_EQ(charsWithPending, 0);
     EXPECT_TRUE(env->ExceptionCheck());
     env->ExceptionClear();

@@ -5,23 +5,23 @@
 bool egl_pbuffer_open(EglPbuffer *p, int width, int height)
 {
     *p = EglPbuffer();
-    auto getPlatformDisplay =
+    auto get_platform_display =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay)
+    if (!get_platform_display)
         return false;
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
         return false;
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+    const EGLint config_attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
                                     EGL_DEPTH_SIZE, 16, EGL_NONE};
     EGLConfig config;
     EGLint n = 0;
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &n) || n < 1)
+    if (!eglChooseConfig(display, config_attribs, &config, 1, &n) || n < 1)
         return false;
-    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    const EGLint surface_attribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     p->display = display;
-    p->surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
+    p->surface = eglCreatePbufferSurface(display, config, surface_attribs);
     eglBindAPI(EGL_OPENGL_API);
     p->context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
     if (p->surface == EGL_NO_SURFACE || p->context == EGL_NO_CONTEXT ||

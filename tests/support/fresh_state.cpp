@@ -10,6 +10,7 @@
 #include "glu/callbacks.h"
 #include "glu/glu_pins.h"
 #include "loader/loader.h"
+#include "support/capture.h"
 #include "support/fake.h"
 #include "support/jvm.h"
 #include "util/gl_checks.h"
@@ -48,6 +49,7 @@ class FreshState : public testing::EmptyTestEventListener {
     }
     void OnTestEnd(const testing::TestInfo &) override
     {
+        capture_abandon();
         JNIEnv *env = test_env_if_started();
         if (framed_) {
             env->ExceptionClear();

@@ -4,10 +4,11 @@
 
 // Undoes what an earlier test may have left: dispatch tables and loaded
 // libraries, kept arrays, callback registrations, copy reports, fonts,
-// temporary files, the glBegin balance, JAWT, the debug flag, the fake's log,
-// the library overrides, this thread's current context and its last error.
+// temporary files, the glBegin balance, JAWT and its holders, the debug flag,
+// the fake's log, the library overrides, this thread's current context and
+// its last error.
 void fresh_state();
 
-// Calls fresh_state before every test and gives each test a local frame of
-// its own in the VM.
+// Calls fresh_state before every test, gives each test a local frame of its
+// own in the VM and ends a capture the test left open.
 void install_fresh_state();

@@ -201,10 +201,10 @@ HWND make_window(int width, int height)
     return w;
 }
 
-GLCapabilities caps(int doubleBuffered, int depth)
+GLCapabilities caps(int double_buffered, int depth)
 {
     GLCapabilities c = {};
-    c.buffer = doubleBuffered;
+    c.buffer = double_buffered;
     c.color = 1;
     c.depthBits = depth;
     c.redBits = c.greenBits = c.blueBits = 8;
@@ -466,7 +466,7 @@ void test_requested_descriptor()
     struct Case {
         int buffer, stereo, offscreen, accum[4];
         DWORD flags;
-        int accumBits;
+        int accum_bits;
     } cases[] = {
         {1, 0, 0, {0, 0, 0, 0}, 0x80001025, 0}, {0, 0, 0, {0, 0, 0, 0}, 0x80001024, 0},
         {1, 1, 0, {0, 0, 0, 0}, 0x1027, 0},     {1, 0, 1, {0, 0, 0, 0}, 0x80001029, 0},
@@ -486,8 +486,8 @@ void test_requested_descriptor()
         CHECK_EQ(pfd.iPixelType, PFD_TYPE_RGBA);
         CHECK_EQ(pfd.cColorBits, GetDeviceCaps(screen, BITSPIXEL));
         CHECK_EQ(pfd.cDepthBits, 16);
-        CHECK_EQ(pfd.cAccumBits, k.accumBits);
-        CHECK_EQ(pfd.cAccumRedBits, k.accumBits ? k.accum[0] : 0);
+        CHECK_EQ(pfd.cAccumBits, k.accum_bits);
+        CHECK_EQ(pfd.cAccumRedBits, k.accum_bits ? k.accum[0] : 0);
     }
     ReleaseDC(nullptr, screen);
 }

@@ -63,11 +63,11 @@ void JNICALL free_surface(JAWT_DrawingSurface *)
 }  // namespace
 
 extern "C" {
-FAKEJAWT_EXPORT void fakejawt_configure(int lockResult, int throwOnLock, int noPlatformInfo)
+FAKEJAWT_EXPORT void fakejawt_configure(int lock_result, int throws, int no_info)
 {
-    lock_value = lockResult;
-    throw_on_lock = throwOnLock;
-    no_platform_info = noPlatformInfo;
+    lock_value = lock_result;
+    throw_on_lock = throws;
+    no_platform_info = no_info;
 }
 
 FAKEJAWT_EXPORT FakeJawtCounts fakejawt_counts(void)

@@ -8,6 +8,6 @@ struct FakeJawtCounts {
 };
 
 extern "C" {
-typedef void (*FakeJawtConfigure)(int lockResult, int throwOnLock, int noPlatformInfo);
+typedef void (*FakeJawtConfigure)(int lock_result, int throws, int no_info);
 typedef FakeJawtCounts (*FakeJawtCountsFn)(void);
 }

@@ -1,6 +1,7 @@
 package tavoro.glu;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.lang.reflect.Field;
@@ -17,11 +18,13 @@ import java.util.regex.Pattern;
 
 import org.junit.jupiter.api.Test;
 
+import tavoro.GLContext;
 import tavoro.GLUEnum;
 import tavoro.GLUFunc;
 import tavoro.GLUFuncZekJNI;
 import tavoro.GLUFuncZekJNInf;
 import tavoro.test.Signatures;
+import tavoro.test.TestLibrary;
 
 /** The GLU API against GLU's header: its constants and its functions. */
 class GluApiTest {
@@ -79,5 +82,24 @@ class GluApiTest {
         // The header's gluNurbsCallbackData and gluNurbsCallbackDataEXT have no natives.
         functions.removeAll(Set.of("gluNurbsCallbackData", "gluNurbsCallbackDataEXT"));
         assertEquals(functions, names);
+    }
+
+    @Test
+    void aProgramAgainstGLUFuncRunsOnTheBuildUnderTest() {
+        GLUFunc glu = (GLUFunc) TestLibrary.newGLU();
+        assertTrue(GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false));
+        assertTrue(glu.gluGetString(GLUEnum.GLU_VERSION).startsWith("1.3"), glu.gluGetString(GLUEnum.GLU_VERSION));
+        assertTrue(glu.gluCheckExtension("GLU_EXT_nurbs_tessellator".getBytes(),
+                glu.gluGetString(GLUEnum.GLU_EXTENSIONS).getBytes()));
+        double[] identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        double[] x = new double[1], y = new double[1], z = new double[1];
+        assertEquals(GLUEnum.GLU_TRUE, glu.gluUnProject(75, 12.5, 0.5, identity, identity, new int[] {0, 0, 100, 50},
+                x, y, z));
+        assertEquals(0.5, x[0], 1e-12);
+        assertEquals(-0.5, y[0], 1e-12);
+        assertEquals(0.0, z[0], 1e-12);
+        // A family overload: with no GL context current the image natives are refused.
+        assertThrows(IllegalStateException.class, () -> glu.gluBuild1DMipmaps(0x0DE0, 0x1908, -1, 0x1908, 0x1406,
+                new float[16]));
     }
 }
