@@ -189,14 +189,22 @@ def registration(e):
     handle = handle_of(e)
     tess = handle.base == 'GLUtesselator'
     lines = ['    _GLUfuncptr trampoline = %s(which);' % ('glu_tess_trampoline' if tess else 'glu_error_trampoline'),
-             '    if (!trampoline) {', '        glu_wrong_callback_kind(env);', '        return;', '    }',
-             '    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name))]
+             '    if (!trampoline) {', '        glu_wrong_callback_kind(env);', '        return;', '    }']
     call = 'fn(%s);' % call_args(e, None)
     lines += tess_scope(call) if tess else ['    ' + call]
     counts = ', '.join('count%d' % i for i in range(1, 6)) if tess else '0, 0, 0, 0, 0'
     lines += ['    const jint counts[5] = {%s};' % counts,
               '    glu_register_callback(env, target, methodName, signature, counts, obj, which);']
     return lines
+
+
+def take_handle(e, handle):
+    """The object a handle names, or the call ends with the registry's
+    exception; a delete ends the handle too."""
+    return ['    %s *obj;' % handle.base,
+            '    if (!glu_handle_%s(env, %s, "%s", &obj))' % (
+                'end' if 'delete' in e.extras else 'arg', cname(handle.name), e.name),
+            '        return%s;' % neutral(e)]
 
 
 def body(e, rules):
@@ -210,22 +218,17 @@ def body(e, rules):
     if result == 'String':
         return lines + ['    return glu_string_result(env, fn ? fn(%s) : nullptr);' % call_args(e, None)]
     if result == 'long':
-        return lines + ['    return fn ? jni_handle(fn()) : 0;']
-    if 'delete' in e.extras:
-        # A null object is not GLU's to delete, and has no callbacks.
-        lines.append('    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name)))
-        lines += ['    if (!fn || !obj)', '        return;']
-    else:
-        required = [cname(p.name) for p in arrays if rules.get((e.name, p.name), Rule()).required]
-        lines += ['    if (%s)' % ' || '.join(['!fn'] + ['!' + n for n in required]), '        return%s;' % neutral(e)]
+        return lines + ['    return fn ? glu_handle_new(fn()) : 0;']
+    required = [cname(p.name) for p in arrays if rules.get((e.name, p.name), Rule()).required]
+    lines += ['    if (%s)' % ' || '.join(['!fn'] + ['!' + n for n in required]), '        return%s;' % neutral(e)]
+    if handle is not None:
+        lines += take_handle(e, handle)
     short = ['glu_too_short(env, %s, %d, "%s", "%s")' % (cname(p.name), rules[(e.name, p.name)].min, e.name, p.name)
              for p in arrays if rules.get((e.name, p.name), Rule()).min]
     if short:
         lines += ['    if (%s)' % ' ||\n        '.join(short), '        return%s;' % neutral(e)]
     if any(p.base == '_GLUfuncptr' for p in ps):
         return lines + registration(e)
-    if handle is not None and 'delete' not in e.extras:
-        lines.append('    %s *obj = jni_pointer<%s *>(%s);' % (handle.base, handle.base, cname(handle.name)))
     if 'restart' in e.extras:
         # GLU may still report on the unfinished polygon with its old data.
         lines.append('    TessBlocks *old = tess_take(obj);')

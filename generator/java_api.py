@@ -97,7 +97,10 @@ def array_param_doc(e, p):
                 'receives it; other element types are left unchanged')
     parts = []
     if e.overload != '-':
-        parts.append('untyped data, of any primitive array type; GL reads its bytes as {@code type} says')
+        if any(q.name == 'type' for q in e.plist):
+            parts.append('untyped data, of any primitive array type; GL takes its bytes as {@code type} says')
+        else:
+            parts.append('untyped data, of any primitive array type; GL takes its bytes as they are')
     if slot:
         parts.append('GL keeps the pointer beyond the call, so it gets a native copy of the array, kept for the '
                      'current context until the pointer is set again: later changes to the Java array do not '

@@ -99,6 +99,25 @@ JNIEXPORT void JNICALL Java_tavoro_bench_Floor_pinnedInput(JNIEnv *env, jobject,
         env->ReleasePrimitiveArrayCritical(params, p, JNI_ABORT);
 }
 
+JNIEXPORT void JNICALL Java_tavoro_bench_Floor_upcall(JNIEnv *env, jclass, jobject target, jint calls)
+{
+    jclass cls = env->GetObjectClass(target);
+    jmethodID mid = env->GetMethodID(cls, "vertex", "([D)V");
+    env->DeleteLocalRef(cls);
+    if (!mid)
+        return;
+    double v[3] = {0.5, 0.25, 0};
+    for (int i = 0; i < calls; ++i) {
+        jdoubleArray a = env->NewDoubleArray(3);
+        if (!a)
+            return;
+        env->SetDoubleArrayRegion(a, 0, 3, v);
+        env->CallVoidMethod(target, mid, a);
+        env->GetDoubleArrayRegion(a, 0, 3, v);
+        env->DeleteLocalRef(a);
+    }
+}
+
 // Points a dispatch entry of the loaded deliverable at the empty function of
 // the same shape, so that the binding's own cost can be set beside the floor
 // without the driver. Only one entry is redirected at a time.
@@ -214,6 +233,29 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_readPixels(JNIEnv *, jclass, jint
     long long t = now_ns() - t0;
     g_sink = buffer[bytes / 2];
     free(buffer);
+    return glGetError() == GL_NO_ERROR ? t : -1;
+}
+
+// The vertex array of `floats` floats (x, y, z points) set and drawn as
+// points `frames` times, from data that stays where it is.
+JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_drawArray(JNIEnv *, jclass, jint floats, jint frames)
+{
+    float *data = static_cast<float *>(malloc(sizeof(float) * size_t(floats)));
+    if (!data)
+        return -1;
+    for (int i = 0; i < floats; ++i)
+        data[i] = (i % 3 == 2) ? 0.0f : float((i * 7919LL) % 2000) / 1000.0f - 1.0f;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glFinish();
+    long long t0 = now_ns();
+    for (int f = 0; f < frames; ++f) {
+        glVertexPointer(3, GL_FLOAT, 0, data);
+        glDrawArrays(GL_POINTS, 0, floats / 3);
+    }
+    glFinish();
+    long long t = now_ns() - t0;
+    glDisableClientState(GL_VERTEX_ARRAY);
+    free(data);
     return glGetError() == GL_NO_ERROR ? t : -1;
 }
 

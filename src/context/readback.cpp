@@ -129,8 +129,11 @@ bool readback_fits(int64_t array_bytes, int row_length, int skip_pixels, int ski
 
 // The array is pinned critically, so GL writes into the Java array itself:
 // HotSpot's Get<type>ArrayElements always copies (twice the bytes of the read
-// on every call). Only GL calls run while it is pinned. It is released with
-// mode 0: the checking VM hands out a copy without reporting one.
+// on every call). It is pinned for the read alone (glReadPixels has written
+// every pixel when it returns), so the garbage collector never waits on the
+// state calls or the finish. It is released with mode 0: the checking VM
+// hands out a copy without reporting one. Pixel-store parameters that
+// already hold the value the read needs are neither set nor put back.
 template <class Elem>
 void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows, jint x, jint y, jint width, jint height,
                  jint format, jint type, jint buffer, jarray array, bool finish)
@@ -147,27 +150,28 @@ void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows,
     const int64_t bytes = int64_t(env->GetArrayLength(array)) * elem;
     if (!readback_fits(bytes, row_length, skip_pixels, skip_rows, width, height, GLenum(format), GLenum(type), elem))
         return;
-    auto data = static_cast<Elem *>(env->GetPrimitiveArrayCritical(array, nullptr));
-    if (!data)
-        return;  // the VM's OutOfMemoryError stays pending
     GLint saved[12];
     for (int i = 0; i < 12; i++)
         getv(kStore[i], &saved[i]);
     const GLint set[12] = {0, 1, row_length, skip_rows, skip_pixels, elem,
                            0, 1, finish ? width : 0, 0, 0, elem};
     for (int i = 0; i < 12; i++)
-        store(kStore[i], set[i]);
+        if (saved[i] != set[i])
+            store(kStore[i], set[i]);
     read_buffer(GLenum(buffer));
-    read_pixels_fn(x, y, width, height, GLenum(format), GLenum(type), data);
+    if (auto data = static_cast<Elem *>(env->GetPrimitiveArrayCritical(array, nullptr))) {
+        read_pixels_fn(x, y, width, height, GLenum(format), GLenum(type), data);
+        env->ReleasePrimitiveArrayCritical(array, data, 0);
+    }  // else the VM's OutOfMemoryError stays pending
     for (int i = 0; i < 12; i++)
-        store(kStore[i], saved[i]);
+        if (saved[i] != set[i])
+            store(kStore[i], saved[i]);
     if (finish) {
         if (disp__glFlush)
             disp__glFlush();
         if (disp__glFinish)
             disp__glFinish();
     }
-    env->ReleasePrimitiveArrayCritical(array, data, 0);
 }
 }  // namespace
 

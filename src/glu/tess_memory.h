@@ -1,10 +1,12 @@
 // Native copies of the vertex and polygon data that GLU keeps beyond the
 // native call that handed it over, and the combine outputs, owned per
-// tessellator until its tessellation has ended.
+// tessellator until its tessellation has ended. Safe for threads that each
+// drive their own tessellators.
 #pragma once
 
 #include <stddef.h>
 
+#include "glu/callbacks.h"
 #include "platform/gltypes.h"
 
 // A heap copy of bytes that lives until tess_end(tess); NULL when out of
@@ -25,11 +27,15 @@ struct TessBlocks;
 TessBlocks *tess_take(GLUtesselator *tess);
 void tess_release(TessBlocks *blocks);
 
-// Size of a block made here; (size_t)-1 for memory that is not ours.
+// Size of a block of the tessellator whose GLU call runs on this thread (of
+// the outputs made outside our calls when none runs); (size_t)-1 for memory
+// that is not ours.
 size_t tess_block_size(const void *p);
 
+struct TessArena;
+
 // Makes a tessellator the one that owns combine outputs on this thread for
-// the duration of a GLU call.
+// the duration of a GLU call, which is also a CallbackScope.
 class TessCall {
 public:
     explicit TessCall(GLUtesselator *tess);
@@ -38,8 +44,11 @@ public:
     TessCall &operator=(const TessCall &) = delete;
 
 private:
-    GLUtesselator *previous_;
+    CallbackScope scope_;
+    TessArena *previous_;
+    bool previous_in_;
 };
 
-// Number of live blocks, for tests.
-size_t tess_live_blocks();
+// Number of chunks held by arenas and finished polygons (a thread's one
+// spare chunk not counted), for tests.
+size_t tess_live_chunks();

@@ -1,168 +1,219 @@
-// Exceptions: a trampoline that finds an exception pending on its entry's
-// environment (thrown by an earlier callback of the same GLU call, or by a
-// trampoline) returns at once, so the rest of that GLU call reaches no Java
-// method; after a Java method has thrown, its arrays are not copied back and
-// a combine output is not handed to GLU.
+// Each callback runs on the calling thread's JNI environment. The method of
+// a registration is resolved at its first callback and reused by the later
+// ones (the object's class and its methods cannot change while the
+// registration holds the object), failures included: a method that is not
+// there throws the same exception at every callback.
+//
+// Exceptions: a trampoline that finds an exception pending on its thread
+// (thrown by an earlier callback of the same GLU call, or by a trampoline)
+// returns at once, so the rest of that GLU call reaches no Java method;
+// after a Java method has thrown, its arrays are not copied back and a
+// combine output is not handed to GLU.
 #include "glu/trampolines.h"
 
 #include <jni.h>
 #include <stdint.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "glu/callbacks.h"
+#include "glu/tess_memory.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
-#include "glu/tess_memory.h"
 
 namespace {
 
-const size_t kUnknown = static_cast<size_t>(-1);
+const int kMaxArgs = 256;  // above the VM's limit on a method's parameters
 
-struct Call {
-    JNIEnv *env;
-    jobject obj;
-    jmethodID mid;
-    char *signature = nullptr;
-    char *method = nullptr;
-    int arg_number;
-    int counts[5];
-    Call() = default;
-    Call(const Call &) = delete;
-    Call &operator=(const Call &) = delete;
-    ~Call()
+// One callback in progress: the registration is held until it returns.
+struct Callback {
+    JNIEnv *env = nullptr;
+    CallbackTarget *t = nullptr;
+    bool owned = false;
+    int pending = -1;  // how it leaves: 1 with an exception, 0 without, -1 not known
+    jvalue args[kMaxArgs];
+    Callback() = default;
+    Callback(const Callback &) = delete;
+    Callback &operator=(const Callback &) = delete;
+    ~Callback()
     {
-        free(signature);
-        free(method);
+        if (env)
+            callback_left(env, pending);
+        if (owned)
+            callback_release(t);
     }
+    // Calls the Java method; true when it returned without an exception.
+    bool call()
+    {
+        env->CallVoidMethodA(t->obj, t->mid.load(std::memory_order_relaxed), args);
+        pending = env->ExceptionCheck() ? 1 : 0;
+        return pending == 0;
+    }
+    const char *method() const { return t->method ? t->method : "(null)"; }
 };
 
-// Steps common to every trampoline; false when the Java method is not to be
-// called. The entry's fields are copied: the Java method may replace or
-// remove the entry while it runs.
-bool start(int which, int min_args, Call &c)
+void resolve(JNIEnv *env, CallbackTarget *t)
 {
-    CallbackEntry *e = FindCallbackEntry(which, GetCurrentGLContext());
-    if (!e || !e->env)
-        return false;
-    c.env = e->env;
-    if (c.env->ExceptionCheck())
-        return false;
     jmethodID mid = nullptr;
-    if (e->jobj && e->method && e->signature) {
-        jclass cls = c.env->GetObjectClass(e->jobj);
+    if (t->obj && t->method && t->signature) {
+        jclass cls = env->GetObjectClass(t->obj);
         if (cls) {
-            mid = c.env->GetMethodID(cls, e->method, e->signature);
-            c.env->DeleteLocalRef(cls);
+            mid = env->GetMethodID(cls, t->method, t->signature);
+            env->DeleteLocalRef(cls);
         }
         if (!mid)
-            c.env->ExceptionClear();
+            env->ExceptionClear();
     }
-    if (!mid) {
-        jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
-                            "could not find the java callback method: %s %s", e->method ? e->method : "(null)",
-                            e->signature ? e->signature : "(null)");
+    // A signature the VM accepted scans without an exception.
+    for (int i = 0; i < 5; i++)
+        t->types[i] = mid && i < t->arg_number ? jnitoolsGetJavaBasicType(env, t->signature, i, t->method) : 0;
+    t->mid.store(mid, std::memory_order_relaxed);
+    t->resolved.store(mid ? 1 : -1, std::memory_order_release);
+}
+
+// Steps common to every trampoline; false when the Java method is not to be
+// called.
+bool start(int which, int min_args, Callback &c)
+{
+    c.env = callback_thread_env();
+    if (!c.env)
+        return false;
+    if (callback_exception_pending(c.env)) {
+        c.pending = 1;
         return false;
     }
-    if (min_args > 0 && e->argNumber < min_args) {
+    c.t = callback_use(which, GetCurrentGLContext(), &c.owned);
+    if (!c.t) {
+        c.pending = 0;
+        return false;
+    }
+    CallbackTarget *t = c.t;
+    // Racing first callbacks of one registration on two threads resolve to
+    // the same values.
+    if (t->resolved.load(std::memory_order_acquire) == 0)
+        resolve(c.env, t);
+    if (t->resolved.load(std::memory_order_acquire) < 0) {
+        jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
+                            "could not find the java callback method: %s %s", c.method(),
+                            t->signature ? t->signature : "(null)");
+        return false;
+    }
+    if (min_args > 0 && t->arg_number < min_args) {
         jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
                             "too few arguments in registered callback function");
         return false;
     }
-    c.method = strdup(e->method);
-    c.signature = strdup(e->signature);
-    if (!c.method || !c.signature) {
-        jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "no memory for a callback");
-        return false;
-    }
-    c.obj = e->jobj;
-    c.mid = mid;
-    c.arg_number = e->argNumber;
-    memcpy(c.counts, e->arrayElements, sizeof c.counts);
+    // Arguments the trampoline does not pass arrive as 0 or null.
+    memset(c.args, 0, static_cast<size_t>(t->arg_number) * sizeof c.args[0]);
     return true;
 }
 
-// One Java array argument over native memory. Memory of known size that is
-// smaller than the registered count is read through a zero-padded copy and
-// written back only up to its size.
+// The GLU scalar (type, error or edge flag) as the first Java argument,
+// which must be an int or a boolean: anything else would be read as an
+// object.
+bool scalar(Callback &c, jint value)
+{
+    if (c.t->arg_number < 1)
+        return true;
+    switch (c.t->types[0]) {
+    case JNITOOLS_T_INT:
+        c.args[0].i = value;
+        return true;
+    case JNITOOLS_T_BOOLEAN:
+        c.args[0].z = value ? JNI_TRUE : JNI_FALSE;
+        return true;
+    default:
+        jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException", "%s(arg #1): Type is not int or boolean",
+                            c.method());
+        return false;
+    }
+}
+
+// One Java array argument over native memory. Memory of known size that
+// is smaller than the registered count reads as zero-padded and is written
+// back only up to its size.
 struct Arg {
     int type = 0;
-    void *native = nullptr;
-    void *view = nullptr;
-    bool padded = false;
-    size_t capacity = kUnknown;
-    int count = 0;
-    int arg_no = 0;
     jarray array = nullptr;
+    void *native = nullptr;
+    int count = 0;
+    size_t capacity = 0;
 };
 
-size_t needed(int type, int count)
+size_t width(int type)
 {
-    return count > 0 ? static_cast<size_t>(count) * jni_element_width(type) : 0;
+    return jni_element_width(type);
 }
 
-// A view of native memory that holds at least `need` bytes; false when out
-// of memory.
-bool make_view(void *native, size_t capacity, size_t need, void *&view, bool &padded)
+// Copies count elements from native memory of `capacity` bytes into the
+// array from element `at`.
+void fill(JNIEnv *env, jarray a, int type, jsize at, int count, const void *native, size_t capacity)
 {
-    view = native;
-    padded = false;
-    if (!native || capacity == kUnknown || capacity >= need)
-        return true;
-    view = calloc(need, 1);
-    if (!view)
-        return false;
-    memcpy(view, native, capacity);
-    padded = true;
-    return true;
-}
-
-void finish_view(void *native, size_t capacity, void *view, bool padded)
-{
-    if (padded) {
-        memcpy(native, view, capacity);
-        free(view);
+    if (!native || count <= 0)
+        return;
+    size_t w = width(type), need = static_cast<size_t>(count) * w;
+    size_t have = capacity < need ? capacity : need;
+    jsize whole = static_cast<jsize>(have / w);
+    if (whole > 0)
+        jnitools_set_region(env, a, type, at, whole, native);
+    if (size_t rest = have - static_cast<size_t>(whole) * w) {
+        unsigned char element[8] = {0};
+        memcpy(element, static_cast<const unsigned char *>(native) + static_cast<size_t>(whole) * w, rest);
+        jnitools_set_region(env, a, type, at + whole, 1, element);
     }
 }
 
-size_t capacity_of(const void *p)
+// The way back: count elements from element `at` into native memory of
+// `capacity` bytes.
+void drain(JNIEnv *env, jarray a, int type, jsize at, int count, void *native, size_t capacity)
 {
-    return tess_block_size(p);
+    if (!native || count <= 0)
+        return;
+    size_t w = width(type), need = static_cast<size_t>(count) * w;
+    size_t have = capacity < need ? capacity : need;
+    jsize whole = static_cast<jsize>(have / w);
+    if (whole > 0)
+        jnitools_get_region(env, a, type, at, whole, native);
+    if (size_t rest = have - static_cast<size_t>(whole) * w) {
+        unsigned char element[8];
+        jnitools_get_region(env, a, type, at + whole, 1, element);
+        memcpy(static_cast<unsigned char *>(native) + static_cast<size_t>(whole) * w, element, rest);
+    }
 }
 
-bool build(Call &c, Arg &a, int arg_index, void *native, int count, size_t capacity)
+bool valid_array(int type, int count)
 {
-    a.arg_no = arg_index + 1;
-    a.type = jnitoolsGetJavaBasicType(c.env, c.signature, arg_index, c.method);
+    return type >= JNITOOLS_T_BOOLEAN_ARRAY && type <= JNITOOLS_T_DOUBLE_ARRAY && count >= 0;
+}
+
+// The array of Java argument `index`, filled from native memory.
+bool build(Callback &c, Arg &a, int index, void *native, int count, size_t capacity)
+{
+    a.type = c.t->types[index];
     a.native = native;
     a.count = count;
     a.capacity = capacity;
-    if (c.env->ExceptionCheck())
-        return false;
-    if (!make_view(native, capacity, needed(a.type, count), a.view, a.padded)) {
-        jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #%d): Out of memory", c.method, a.arg_no);
+    if (!valid_array(a.type, count)) {
+        // The helper throws the messages of both faults.
+        jnitoolsNativeArray2JavaArray(c.env, a.type, nullptr, count, c.method(), index + 1);
         return false;
     }
-    a.array = jnitoolsNativeArray2JavaArray(c.env, a.type, a.view, count, c.method, a.arg_no);
-    return a.array != nullptr;
+    a.array = jnitools_new_array(c.env, a.type, count);
+    if (!a.array)
+        return false;  // the VM's OutOfMemoryError is pending
+    fill(c.env, a.array, a.type, 0, count, native, capacity);
+    c.args[index].l = a.array;
+    return true;
 }
 
-void copy_back(Call &c, Arg &a)
+void copy_back(Callback &c, Arg &a)
 {
-    if (a.array && !c.env->ExceptionCheck())
-        jnitoolsReleaseJavaArray2NativeArray(c.env, a.array, a.type, a.view, a.count, c.method, a.arg_no);
+    drain(c.env, a.array, a.type, 0, a.count, a.native, a.capacity);
 }
 
-void drop(Call &c, Arg &a)
+void drop(Callback &c, Arg &a)
 {
-    if (a.padded) {
-        finish_view(a.native, a.capacity, a.view, a.padded);
-        a.padded = false;
-    }
-    if (a.array) {
+    if (a.array)
         c.env->DeleteLocalRef(a.array);
-        a.array = nullptr;
-    }
 }
 
 // Kinds whose Java method takes an optional int, then arrays over native
@@ -170,37 +221,21 @@ void drop(Call &c, Arg &a)
 void forward(int which, int min_args, bool with_int, jint value, void *p0, int count0_slot, void *p1,
              int count1_slot)
 {
-    Call c;
-    if (!start(which, min_args, c))
+    Callback c;
+    if (!start(which, min_args, c) || (with_int && !scalar(c, value)))
         return;
     int first = with_int ? 1 : 0;
     Arg a[2];
+    void *const natives[2] = {p0, p1};
+    const int slots[2] = {count0_slot, count1_slot};
     int n = 0;
     bool ok = true;
-    void *natives[2] = {p0, p1};
-    int slots[2] = {count0_slot, count1_slot};
-    for (int i = 0; i < 2 && ok && slots[i] >= 0; i++, n++)
-        ok = build(c, a[i], first + i, natives[i], c.counts[slots[i]], capacity_of(natives[i]));
-    if (ok) {
-        if (with_int) {
-            if (n == 0)
-                c.env->CallVoidMethod(c.obj, c.mid, value);
-            else if (n == 1)
-                c.env->CallVoidMethod(c.obj, c.mid, value, a[0].array);
-            else
-                c.env->CallVoidMethod(c.obj, c.mid, value, a[0].array, a[1].array);
-        } else {
-            if (n == 0)
-                c.env->CallVoidMethod(c.obj, c.mid);
-            else if (n == 1)
-                c.env->CallVoidMethod(c.obj, c.mid, a[0].array);
-            else
-                c.env->CallVoidMethod(c.obj, c.mid, a[0].array, a[1].array);
-        }
+    for (; ok && n < 2 && slots[n] >= 0; n++)
+        ok = build(c, a[n], first + n, natives[n], c.t->counts[slots[n]], tess_block_size(natives[n]));
+    if (ok && c.call())
         for (int i = 0; i < n; i++)
             copy_back(c, a[i]);
-    }
-    for (int i = 0; i < 2; i++)
+    for (int i = 0; i < n; i++)
         drop(c, a[i]);
 }
 
@@ -208,91 +243,71 @@ void combine(bool with_data, GLdouble coords[3], void *vertex_data[4], GLfloat w
              void *polygon_data)
 {
     const char *kind = with_data ? "GLU_TESS_COMBINE_DATA" : "GLU_TESS_COMBINE";
-    Call c;
+    Callback c;
     if (!start(with_data ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, with_data ? 5 : 4, c))
         return;
-    if (c.counts[0] > 3) {
+    const int *counts = c.t->counts;
+    if (counts[0] > 3) {
         jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
                             "First Array of %s cannot exceed 3 elements !", kind);
         return;
     }
-    if (c.counts[1] % 4 != 0) {
+    if (counts[1] % 4 != 0) {
         jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
                             "Secound Array of %s must be a multiple of 4 !", kind);
         return;
     }
-    if (c.counts[2] > 4) {
+    if (counts[2] > 4) {
         jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
                             "Third Array of %s cannot exceed 4 elements !", kind);
         return;
     }
     Arg a[5];
-    bool ok = build(c, a[0], 0, coords, c.counts[0], 3 * sizeof(GLdouble));
+    bool ok = build(c, a[0], 0, coords, counts[0], 3 * sizeof(GLdouble));
 
     // The vertex data of the four vertices, gathered into one array.
-    int type2 = 0, per = c.counts[1] / 4;
-    void *views[4] = {nullptr, nullptr, nullptr, nullptr};
-    bool padded[4] = {false, false, false, false};
-    size_t caps[4] = {kUnknown, kUnknown, kUnknown, kUnknown};
-    jarray vertices = nullptr;
+    const int per = counts[1] / 4;
     if (ok) {
-        type2 = jnitoolsGetJavaBasicType(c.env, c.signature, 1, c.method);
-        ok = !c.env->ExceptionCheck();
-        for (int i = 0; ok && i < 4; i++) {
-            void *p = vertex_data ? vertex_data[i] : nullptr;
-            caps[i] = capacity_of(p);
-            ok = make_view(p, caps[i], needed(type2, per), views[i], padded[i]);
-            if (!ok)
-                jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #2): Out of memory", c.method);
-        }
-        if (ok) {
-            vertices = jnitoolsNativePtrArray2JavaArray(c.env, type2, views, 4, c.counts[1], c.method, 2);
-            ok = vertices != nullptr;
+        a[1].type = c.t->types[1];
+        if (!valid_array(a[1].type, counts[1])) {
+            jnitoolsNativePtrArray2JavaArray(c.env, a[1].type, nullptr, 4, counts[1], c.method(), 2);
+            ok = false;
+        } else if ((a[1].array = jnitools_new_array(c.env, a[1].type, counts[1])) != nullptr) {
+            if (vertex_data)
+                for (int i = 0; i < 4; i++)
+                    fill(c.env, a[1].array, a[1].type, i * per, per, vertex_data[i], tess_block_size(vertex_data[i]));
+            c.args[1].l = a[1].array;
+        } else {
+            ok = false;
         }
     }
     if (ok)
-        ok = build(c, a[2], 2, weight, c.counts[2], 4 * sizeof(GLfloat));
+        ok = build(c, a[2], 2, weight, counts[2], 4 * sizeof(GLfloat));
+    // Owned by the running tessellation: released when it ends.
     void *out = nullptr;
-    if (ok) {
-        int type4 = jnitoolsGetJavaBasicType(c.env, c.signature, 3, c.method);
-        ok = !c.env->ExceptionCheck();
-        if (ok) {
-            // Owned by the running tessellation: released when it ends.
-            if (jni_element_width(type4) && c.counts[3] >= 0) {
-                size_t bytes = type4 == JNITOOLS_T_BOOLEAN_ARRAY ? static_cast<size_t>(c.counts[3]) * 4
-                                                                 : needed(type4, c.counts[3]);
-                out = tess_keep_output(bytes);
-                if (!out)
-                    jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #4): Out of memory",
-                                        c.method);
-            }
-            ok = build(c, a[3], 3, out, c.counts[3], kUnknown) && out;
+    size_t out_bytes = 0;
+    if (ok && (ok = build(c, a[3], 3, nullptr, counts[3], 0))) {
+        // Booleans take four bytes each in native memory.
+        out_bytes = static_cast<size_t>(counts[3]) * (a[3].type == JNITOOLS_T_BOOLEAN_ARRAY ? 4 : width(a[3].type));
+        out = tess_keep_output(out_bytes);
+        if (!out) {
+            jnitoolsThrowByName(c.env, "java/lang/OutOfMemoryError", "%s(arg #4): Out of memory", c.method());
+            ok = false;
         }
     }
     if (ok && with_data)
-        ok = build(c, a[4], 4, polygon_data, c.counts[4], capacity_of(polygon_data));
-    if (ok) {
+        ok = build(c, a[4], 4, polygon_data, counts[4], tess_block_size(polygon_data));
+    if (ok && c.call()) {
+        copy_back(c, a[0]);
+        if (vertex_data)
+            for (int i = 0; i < 4; i++)
+                drain(c.env, a[1].array, a[1].type, i * per, per, vertex_data[i], tess_block_size(vertex_data[i]));
+        copy_back(c, a[2]);
+        drain(c.env, a[3].array, a[3].type, 0, counts[3], out, out_bytes);
+        *out_data = out;
         if (with_data)
-            c.env->CallVoidMethod(c.obj, c.mid, a[0].array, vertices, a[2].array, a[3].array, a[4].array);
-        else
-            c.env->CallVoidMethod(c.obj, c.mid, a[0].array, vertices, a[2].array, a[3].array);
-        if (!c.env->ExceptionCheck()) {
-            copy_back(c, a[0]);
-            if (vertex_data && !c.env->ExceptionCheck())
-                jnitoolsReleaseJavaArray2NativeArrayPtr(c.env, vertices, type2, views, 4, c.counts[1], c.method, 2);
-            copy_back(c, a[2]);
-            copy_back(c, a[3]);
-            if (!c.env->ExceptionCheck())
-                *out_data = out;
-            if (with_data)
-                copy_back(c, a[4]);
-        }
+            copy_back(c, a[4]);
     }
-    for (int i = 0; i < 4; i++)
-        if (padded[i])
-            finish_view(vertex_data[i], caps[i], views[i], true);
-    if (vertices)
-        c.env->DeleteLocalRef(vertices);
     for (int i = 0; i < 5; i++)
         drop(c, a[i]);
 }

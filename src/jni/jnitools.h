@@ -76,3 +76,9 @@ TAVORO_EXPORT int jnitoolsReleaseJavaArray2NativeArrayPtr(JNIEnv *env, jarray ar
 TAVORO_EXPORT void *jnitoolsCreateNativeArray(int type_code, int count, const char *unused);
 
 } // extern "C"
+
+// A new Java array of an array type code (NULL for other codes, or with the
+// VM's exception pending), and region copies between it and native memory.
+jarray jnitools_new_array(JNIEnv *env, int type_code, jsize n);
+void jnitools_set_region(JNIEnv *env, jarray a, int type_code, jsize start, jsize n, const void *data);
+void jnitools_get_region(JNIEnv *env, jarray a, int type_code, jsize start, jsize n, void *data);

@@ -30,6 +30,8 @@ void N(gluDeleteQuadric)(JNIEnv *, jobject, jlong);
 jlong N(gluNewNurbsRenderer)(JNIEnv *, jobject);
 jlong N(gluNewTess)(JNIEnv *, jobject);
 void N(gluDeleteNurbsRenderer)(JNIEnv *, jobject, jlong);
+void N(gluDeleteTess)(JNIEnv *, jobject, jlong);
+void N(gluTessBeginContour)(JNIEnv *, jobject, jlong);
 void N(gluQuadricCallback)(JNIEnv *, jobject, jlong, jint, jobject, jstring, jstring);
 void N(gluNurbsCallback)(JNIEnv *, jobject, jlong, jint, jobject, jstring, jstring);
 void N(gluSphere)(JNIEnv *, jobject, jlong, jdouble, jint, jint);
@@ -241,6 +243,55 @@ TEST_F(GluNatives, DeletingOneObjectKeepsTheOthersEntries)
     EXPECT_NE(FindCallbackEntry(100103, 6), nullptr);
     N(gluDeleteNurbsRenderer)(env, nullptr, n);
     EXPECT_EQ(FirstCallbackNode(), nullptr);
+}
+
+// Only a live handle of the native's kind reaches GLU: 0, made-up, deleted
+// and other kinds' handles (and the object's own address) are refused, so
+// deleting twice neither aborts nor hangs.
+TEST_F(GluNatives, HandlesThatNameNoLiveObjectAreRefused)
+{
+    jlong quad = N(gluNewQuadric)(env, nullptr), nurbs = N(gluNewNurbsRenderer)(env, nullptr);
+    jlong tess = N(gluNewTess)(env, nullptr);
+    ASSERT_TRUE(quad && nurbs && tess);
+    GLUquadric *raw = disp__gluNewQuadric();
+    const jlong madeUp = 0x1234, rawAddress = static_cast<jlong>(reinterpret_cast<intptr_t>(raw));
+    struct Case {
+        const char *native, *kind;
+        void (*call)(JNIEnv *, jlong);
+    } uses[] = {
+        {"gluSphere", "quadric", [](JNIEnv *e, jlong h) { N(gluSphere)(e, nullptr, h, 1, 8, 8); }},
+        {"gluBeginCurve", "NURBS renderer", [](JNIEnv *e, jlong h) { N(gluBeginCurve)(e, nullptr, h); }},
+        {"gluTessBeginContour", "tessellator", [](JNIEnv *e, jlong h) { N(gluTessBeginContour)(e, nullptr, h); }},
+    }, deletes[] = {
+        {"gluDeleteQuadric", "quadric", [](JNIEnv *e, jlong h) { N(gluDeleteQuadric)(e, nullptr, h); }},
+        {"gluDeleteNurbsRenderer", "NURBS renderer",
+         [](JNIEnv *e, jlong h) { N(gluDeleteNurbsRenderer)(e, nullptr, h); }},
+        {"gluDeleteTess", "tessellator", [](JNIEnv *e, jlong h) { N(gluDeleteTess)(e, nullptr, h); }},
+    };
+    auto refused = [&](const Case &c, jlong h) {
+        c.call(env, h);
+        return take_exception(env) == std::string("java.lang.IllegalArgumentException: ") + c.native + ": " +
+                                          std::to_string(h) + " is not a live " + c.kind;
+    };
+    const jlong live[3] = {quad, nurbs, tess};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(uses[i].native);
+        for (jlong bad : {jlong(0), madeUp, rawAddress, live[(i + 1) % 3]})
+            EXPECT_TRUE(refused(uses[i], bad)) << bad;
+        EXPECT_TRUE(refused(deletes[i], live[(i + 1) % 3])) << "another kind's handle is not deleted";
+        deletes[i].call(env, live[i]);
+        EXPECT_FALSE(env->ExceptionCheck());
+        EXPECT_TRUE(refused(uses[i], live[i])) << "deleted";
+        EXPECT_TRUE(refused(deletes[i], live[i])) << "deleted twice";
+    }
+    jlong again = N(gluNewQuadric)(env, nullptr);
+    EXPECT_NE(again, quad) << "a new object gets a new name";
+    clear();
+    N(gluSphere)(env, nullptr, again, 0.5, 16, 16);
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_GT(drawn(), 0);
+    N(gluDeleteQuadric)(env, nullptr, again);
+    disp__gluDeleteQuadric(raw);
 }
 
 TEST_F(GluNatives, MipmapsAndScaling)

@@ -437,6 +437,11 @@ TEST_F(GluTess, TrampolineFailuresThrowOnceAndStopJavaCalls)
          "First Array of GLU_TESS_COMBINE_DATA cannot exceed 3 elements !"},
         {COMBINE_DATA, "combineData", "([D[D[F[D[D)V", {3, 9, 4, 3, 2},
          "Secound Array of GLU_TESS_COMBINE_DATA must be a multiple of 4 !"},
+        // The scalar of these kinds cannot go where Java expects an object.
+        {BEGIN, "vertex", "([D)V", {3}, "vertex(arg #1): Type is not int or boolean"},
+        {EDGE_FLAG, "vertex", "([D)V", {3}, "vertex(arg #1): Type is not int or boolean"},
+        {ERROR, "intVertex", "([I)V", {3}, "intVertex(arg #1): Type is not int or boolean"},
+        {BEGIN_DATA, "vertexData", "([D[D)V", {3, 2}, "vertexData(arg #1): Type is not int or boolean"},
     };
     for (const Case &c : cases) {
         N(gluDeleteTess)(env, nullptr, tess);
@@ -444,11 +449,12 @@ TEST_F(GluTess, TrampolineFailuresThrowOnceAndStopJavaCalls)
         plain_callbacks();
         on(c.which, c.method, c.sig, c.c[0], c.c[1], c.c[2], c.c[3], c.c[4]);
         std::string before = log();
-        // Combine callbacks need intersections; the others a polygon GLU
-        // can tessellate without them.
-        bool combine = c.which == COMBINE || c.which == COMBINE_DATA;
+        // Combine callbacks need intersections (without a combine callback
+        // they make an error); the others a polygon GLU can tessellate
+        // without them.
+        bool intersecting = c.which == COMBINE || c.which == COMBINE_DATA || c.which == ERROR;
         capture_start();
-        feed(combine ? star() : concave_with_hole);
+        feed(intersecting ? star() : concave_with_hole);
         end();
         auto out = capture_end();
         EXPECT_EQ(take_exception(env), std::string("java.lang.IllegalArgumentException: ") + c.message);

@@ -27,6 +27,9 @@ public final class CRef {
     /** glReadPixels of width x height RGBA bytes from `buffer` into malloc'd memory, `reads` times. */
     public static native long readPixels(int width, int height, int buffer, int reads);
 
+    /** glVertexPointer and glDrawArrays(GL_POINTS) of `floats` floats of malloc'd data, `frames` times, ending with glFinish. */
+    public static native long drawArray(int floats, int frames);
+
     /** Binds a width x height RGBA8 framebuffer object; returns the colour buffer to read, 0 on failure. */
     public static native int bindFramebuffer(int width, int height);
 

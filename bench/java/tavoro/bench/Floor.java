@@ -25,6 +25,19 @@ public final class Floor {
     /** Critical pin, an empty call through a pointer, release with JNI_ABORT. */
     public native void pinnedInput(int light, int pname, float[] params);
 
+    /**
+     * The least a vertex callback can cost: `calls` upcalls from C into
+     * target.vertex(double[]) with a fresh double[3] each, the array filled
+     * and read back as a trampoline does.
+     */
+    public static native void upcall(Object target, int calls);
+
+    /** An empty callback target. */
+    public static final class Empty {
+        public void vertex(double[] v) {
+        }
+    }
+
     /** Points the exported dispatch entry `entry` of the loaded library at an empty function of 3 or 4 floats. */
     public static native boolean redirectEntry(String library, String entry, int arity);
 

@@ -184,7 +184,8 @@ public final class Main {
                     {"pointer4f", "the same through a pointer, 4 floats"},
                     {"pinnedOutput", "critical pin of int[4], empty call through a pointer, release mode 0"},
                     {"pinnedInput", "critical pin of float[4], empty call through a pointer, release JNI_ABORT"},
-                    {"c.indirect3f", "an empty function called through a pointer, in C"}}) {
+                    {"c.indirect3f", "an empty function called through a pointer, in C"},
+                    {"upcall", "upcall from C into an empty Java method with a fresh double[3]"}}) {
                 double m = median("tavoro", f[0]);
                 sb.append("| ").append(f[1]).append(" | ").append(Unit.NS.format(m, 0)).append(" | ")
                         .append(Unit.NS.format(stat("tavoro", f[0], 0), 0)).append(" | ")
@@ -266,7 +267,7 @@ public final class Main {
         final String floorKey, cKey, driverKey;
         final boolean peers;
         final String target;
-        String joglKey, lwjglKey;
+        String joglKey, lwjglKey, minusKey;
 
         Row(String label, String key, Unit unit, double bytes, String floorKey, String cKey, String driverKey,
                 boolean peers, String target) {
@@ -301,27 +302,41 @@ public final class Main {
             new Row("glLightfv(GL_LIGHT0, GL_AMBIENT) from float[4]", "lightfv", Unit.NS, 0, "pinnedInput",
                     "c.lightfv", "pinnedInput", true, "array1.2"),
             new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into int[]", "readback.int", Unit.MBPS, FRAME, null,
-                    "c.readPixels", null, false, "c0.9"),
+                    "c.readPixels", null, false, "c0.95"),
             new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into byte[]", "readback.byte", Unit.MBPS, FRAME, null,
-                    "c.readPixels", null, false, "c0.9"),
+                    "c.readPixels", null, false, "c0.95"),
+            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into short[]", "readback.short", Unit.MBPS, FRAME, null,
+                    "c.readPixels", null, false, "c0.95"),
             new Row("glReadPixels 1024×1024 RGBA into byte[] (GL native)", "readPixels.byte", Unit.MBPS, FRAME, null,
-                    "c.readPixels", null, true, "c0.9").peers(null, "readPixels.byte"),
+                    "c.readPixels", null, true, "c0.95").peers(null, "readPixels.byte"),
             new Row("tvoReadPixelGL2AWT into int[], from an FBO", "readback.int.fbo", Unit.MBPS, FRAME, null,
-                    "c.readPixels.fbo", null, false, "c0.9"),
+                    "c.readPixels.fbo", null, false, "c0.95"),
             new Row("tvoReadPixelGL2AWT into byte[], from an FBO", "readback.byte.fbo", Unit.MBPS, FRAME, null,
-                    "c.readPixels.fbo", null, false, "c0.9"),
+                    "c.readPixels.fbo", null, false, "c0.95"),
+            new Row("tvoReadPixelGL2AWT into short[], from an FBO", "readback.short.fbo", Unit.MBPS, FRAME, null,
+                    "c.readPixels.fbo", null, false, "c0.95"),
             new Row("glReadPixels into byte[] (GL native), from an FBO", "readPixels.byte.fbo", Unit.MBPS, FRAME,
-                    null, "c.readPixels.fbo", null, false, "c0.9").peers("readPixels.byte", null),
+                    null, "c.readPixels.fbo", null, false, "c0.95").peers("readPixels.byte", null),
             new Row("LWJGL only: glReadPixels into its direct buffer, no copy", "readPixels.direct", Unit.MBPS,
                     FRAME, null, "c.readPixels", null, true, ""),
             new Row("GLU tessellation, 10,000-vertex star, Java callbacks", "tess.star", Unit.MVPS, 0, null,
-                    "c.tess.star", null, true, "jogl"),
+                    "c.tess.star", null, true, "c0.95"),
             new Row("GLU tessellation, 10,000-vertex circle, Java callbacks", "tess.circle", Unit.MVPS, 0, null,
-                    "c.tess.circle", null, true, "jogl"),
+                    "c.tess.circle", null, true, "c0.6"),
+            new Row("circle: the library's own time per vertex beyond libGLU from C", "tess.circle", Unit.NS, 0,
+                    "upcall", null, null, false, "floor2").minus("c.tess.circle"),
+            new Row("vertex array of 1,000,000 floats set from float[] and drawn, per frame", "drawArray", Unit.MS,
+                    0, null, "c.drawArray", null, false, ""),
             new Row("refill of all 1,049 dispatch entries", "fill", Unit.MS, 0, null, null, null, false, ""),
             new Row("40-character vector string drawn solid", "font.solid40", Unit.PERSEC, 0, null, null, null,
                     false, ""),
         };
+
+        /** A difference of two figures: this row's key less `key`, medians of the same run. */
+        Row minus(String key) {
+            minusKey = key;
+            return this;
+        }
 
         /** The peers' figures to hold this one against, when their key differs (null: none). */
         Row peers(String jogl, String lwjgl) {
@@ -332,6 +347,10 @@ public final class Main {
 
         void append(Report r, StringBuilder sb) {
             double t = r.median("tavoro", key), best = r.stat("tavoro", key, 0);
+            if (minusKey != null) {
+                t -= r.median("tavoro", minusKey);
+                best = Double.NaN;
+            }
             double jogl = joglKey == null ? Double.NaN : r.median("jogl", joglKey);
             double lwjgl = lwjglKey == null ? Double.NaN : r.median("lwjgl", lwjglKey);
             if (Double.isNaN(t) && Double.isNaN(jogl) && Double.isNaN(lwjgl))
@@ -365,12 +384,14 @@ public final class Main {
             switch (target) {
                 case "floor1.1": return judge("≤1.1× floor", unit.ratio(t, floor), unit.ratio(best,
                         r.stat("tavoro", floorKey, 0)), 1.1, false);
+                case "floor2": return judge("≤2× floor", unit.ratio(t, floor), Double.NaN, 2, false);
                 case "direct": return judge("≤1.05× direct call", unit.ratio(t, floor), unit.ratio(best,
                         r.stat("tavoro", floorKey, 0)), 1.05, false);
                 case "driver": return judge("≤1.1× floor+driver", unit.ratio(t, composed), Double.NaN, 1.1, false);
                 case "array1.2": return judge("≤1.2× floor+driver", unit.ratio(t, composed), Double.NaN, 1.2, false);
-                case "c0.9": return judge("≥0.9× C", unit.ratio(t, c), unit.ratio(best, r.stat("tavoro", cKey, 0)),
-                        0.9, true);
+                case "c0.95": return judge("≥0.95× C", unit.ratio(t, c), unit.ratio(best, r.stat("tavoro", cKey, 0)),
+                        0.95, true);
+                case "c0.6": return judge("≥0.6× C", unit.ratio(t, c), Double.NaN, 0.6, true);
                 case "jogl": return Double.isNaN(jogl) ? "≥ JOGL: no JOGL figure"
                         : judge("≥ JOGL", unit.ratio(t, jogl), Double.NaN, 1.0, true);
                 default: return "";

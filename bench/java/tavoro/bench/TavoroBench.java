@@ -16,7 +16,7 @@ import tavoro.GLUFuncZekJNI;
 public final class TavoroBench {
     static final int GL_POINTS = 0, GL_RASTERIZER_DISCARD = 0x8C89, GL_VIEWPORT = 0x0BA2, GL_LIGHT0 = 0x4000,
             GL_AMBIENT = 0x1200, GL_RGBA = 0x1908, GL_UNSIGNED_BYTE = 0x1401, GL_DRAW_BUFFER = 0x0C01,
-            GL_COLOR_BUFFER_BIT = 0x4000, GL_NO_ERROR = 0;
+            GL_COLOR_BUFFER_BIT = 0x4000, GL_NO_ERROR = 0, GL_VERTEX_ARRAY = 0x8074, GL_FLOAT = 0x1406;
     static final int GLU_TESS_BEGIN = 100100, GLU_TESS_VERTEX = 100101, GLU_TESS_END = 100102,
             GLU_TESS_ERROR = 100103, GLU_TESS_COMBINE = 100105;
     static final int W = 1024, H = 1024, PER_BATCH = 1000;
@@ -53,6 +53,8 @@ public final class TavoroBench {
                 floor.pointer4f(i * 1e-6f, 0.5f, 0.25f, 1f);
         });
         h.addTimed("c.indirect3f", CRef::indirect3f, 1, Integer.MAX_VALUE);
+        Floor.Empty empty = new Floor.Empty();
+        h.add("upcall", n -> Floor.upcall(empty, n));
 
         String lib = System.getProperty("tavoro.libfile");
         boolean redirectable = lib != null && Floor.redirectEntry(lib, "disp__glVertex3f", 3);
@@ -139,30 +141,50 @@ public final class TavoroBench {
         });
         h.addTimed("c.lightfv", CRef::lightfv, 1, Integer.MAX_VALUE);
 
+        // A kept vertex array: the library copies the Java array each time it is set.
+        float[] points = new float[1000000];
+        for (int i = 0; i < points.length; i++)
+            points[i] = i % 3 == 2 ? 0f : (int) ((i * 7919L) % 2000) / 1000f - 1f;
+        h.add("drawArray", n -> {
+            gl.glEnableClientState(GL_VERTEX_ARRAY);
+            for (int i = 0; i < n; i++) {
+                gl.glVertexPointer(3, GL_FLOAT, 0, points);
+                gl.glDrawArrays(GL_POINTS, 0, points.length / 3);
+            }
+            gl.glFinish();
+            gl.glDisableClientState(GL_VERTEX_ARRAY);
+        }, 1, 64);
+        h.addTimed("c.drawArray", n -> CRef.drawArray(points.length, n), 1, 64);
+        checkNoError(gl, "vertex arrays");
+
         // 3. Readback of the whole surface.
         gl.glClearColor(0.2f, 0.4f, 0.6f, 1f);
         gl.glClear(GL_COLOR_BUFFER_BIT);
         gl.glFinish();
         int[] pixelsInt = new int[W * H];
         byte[] pixelsByte = new byte[W * H * 4];
+        short[] pixelsShort = new short[W * H * 2];
         ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, drawBuffer, pixelsInt);
         ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, drawBuffer, pixelsByte);
         checkNoError(gl, "readback");
         // RGBA bytes 0x33 0x66 0x99 0xff, read as a little-endian int.
         if (pixelsInt[W * H / 2 + 7] != 0xff996633 || pixelsByte[4 * (W * H / 2 + 7) + 1] != 0x66)
             throw new IllegalStateException(String.format("readback read %08x", pixelsInt[W * H / 2 + 7]));
-        h.add("readback.int", n -> {
-            for (int i = 0; i < n; i++)
-                ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, drawBuffer, pixelsInt);
-        }, 1, 64);
-        h.add("readback.byte", n -> {
-            for (int i = 0; i < n; i++)
-                ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, drawBuffer, pixelsByte);
-        }, 1, 64);
-        h.add("readPixels.byte", n -> {
+        // Timed as C's reads are: from a finished pipeline, the reads alone. The
+        // first figures after another section run slower whichever form they
+        // are (byte[] first: byte[] is the slow one); an unreported batch of
+        // reads goes first.
+        h.addTimed("settle.readback", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 64);
+        h.addTimed("readback.int", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsInt), n), 1, 64);
+        h.addTimed("readback.byte", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 64);
+        h.addTimed("readback.short", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
+                GL_UNSIGNED_BYTE, drawBuffer, pixelsShort), n), 1, 64);
+        h.addTimed("readPixels.byte", n -> {
             gl.glReadBuffer(drawBuffer);
-            for (int i = 0; i < n; i++)
-                gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte);
+            return reads(gl, () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n);
         }, 1, 64);
         h.addTimed("c.readPixels", n -> CRef.readPixels(W, H, drawBuffer, n), 1, 64);
 
@@ -175,24 +197,16 @@ public final class TavoroBench {
             checkNoError(gl, "readback from a framebuffer object");
             if (pixelsInt[W * H / 2 + 7] != 0xff996633)
                 throw new IllegalStateException(String.format("FBO readback read %08x", pixelsInt[W * H / 2 + 7]));
-            h.add("readback.int.fbo", n -> {
-                CRef.bindFramebuffer(W, H);
-                for (int i = 0; i < n; i++)
-                    ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsInt);
-                CRef.unbindFramebuffer(drawBuffer);
-            }, 1, 64);
-            h.add("readback.byte.fbo", n -> {
-                CRef.bindFramebuffer(W, H);
-                for (int i = 0; i < n; i++)
-                    ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte);
-                CRef.unbindFramebuffer(drawBuffer);
-            }, 1, 64);
-            h.add("readPixels.byte.fbo", n -> {
-                CRef.bindFramebuffer(W, H);
-                for (int i = 0; i < n; i++)
-                    gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte);
-                CRef.unbindFramebuffer(drawBuffer);
-            }, 1, 64);
+            h.addTimed("settle.readback.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0,
+                    0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 64);
+            h.addTimed("readback.int.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
+                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsInt), n), 1, 64);
+            h.addTimed("readback.byte.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
+                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 64);
+            h.addTimed("readback.short.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
+                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsShort), n), 1, 64);
+            h.addTimed("readPixels.byte.fbo", n -> fboReads(gl, drawBuffer,
+                    () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n), 1, 64);
             h.addTimed("c.readPixels.fbo", n -> {
                 CRef.bindFramebuffer(W, H);
                 long t = CRef.readPixels(W, H, fboBuffer, n);
@@ -207,18 +221,19 @@ public final class TavoroBench {
         // 4. Tessellation through Java callbacks.
         int starCount = h.quick() ? 500 : 10000;
         GLUFuncZekJNI glu = new GLUFuncZekJNI();
-        if (tessellate(glu, starCount, true) != expectedTessVertices(starCount, true)) {
+        double[][] starPolygon = polygon(starCount, true), circle = polygon(10000, false);
+        if (tessellate(glu, starPolygon) != expectedTessVertices(starCount, true)) {
             Harness.writeNote(out, PEER, "tessellation through Java callbacks delivered "
-                    + tessellate(glu, starCount, true) + " vertices; C delivers "
+                    + tessellate(glu, starPolygon) + " vertices; C delivers "
                     + expectedTessVertices(starCount, true));
         } else {
             h.add("tess.star", n -> {
                 for (int i = 0; i < n; i++)
-                    tessellate(glu, starCount, true);
+                    tessellate(glu, starPolygon);
             }, starCount, 1);
             h.add("tess.circle", n -> {
                 for (int i = 0; i < n; i++)
-                    tessellate(glu, 10000, false);
+                    tessellate(glu, circle);
             }, 10000, 1000);
         }
         h.addTimed("c.tess.star", n -> {
@@ -275,6 +290,23 @@ public final class TavoroBench {
         return v[0];
     }
 
+    /** `n` reads timed as C times its own: after glFinish, the reads alone. */
+    static long reads(GLFuncZekJNI gl, Runnable read, int n) {
+        gl.glFinish();
+        long t0 = System.nanoTime();
+        for (int i = 0; i < n; i++)
+            read.run();
+        return System.nanoTime() - t0;
+    }
+
+    /** The same with the framebuffer object bound around the reads, as C's FBO figure does. */
+    static long fboReads(GLFuncZekJNI gl, int drawBuffer, Runnable read, int n) {
+        CRef.bindFramebuffer(W, H);
+        long t = reads(gl, read, n);
+        CRef.unbindFramebuffer(drawBuffer);
+        return t;
+    }
+
     static void checkNoError(GLFuncZekJNI gl, String where) {
         int e = gl.glGetError();
         if (e != GL_NO_ERROR)
@@ -316,8 +348,7 @@ public final class TavoroBench {
         return v;
     }
 
-    static long tessellate(GLUFuncZekJNI glu, int count, boolean star) {
-        double[][] v = polygon(count, star);
+    static long tessellate(GLUFuncZekJNI glu, double[][] v) {
         TessCounter c = new TessCounter();
         long tess = glu.gluNewTess();
         glu.gluTessCallback(tess, GLU_TESS_BEGIN, c, "begin", "(I)V", 0, 0, 0, 0, 0);

@@ -10,10 +10,10 @@ import java.util.concurrent.TimeUnit;
 
 import tavoro.test.TestLibrary;
 
-/** A child JVM like this one running ContextChild. */
-final class ChildProcess {
-    final int status;
-    final String out, err;
+/** A child JVM like this one running ContextChild, or another main class. */
+public final class ChildProcess {
+    public final int status;
+    public final String out, err;
 
     private ChildProcess(int status, String out, String err) {
         this.status = status;
@@ -22,16 +22,22 @@ final class ChildProcess {
     }
 
     static ChildProcess run(String... args) throws Exception {
+        return run(ContextChild.class, true, args);
+    }
+
+    /** Runs `main` with the library and classes of this JVM, with or without -Xcheck:jni. */
+    public static ChildProcess run(Class<?> main, boolean checkJni, String... args) throws Exception {
         List<String> cmd = new ArrayList<>();
         cmd.add(System.getProperty("java.home") + File.separator + "bin" + File.separator + "java");
-        cmd.add("-Xcheck:jni");
+        if (checkJni)
+            cmd.add("-Xcheck:jni");
         cmd.add("-Djava.library.path=" + System.getProperty("java.library.path"));
         cmd.add("-Dtavoro.lib=" + TestLibrary.NAME);
         cmd.add("-Dsun.awt.noerasebackground=true");
         cmd.add("-cp");
         // The launcher may load tests through its own class loader: name where the classes are.
-        cmd.add(where(ContextChild.class) + File.pathSeparator + where(tavoro.GLContext.class));
-        cmd.add(ContextChild.class.getName());
+        cmd.add(where(main) + File.pathSeparator + where(tavoro.GLContext.class));
+        cmd.add(main.getName());
         for (String a : args)
             cmd.add(a);
         Process p = new ProcessBuilder(cmd).start();

@@ -95,7 +95,12 @@ class GluNativesTest {
         call("gluQuadricCallback", q, quad, 100103, this, "error", "(I)V");
         call("gluDeleteQuadric", new Class<?>[] {long.class}, quad);
         call("gluDeleteTess", new Class<?>[] {long.class}, tess);
-        call("gluDeleteTess", new Class<?>[] {long.class}, 0L);
+        // Deleted and never made handles are refused.
+        for (long gone : new long[] {tess, 0L}) {
+            e = assertThrows(IllegalArgumentException.class,
+                    () -> call("gluDeleteTess", new Class<?>[] {long.class}, gone));
+            assertEquals("gluDeleteTess: " + gone + " is not a live tessellator", e.getMessage());
+        }
     }
 
     @Test

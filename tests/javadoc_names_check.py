@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Holds the generated javadoc of the GL and GLU interfaces to the methods it
+describes: every lower-case name it shows in {@code ...} is a parameter of the
+method, a GL or GLU function or a Java type.
+
+    javadoc_names_check.py GLFunc.java [GLUFunc.java ...]
+
+Descriptions are put together from rules (array sizes, untyped data), and a
+rule's text may name a parameter that a function calls differently.
+"""
+import re
+import sys
+
+METHOD = re.compile(r'/\*\*((?:(?!\*/).)*)\*/\s*(?:@\w+\s*)*[\w\[\]<>]+ (\w+)\(([^)]*)\);', re.S)
+CODE = re.compile(r'\{@code ([^{}]*)\}')
+NAME = re.compile(r'[a-z][A-Za-z0-9_]*$')
+JAVA_TYPES = {'boolean', 'byte', 'short', 'int', 'long', 'float', 'double', 'void'}
+
+
+def problems(text, path):
+    found = []
+    for doc, method, params in METHOD.findall(text):
+        names = {p.split()[-1] for p in params.split(',') if p.strip()}
+        # The @param lines carry the C declaration: its C name counts as well.
+        names |= set(re.findall(r'@param (\w+)', doc))
+        for shown in CODE.findall(doc):
+            if not NAME.match(shown) or shown in JAVA_TYPES or shown.startswith('gl'):
+                continue
+            if shown not in names:
+                found.append('%s: %s: {@code %s} is not one of its parameters' % (path, method, shown))
+    return found
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    out, methods = [], 0
+    for path in sys.argv[1:]:
+        text = open(path).read()
+        methods += len(METHOD.findall(text))
+        out += problems(text, path)
+    for line in out[:40]:
+        print('FAIL: ' + line)
+    if methods < 100:
+        print('FAIL: only %d documented methods found; the pattern no longer matches' % methods)
+        return 1
+    print('%d documented methods, %d names that are not parameters' % (methods, len(out)))
+    return 1 if out else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
