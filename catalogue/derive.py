@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Refresh the prototype and provider columns of functions.cat, and
-glu_enums.txt, the constants of GLU's header.
+"""Refresh the prototype and provider columns of functions.cat, the len
+column of lengths.cat, and glu_enums.txt, the constants of GLU's header;
+check the enumerant values of pnames.cat.
 
 The catalogue's own columns (table, name, order, array directions, overload
 signature, kept pointers) are the project's data and stay as they are; the
@@ -17,6 +18,34 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'generator'))
 import catalogue  # noqa: E402
+import lengths  # noqa: E402
+
+
+def registry_lens(path):
+    """The len attribute of every pointer parameter, by (command, parameter)."""
+    root = ET.parse(path).getroot()
+    return {(c.find('proto').find('name').text, p.find('name').text): p.get('len')
+            for c in root.find('commands') for p in c.findall('param')}
+
+
+def registry_enums(path):
+    root = ET.parse(path).getroot()
+    return {e.get('name'): e.get('value') for es in root.findall('enums') for e in es.findall('enum')
+            if e.get('api') in (None, 'gl')}
+
+
+def refresh_lengths(gl_xml, renames):
+    """lengths.cat with the registry's len column; its other columns are ours."""
+    path, pnames = lengths.catalogue_paths(os.path.join(HERE, 'functions.cat'))
+    lens = registry_lens(gl_xml)
+    rows = lengths.read(path)
+    for r in rows:
+        r.len = lens.get((renames.get(r.function, r.function), r.parameter)) or '-'
+    enums = registry_enums(gl_xml)
+    bad = [n for _, n, v, _ in lengths.read_pnames(pnames) if enums.get(n) != v]
+    if bad:
+        sys.exit('pnames.cat: values differ from the registry for ' + ', '.join(bad))
+    return path, lengths.format(lengths.header(path), rows)
 
 
 def registry_commands(path):
@@ -125,7 +154,9 @@ def main():
         reg = renames.get(e.name, e.name)
         e.ret, e.params = src[reg]
         e.provider = ' '.join(prov.get(reg, [])) or '-'
+    lengths_path, lengths_text = refresh_lengths(a.gl_xml, renames)
     outputs = {path: catalogue.format(entries),
+               lengths_path: lengths_text,
                os.path.join(HERE, 'glu_enums.txt'): GLU_ENUMS_HEADER + ''.join(
                    '%s %s %s\n' % c for c in glu_constants(a.glu_h))}
     if a.check:

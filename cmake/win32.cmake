@@ -14,8 +14,8 @@ add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 set(TAVORO_WIN32_INCLUDE ${CMAKE_SOURCE_DIR}/src/platform/win32/include)
 
 # Overload aliases on 32-bit Windows: one .def per build, mapping six export
-# names of an overloaded GL function (and, in the plain build, of a GLU
-# family) to the byte overload's decorated stdcall symbol.  x86-64 symbols
+# names of a GLU family of the plain build to the byte overload's decorated
+# stdcall symbol (each GL overload is an export of its own).  x86-64 symbols
 # are undecorated, and the aliases are in the code as on Linux.
 set(TAVORO_WIN32_DEF_tst ${CMAKE_BINARY_DIR}/generated/src/loader/generated/aliases_tst.def)
 set(TAVORO_WIN32_DEF_nf ${CMAKE_BINARY_DIR}/generated/src/loader/generated/aliases_nf.def)

@@ -26,7 +26,10 @@ HEADER = """\
 #              filled afterwards), lookup (the WGL lookup of other entries),
 #              delete (the GLU object's callbacks go with it), restart (a new
 #              tessellation: the last one's data is dropped after the call),
-#              end (the tessellation's data is released after the call)
+#              end (the tessellation's data is released after the call),
+#              draw (reads the kept vertex arrays: the vertices it reads are
+#              checked against their copies before the call), context (GLU
+#              calls GL: refused without a current context)
 #   provider   GL version(s) or extension(s) that offer it, - for none known
 #
 # The return, params and provider columns are refreshed by derive.py from the

@@ -16,6 +16,8 @@ import catalogue as C  # noqa: E402
 import glu  # noqa: E402
 import glu_java  # noqa: E402
 import java_api  # noqa: E402
+import lengths as L  # noqa: E402
+import lengths_cases  # noqa: E402
 import win32  # noqa: E402
 from catalogue import cname  # noqa: E402
 from render import template  # noqa: E402
@@ -59,11 +61,28 @@ def provider_files(entries):
 # ---- GL natives -------------------------------------------------------------
 
 def jni_params(e):
-    uses_env = C.java_result(e) == 'String' or 'render_mode' in e.extras
+    uses_env = C.java_result(e) == 'String' or 'render_mode' in e.extras or 'draw' in e.extras
     out = ['JNIEnv *env' if uses_env else 'JNIEnv *', 'jobject']
     for (jt, _), p in zip(C.java_params(e), e.plist):
         out.append('%s %s' % (C.JNI_OF_JAVA[jt], cname(p.name)))
     return ', '.join(out)
+
+
+def draw_check(e, argument):
+    """A draw's check of the kept vertex arrays it reads, by its parameters
+    (argument: a parameter's name -> the expression GL gets for it)."""
+    ps = {p.name: p for p in e.plist}
+    if 'i' in ps:
+        helper, names = 'draw_element', ('i',)
+    elif 'indices' in ps:
+        two = ps['indices'].depth == 2
+        helper = 'draw_index_lists' if two else 'draw_indices'
+        names = ('count', 'type', 'indices', 'primcount') if two else ('count', 'type', 'indices')
+    elif ps['first'].is_pointer:
+        helper, names = 'draw_ranges', ('first', 'count', 'primcount')
+    else:
+        helper, names = 'draw_range', ('first', 'count')
+    return '%s(refusal, "%s", %s)' % (helper, e.name, ', '.join(argument(n) for n in names))
 
 
 def scalar_native(e):
@@ -71,7 +90,10 @@ def scalar_native(e):
     jr = C.java_result(e)
     head = 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)\n{\n    auto fn = disp__%s;\n' % (
         'jstring' if jr == 'String' else C.JNI_OF_JAVA[jr], e.name, jni_params(e), e.name)
-    if jr == 'void':
+    if 'draw' in e.extras:
+        body = ('    DrawRefusal refusal;\n    if (fn && (%s || refuse_draw(env, refusal)))\n        fn(%s);\n'
+                % (draw_check(e, cname), args))
+    elif jr == 'void':
         body = '    if (fn)\n        fn(%s);\n' % args
     elif jr == 'String':
         body = '    return gl_string_result(env, fn ? fn(%s) : nullptr);\n' % args
@@ -126,6 +148,7 @@ def deferred_body(e):
     lines = ['    DeferredData d;']
     if kept.direction == 'out':
         size, = [cname(p.name) for p in ps if p.base == 'GLsizei']
+        lines += L.check_lines(e, kept, e.lengths[kept.name], cname, neutral(e))
         lines.append('    if (!deferred_output(env, %s, %s > 0 ? static_cast<size_t>(%s) * 4 : 0, d))' % (n, size, size))
     elif kept.depth == 2:
         lines.append('    if (!deferred_copy_table(env, %s, d))' % n)
@@ -142,7 +165,8 @@ def deferred_body(e):
 
 
 def pinned_body(e):
-    """Pin in parameter order, one GL call, release in the same order."""
+    """Check every array, then copy the small ones and pin the others in
+    parameter order, one GL call, release in the same order."""
     ps = e.plist
     ptrs = [p for p in ps if p.is_pointer]
     jr = C.java_result(e)
@@ -156,11 +180,22 @@ def pinned_body(e):
         lines.append('    store_pointer_query(env, %s, address);' % cname(q.name))
         return lines
     for p in ptrs:
+        lines += L.check_lines(e, p, e.lengths[p.name], cname, neutral(e))
+    for p in ptrs:
+        lines += L.copy_in_lines(e, p, e.lengths[p.name], cname)
+    copied = [p for p in ptrs if L.kind(e.lengths[p.name], p) == 'copy']
+    pinned = [p for p in ptrs if p not in copied]
+    for p in pinned:
         n = cname(p.name)
         if p.depth == 2:
             lines.append('    ArrayTable t_%s;' % n)
             lines.append('    if (!t_%s.fetch(env, %s))' % (n, n))
             lines.append('        return%s;' % neutral(e))
+            if p.name == 'indices' and 'count' in {q.name for q in ptrs}:
+                # Lists of indices: each inner array holds its count of them.
+                lines.append('    if (!index_lists_fit(env, t_%s, %s, %s, %s, "%s", "%s"))' % (
+                    n, cname('count'), cname('type'), cname('primcount'), e.name, p.name))
+                lines.append('        return%s;' % neutral(e))
         else:
             lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
     done = []
@@ -175,7 +210,7 @@ def pinned_body(e):
         if q.direction == 'out':
             return 'release_output(env, %s, p_%s);' % (n, n)
         return 'release_input(env, %s, p_%s);' % (n, n)
-    for p in ptrs:
+    for p in pinned:
         n = cname(p.name)
         if p.depth == 2:
             cond = '!t_%s.pin(env)' % n
@@ -190,30 +225,54 @@ def pinned_body(e):
             lines.append('    if (%s)' % cond)
             lines.append('        return%s;' % neutral(e))
         done.append(p)
-    args = ', '.join(('t_%s.addresses()' % cname(p.name) if p.depth == 2 else 'p_' + cname(p.name))
-                     if p.is_pointer else cname(p.name) for p in ps)
+
+    def argument(p):
+        if not p.is_pointer:
+            return cname(p.name)
+        if p in copied:
+            return L.gl_argument(p, cname)
+        return 't_%s.addresses()' % cname(p.name) if p.depth == 2 else 'p_' + cname(p.name)
+    args = ', '.join(argument(p) for p in ps)
+    if 'draw' in e.extras:
+        by_name = {p.name: p for p in ps}
+        lines.append('    DrawRefusal refusal;')
+        lines.append('    if (!%s) {' % draw_check(e, lambda n: argument(by_name[n])))
+        lines += ['        ' + release(p) for p in pinned]
+        lines.append('        refuse_draw(env, refusal);')
+        lines.append('        return%s;' % neutral(e))
+        lines.append('    }')
     if jr == 'void':
         lines.append('    fn(%s);' % args)
     else:
         lines.append('    %s r = fn(%s);' % ('GLboolean' if jr == 'boolean' else 'jint', args))
-    lines += ['    ' + release(p) for p in ptrs]
+    lines += ['    ' + release(p) for p in pinned]
+    for p in ptrs:
+        lines += L.copy_out_lines(e, p, e.lengths[p.name], cname)
     if jr != 'void':
         lines.append('    return r;')
     return lines
 
 
 def array_native(e):
-    name = e.native_name()
-    params = array_native_params(e)
-    head = ['JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)' % (jni_result(e), name, params), '{',
-            '    auto fn = disp__%s;' % e.name, '    if (!fn)', '        return%s;' % neutral(e)]
     body = deferred_body(e) if e.keeps != '-' else pinned_body(e)
-    text = '\n'.join(head + body + ['}']) + '\n'
-    if e.overload != '-':
-        for letter in C.OVERLOAD_LETTERS[1:]:
-            alias = e.native_name(letter)
-            text += 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s) TAVORO_ALIAS(GLNATIVE_NAME(%s));\n' % (
-                jni_result(e), alias, params, name)
+    check = ['    auto fn = disp__%s;' % e.name, '    if (!fn)', '        return%s;' % neutral(e)]
+    params = array_native_params(e)
+    if e.overload == '-':
+        head = 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)' % (jni_result(e), e.native_name(), params)
+        return '\n'.join([head, '{'] + check + body + ['}']) + '\n'
+    # The seven overloads share one body; untyped data is counted in bytes,
+    # so each passes its element width.
+    wide = L.uses_width(e, e.lengths)
+    impl = '%s_array' % e.name
+    head = 'static %s %s(%s%s)' % (jni_result(e), impl, params, ', jint element_bytes' if wide else '')
+    text = '\n'.join([head, '{'] + check + body + ['}']) + '\n'
+    args = ', '.join(['env', 'self'] + [cname(p.name) for p in e.plist])
+    for letter in C.OVERLOAD_LETTERS:
+        name = e.native_name(letter)
+        call = '%s(%s%s)' % (impl, args, ', %d' % L.WIDTHS[letter] if wide else '')
+        text += '\nJNIEXPORT %s JNICALL GLNATIVE(%s)(%s)\n{\n    %s%s;\n}\n' % (
+            jni_result(e), name, params.replace('jobject', 'jobject self', 1),
+            'return ' if C.java_result(e) != 'void' else '', call)
     return text
 
 
@@ -252,7 +311,8 @@ def fake_function(i, e):
             if p.direction == 'out' and p.depth == 2:
                 lines.append('    fake_fill_query(%d, reinterpret_cast<void **>(%s));' % (i, n))
             elif p.direction == 'out':
-                lines.append('    fake_fill(%d, const_cast<void *>(static_cast<const void *>(%s)));' % (k, n))
+                size = 'FAKE_SNAPSHOT' if p.base == 'void' else 'sizeof(%s)' % p.base
+                lines.append('    fake_fill(%d, const_cast<void *>(static_cast<const void *>(%s)), %s);' % (k, n, size))
             elif p.depth == 2:
                 lines.append('    fake_snapshot_table(%d, reinterpret_cast<const void *const *>(%s));' % (k, n))
             else:
@@ -353,8 +413,15 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     entries = C.read(sys.argv[1])
+    lengths_path, pnames_path = L.catalogue_paths(sys.argv[1])
+    pnames = L.read_pnames(pnames_path)
+    rules = L.by_parameter(L.read(lengths_path), entries, pnames)
+    for e in entries:
+        e.lengths = {p.name: rules[(e.name, p.name)] for p in e.plist if p.is_pointer} if e.table == 'gl' else {}
     glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
-    out = glu.native_files(entries, glu_arrays)
+    out = L.pname_files(pnames)
+    out.update(lengths_cases.test_files(entries, pnames, template))
+    out.update(glu.native_files(entries, glu_arrays))
     out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
     for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files,
                  conformance_files, java_shape_files, win32.def_files):

@@ -9,6 +9,7 @@ tessellator (keeps column); catalogue/glu_arrays.txt says which arrays must
 be there and how long they must be.
 """
 import catalogue as C
+import lengths as L
 from catalogue import cname
 from render import template
 
@@ -30,7 +31,7 @@ JNI_ARRAY = {'int': 'jintArray', 'boolean': 'jbooleanArray', 'byte': 'jbyteArray
 class Rule:
     def __init__(self):
         self.required = False
-        self.min = 0
+        self.size = ''
         self.pad = 0
 
 
@@ -45,8 +46,10 @@ def read_rules(path):
             key, _, value = word.partition('=')
             if key == 'required' and not value:
                 rule.required = True
-            elif key in ('min', 'pad') and value.isdigit():
-                setattr(rule, key, int(value))
+            elif key == 'pad' and value.isdigit():
+                rule.pad = int(value)
+            elif key == 'size' and value:
+                rule.size = value.replace(',', ', ')
             else:
                 raise ValueError('%s: bad rule %s' % (path, word))
     return rules
@@ -198,6 +201,27 @@ def registration(e):
     return lines
 
 
+def array_checks(e, rules):
+    """Before anything is pinned: a required array that is null, and an
+    array shorter than its size rule (bytes for untyped data)."""
+    out = []
+    for p in e.plist:
+        rule = rules.get((e.name, p.name))
+        if not p.is_array or rule is None:
+            continue
+        n, where = cname(p.name), '"%s", "%s"' % (e.name, p.name)
+        if rule.required:
+            out.append('!present(env, %s, %s)' % (n, where))
+        if rule.size:
+            need = L.need(rule, e, cname)
+            if is_untyped(p):  # always in a family, whose body knows the array type
+                out.append('!bytes_fit(env, %s, %s, jint(glu_overload_width(env, %s, ArrayType)), true, %s)' % (
+                    n, need, n, where))
+            else:
+                out.append('!array_fits(env, %s, %s, true, %s)' % (n, need, where))
+    return out
+
+
 def take_handle(e, handle):
     """The object a handle names, or the call ends with the registry's
     exception; a delete ends the handle too."""
@@ -219,14 +243,14 @@ def body(e, rules):
         return lines + ['    return glu_string_result(env, fn ? fn(%s) : nullptr);' % call_args(e, None)]
     if result == 'long':
         return lines + ['    return fn ? glu_handle_new(fn()) : 0;']
-    required = [cname(p.name) for p in arrays if rules.get((e.name, p.name), Rule()).required]
-    lines += ['    if (%s)' % ' || '.join(['!fn'] + ['!' + n for n in required]), '        return%s;' % neutral(e)]
+    lines += ['    if (!fn)', '        return%s;' % neutral(e)]
     if handle is not None:
         lines += take_handle(e, handle)
-    short = ['glu_too_short(env, %s, %d, "%s", "%s")' % (cname(p.name), rules[(e.name, p.name)].min, e.name, p.name)
-             for p in arrays if rules.get((e.name, p.name), Rule()).min]
-    if short:
-        lines += ['    if (%s)' % ' ||\n        '.join(short), '        return%s;' % neutral(e)]
+    if 'context' in e.extras:
+        lines += ['    if (!glu_context_current(env, "%s"))' % e.name, '        return%s;' % neutral(e)]
+    checks = array_checks(e, rules)
+    if checks:
+        lines += ['    if (%s)' % ' ||\n        '.join(checks), '        return%s;' % neutral(e)]
     if any(p.base == '_GLUfuncptr' for p in ps):
         return lines + registration(e)
     if 'restart' in e.extras:

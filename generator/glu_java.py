@@ -93,12 +93,13 @@ def array_doc(e, p, rule):
     if handle is not None and handle.base in glu.CALLING_BACK and e.keeps != 'tess':
         parts.append('it is copied for the call, since GLU may call Java back meanwhile')
     if rule.required:
-        parts.append('null makes the method return %s without calling GLU' % {
-            'void': 'at once', 'int': '0', 'boolean': 'false'}[C.java_result(e)])
+        parts.append('null throws {@code NullPointerException}')
     else:
         parts.append('null passes NULL')
-    if rule.min:
-        parts.append('fewer than %d elements throw {@code ArrayIndexOutOfBoundsException}' % rule.min)
+    if rule.size:
+        what = 'bytes' if glu.is_untyped(p) else 'elements'
+        parts.append('fewer %s than GLU reads or writes (%s) throw {@code ArrayIndexOutOfBoundsException}' % (
+            what, '{@code %s}' % rule.size if not rule.size.isdigit() else rule.size))
     if rule.pad:
         parts.append('GLU uses %d element%s: a shorter array reaches it as a copy padded with zeros' % (
             rule.pad, 's' if rule.pad > 1 else ''))
@@ -156,8 +157,12 @@ def method_doc(e, rules, makers, indent='    '):
     result = C.java_result(e)
     if result != 'void':
         lines.append(' * @return ' + RESULT_DOC[result])
-    if any(r.min for r in rule_of.values()):
+    if any(r.required for r in rule_of.values()):
+        lines.append(' * @throws NullPointerException when an array GLU dereferences is null')
+    if any(r.size for r in rule_of.values()):
         lines.append(' * @throws ArrayIndexOutOfBoundsException when an array is shorter than GLU needs')
+    if 'context' in e.extras:
+        lines.append(' * @throws IllegalStateException when no GL context is current')
     if registers:
         lines.append(' * @throws IllegalArgumentException when {@code which} is not a callback kind of this '
                      'object')

@@ -82,10 +82,15 @@ for e in by_table['glu']:
           '%s: only a tessellator keeps GLU arrays' % e.name)
 check(sum(1 for e in by_table['glu'] if e.overload != '-') == 9, '9 GLU overload families')
 check(len(by_table['glu']) - 9 + 7 * 9 + 2 == 113, '113 GLU export names')
-EXTRAS = {'gl': {'render_mode'}, 'glu': {'delete', 'restart', 'end'}, 'wgl': {'lookup'}}
+EXTRAS = {'gl': {'render_mode', 'draw'}, 'glu': {'delete', 'restart', 'end', 'context'}, 'wgl': {'lookup'}}
 for e in entries:
     check(set(e.extras) <= EXTRAS[e.table], '%s: extra steps %s' % (e.name, e.extra))
 check([e.name for e in entries if 'lookup' in e.extras] == ['wglGetProcAddress'], 'one lookup entry')
+# The draws read the kept vertex arrays; GLU's image natives read GL's pixel store.
+check(sum(1 for e in gl if 'draw' in e.extras) == 11, '11 draws from kept arrays')
+check(sorted(e.name for e in by_table['glu'] if 'context' in e.extras) ==
+      sorted(['gluScaleImage'] + [e.name for e in by_table['glu'] if e.name.startswith('gluBuild')]),
+      'the GLU image natives need a context')
 
 results = {e.name: C.java_result(e) for e in gl}
 check(sum(1 for r in results.values() if r == 'int') == 17, '17 int results')

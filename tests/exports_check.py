@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the dynamic exports of both deliverables against the catalogue: the
 dispatch entries, the GL and GLU natives of the build's classes, the shared
-address of the overloads that are one function; and the names of
+address of the GLU overloads that are one function; and the names of
 src/exports.txt, which Java and other native code call, and nothing else."""
 import os
 import subprocess
@@ -49,6 +49,7 @@ BUILDS = (('tst', 'GLFuncZekJNI', 'GLFuncZekJNInf', 'GLUFuncZekJNI', 7),
           ('nf', 'GLFuncZekJNInf', 'GLFuncZekJNI', 'GLUFuncZekJNInf', 1))
 for variant, klass, other, glu_klass, family_addresses in BUILDS:
     syms = exports(os.path.join(libdir, 'libTavoroZekTvoJNI13%s.so' % variant))
+    addr = addresses(os.path.join(libdir, 'libTavoroZekTvoJNI13%s.so' % variant))
     disp = {s for s in syms if s.startswith('disp__')}
     want_disp = {'disp__' + e.name for e in entries}
     if disp != want_disp or len(disp) != 1050:
@@ -65,13 +66,6 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
     if natives != want:
         failures.append('%s: %d GL natives, missing %s, extra %s' % (
             variant, len(natives), sorted(want - natives)[:5], sorted(natives - want)[:5]))
-    addr = addresses(os.path.join(libdir, 'libTavoroZekTvoJNI13%s.so' % variant))
-    for e in entries:
-        if e.table == 'gl' and e.overload != '-':
-            names = ['Java_tavoro_%s_%s__%s' % (klass, e.name, e.overload.replace('_3B', '_3' + l))
-                     for l in C.OVERLOAD_LETTERS]
-            if len({addr.get(n) for n in names}) != 1:
-                failures.append('%s: the overloads of %s do not share one address' % (variant, e.name))
     if any(s.startswith('Java_tavoro_%s_' % other) for s in syms):
         failures.append('%s exports natives of class %s' % (variant, other))
     # The diagnostic build has a native per GLU overload (copy reports of its

@@ -4,7 +4,9 @@
     natives_path_check.py CATALOGUE GL_NATIVES.cpp GLU_NATIVES.cpp
 
 GL: a scalar native loads its entry, tests it and calls it; an array native
-calls only the pin and release helpers around the GL call.  Natives whose
+calls only the length checks, the size rules, the native copies and the pin
+and release helpers around the GL call; the seven overloads of a function
+each call its one body with their element width.  Natives whose
 storage outlives the call (kept pointers, arrays of arrays, pointer queries)
 and those with steps of their own (the extra column, String results) are
 counted apart.  GLU: every native loads only its own entry, pins no array
@@ -25,8 +27,13 @@ import glu  # noqa: E402
 
 SCALAR = {'fn', 'static_cast'}
 ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
+# The length checks and the native copies of small arrays.
+CHECKS = {'array_fits', 'bytes_fit', 'check', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
+SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
+SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
-EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}}
+EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'},
+               'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit'}}
 STRING_CALLS = {'gl_string_result'}
 OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
              'fetch', 'addresses', 'release', 'store_pointer_query'}
@@ -35,7 +42,8 @@ failures = []
 
 
 def calls_in(body):
-    return set(re.findall(r'([A-Za-z_]\w*)\s*\(', body)) - {'if', 'return'}
+    calls = set(re.findall(r'([A-Za-z_]\w*)\s*\(', body)) - {'if', 'return'}
+    return {c for c in calls if c not in SIZE_RULES and not c.startswith(('pname_', 'c_'))}
 
 
 def gl_expected(entries):
@@ -50,11 +58,12 @@ def gl_expected(entries):
             special |= STRING_CALLS
         outliving = e.keeps != '-' or any(p.depth == 2 for p in e.plist if p.is_array)
         if special:
-            kinds[name], allowed[name] = 'other', SCALAR | special
+            shape = SCALAR if e.arrays == '-' else ARRAY | CHECKS | (OUTLIVING if outliving else set())
+            kinds[name], allowed[name] = 'other', shape | special
         elif outliving:
-            kinds[name], allowed[name] = 'other', ARRAY | OUTLIVING
+            kinds[name], allowed[name] = 'other', ARRAY | CHECKS | OUTLIVING
         elif e.arrays != '-':
-            kinds[name], allowed[name] = 'array', ARRAY
+            kinds[name], allowed[name] = 'array', ARRAY | CHECKS
         else:
             kinds[name], allowed[name] = 'scalar', SCALAR
     for name in C.LIBRARY_TEXTS:
@@ -67,15 +76,26 @@ def check_gl(entries, text):
     found = {}
     seen = {'scalar': 0, 'array': 0, 'other': 0}
     own_steps = set().union(STRING_CALLS, OUTLIVING, {'NewStringUTF'}, *EXTRA_CALLS.values())
+    # An overloaded function's body, which each of its seven exports calls.
+    bodies = {m.group(1): m.group(2) for m in
+              re.finditer(r'^static \w+ (\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
+    overloads = {}
     for m in re.finditer(r'GLNATIVE\((\w+)\)\(([^)]*)\)\n\{\n(.*?)\n\}\n', text, re.S):
         name, body = m.group(1), m.group(3)
         short = name.split('__')[0]
+        if short in bodies:
+            if re.fullmatch(r'\s*(return )?%s_array\(env, self[^;]*\);' % short, body) is None:
+                failures.append('%s does not only call %s_array' % (name, short))
+            overloads[short] = overloads.get(short, 0) + 1
+            if name not in kinds:  # checked as the byte overload
+                continue
+            body = bodies[short]
         found[name] = found.get(name, 0) + 1
         # What the text does, apart from what the catalogue says it should.
         shape = calls_in(body)
         if 'fn' in shape and shape <= SCALAR:
             seen['scalar'] += 1
-        elif {'fn', 'pin'} <= shape and shape <= ARRAY:
+        elif 'fn' in shape and shape & ({'pin'} | CHECKS) and shape <= ARRAY | CHECKS:
             seen['array'] += 1
         elif shape & own_steps:
             seen['other'] += 1
@@ -91,11 +111,14 @@ def check_gl(entries, text):
         failures.append('GL natives: %d found, %d in the catalogue; missing %s, extra or repeated %s' % (
             len(found), len(kinds), sorted(set(kinds) - set(found))[:5],
             sorted(n for n, c in found.items() if n not in kinds or c != 1)[:5]))
+    if any(n != len(C.OVERLOAD_LETTERS) for n in overloads.values()):
+        failures.append('GL overloads: not seven exports per body: %s' % sorted(
+            f for f, n in overloads.items() if n != len(C.OVERLOAD_LETTERS))[:5])
     counts = {k: sum(1 for v in kinds.values() if v == k) for k in ('scalar', 'array', 'other')}
     # The figures of the catalogue as it stands: a rule that silently stops
     # matching changes them.
-    if (counts['scalar'], counts['array'], counts['other']) != (456, 479, 49):
-        failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 456, 479, 49' % counts)
+    if (counts['scalar'], counts['array'], counts['other']) != (452, 474, 58):
+        failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 452, 474, 58' % counts)
     if seen != counts:
         failures.append('GL natives: %d call only their entry, %d pin around it and %d take steps of their own, '
                         'not %d, %d and %d' % (seen['scalar'], seen['array'], seen['other'], counts['scalar'],

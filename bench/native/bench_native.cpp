@@ -171,14 +171,14 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_indirect3f(JNIEnv *, jclass, jint
     return now_ns() - t0;
 }
 
-// glBegin(GL_POINTS), `perBatch` vertices, glEnd, `batches` times: the loop
+// glBegin(GL_POINTS), `per_batch` vertices, glEnd, `batches` times: the loop
 // the Java side runs.
-JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_vertex3f(JNIEnv *, jclass, jint batches, jint perBatch)
+JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_vertex3f(JNIEnv *, jclass, jint batches, jint per_batch)
 {
     long long t0 = now_ns();
     for (int b = 0; b < batches; ++b) {
         glBegin(GL_POINTS);
-        for (int i = 0; i < perBatch; ++i)
+        for (int i = 0; i < per_batch; ++i)
             glVertex3f(i * 1e-3f, 0.5f, 0.25f);
         glEnd();
     }
@@ -216,7 +216,7 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_lightfv(JNIEnv *, jclass, jint ca
     return now_ns() - t0;
 }
 
-JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_readPixels(JNIEnv *, jclass, jint width, jint height, jint readBuffer,
+JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_readPixels(JNIEnv *, jclass, jint width, jint height, jint read_buffer,
                                                              jint reads)
 {
     size_t bytes = size_t(width) * size_t(height) * 4;
@@ -225,7 +225,7 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_readPixels(JNIEnv *, jclass, jint
         return -1;
     memset(buffer, 0, bytes);  // fault the pages in outside the timing
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadBuffer(readBuffer);
+    glReadBuffer(read_buffer);
     glFinish();
     long long t0 = now_ns();
     for (int i = 0; i < reads; ++i)

@@ -88,9 +88,13 @@ TAVORO_EXPORT jboolean testWin32Java(void);
 }
 
 // Dump of a descriptor into the shared 2000-byte buffer.
-const char *PixelFormatDescriptorText(const PIXELFORMATDESCRIPTOR *pfd, int format);
+const char *pixel_format_descriptor_text(const PIXELFORMATDESCRIPTOR *pfd, int format);
 // Dump of the pixel format currently set on a device context.
-const char *DcPixelFormatText(HDC dc);
+const char *dc_pixel_format_text(HDC dc);
+
+// Lets go of the calling thread's context and deletes rc: a context made
+// and not handed to Java.
+void context_discard(HGLRC rc);
 
 // The holder a handle from Java names, for the natives: 0 gives true and
 // null (no holder); any other handle that names no live holder gives false

@@ -124,6 +124,14 @@ HPALETTE setupPalette(HDC dc)
     return palette;
 }
 
+void context_discard(HGLRC rc)
+{
+    if (disp__wglMakeCurrent)
+        disp__wglMakeCurrent(nullptr, nullptr);
+    if (disp__wglDeleteContext)
+        disp__wglDeleteContext(rc);
+}
+
 HGLRC get_GC(HDC *pdc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int width, int height,
              HBITMAP *bitmap, jboolean verbose)
 {
@@ -152,7 +160,7 @@ HGLRC get_GC(HDC *pdc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int
     HGLRC rc = disp__wglCreateContext ? disp__wglCreateContext(dc) : nullptr;
     if (verbose) {
         log_write(LOG_ERR, LOG_NO_FLUSH, "\n\nPIXELFORMAT OF GL-Context SETTINGS:\n");
-        log_write(LOG_ERR, LOG_NO_FLUSH, DcPixelFormatText(dc));
+        log_write(LOG_ERR, LOG_NO_FLUSH, dc_pixel_format_text(dc));
     }
     if (!rc) {
         log_write(LOG_ERR, LOG_NO_FLUSH, "getGC context could NOT be created \n");
@@ -175,10 +183,7 @@ HGLRC get_GC(HDC *pdc, GLCapabilities *rec, HGLRC share, jboolean offscreen, int
     if (screen)
         ReleaseDC(nullptr, screen);
     if (failed) {
-        if (disp__wglMakeCurrent)
-            disp__wglMakeCurrent(nullptr, nullptr);
-        if (disp__wglDeleteContext)
-            disp__wglDeleteContext(rc);
+        context_discard(rc);
         return nullptr;
     }
     if (verbose)

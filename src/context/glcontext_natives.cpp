@@ -42,12 +42,8 @@ jclass check_class(JNIEnv *env, const char *name, bool debug, const char *missin
 // Gives back what an open made but could not hand to Java.
 void discard(JNIEnv *env, JAWTHolder **holder, HGLRC rc, HBITMAP bitmap)
 {
-    if (rc) {
-        if (disp__wglMakeCurrent)
-            disp__wglMakeCurrent(nullptr, nullptr);
-        if (disp__wglDeleteContext)
-            disp__wglDeleteContext(rc);
-    }
+    if (rc)
+        context_discard(rc);
     if (bitmap) {
         if ((*holder)->hdc)
             DeleteDC((*holder)->hdc);

@@ -88,6 +88,22 @@ JAWTHolder *new_holder()
     mem += sizeof(JAWTHolder);
     return h;
 }
+
+// A new holder in *holder with every field 0 but result; null when there is
+// nowhere to put it (no_place printed when verbose) or no memory.
+JAWTHolder *created(JAWTHolder **holder, jboolean verbose, const char *no_place)
+{
+    if (!holder) {
+        verr(verbose, no_place);
+        return nullptr;
+    }
+    JAWTHolder *h = new_holder();
+    if (h) {
+        *holder = h;
+        h->result = JNI_TRUE;
+    }
+    return h;
+}
 }  // namespace
 
 bool jawt_holder_arg(JNIEnv *env, jlong handle, const char *native, JAWTHolder **holder)
@@ -127,24 +143,6 @@ jboolean jawt_init(const char *file)
     }
     return JNI_TRUE;
 }
-
-namespace {
-// A new holder in *holder with every field 0 but result; null when there is
-// nowhere to put it (no_place printed when verbose) or no memory.
-JAWTHolder *created(JAWTHolder **holder, jboolean verbose, const char *no_place)
-{
-    if (!holder) {
-        verr(verbose, no_place);
-        return nullptr;
-    }
-    JAWTHolder *h = new_holder();
-    if (h) {
-        *holder = h;
-        h->result = JNI_TRUE;
-    }
-    return h;
-}
-}  // namespace
 
 jboolean jawt_create_offscreen(JNIEnv *, JAWTHolder **holder, jboolean verbose)
 {

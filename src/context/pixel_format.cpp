@@ -11,20 +11,20 @@ namespace {
 char dump_text[2000];
 }
 
-const char *PixelFormatDescriptorText(const PIXELFORMATDESCRIPTOR *pfd, int format)
+const char *pixel_format_descriptor_text(const PIXELFORMATDESCRIPTOR *pfd, int format)
 {
     pfd_text(dump_text, sizeof dump_text, pfd, format);
     return dump_text;
 }
 
-const char *DcPixelFormatText(HDC dc)
+const char *dc_pixel_format_text(HDC dc)
 {
     PIXELFORMATDESCRIPTOR pfd;
     memset(&pfd, 0, sizeof pfd);
     int format = PixelFormatDescriptorFromDc(dc, &pfd);
     if (!format)
         memset(&pfd, 0, sizeof pfd);
-    return PixelFormatDescriptorText(&pfd, format);
+    return pixel_format_descriptor_text(&pfd, format);
 }
 
 void setPixelFormatByGLCapabilities(PIXELFORMATDESCRIPTOR *pfd, const GLCapabilities *rec, int offscreen, HDC dc)
@@ -65,7 +65,7 @@ jboolean SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int v
     }
     if (verbose) {
         log_print(LOG_ERR, LOG_NO_FLUSH, "\n\nUSER CHOOSED PIXELFORMAT (TRYING):\n");
-        log_write(LOG_ERR, LOG_FLUSH, PixelFormatDescriptorText(&pfd, chosen));
+        log_write(LOG_ERR, LOG_FLUSH, pixel_format_descriptor_text(&pfd, chosen));
     }
     if (chosen == 0)
         log_print(LOG_OUT, LOG_NO_FLUSH, "SetDCPixelFormat: Error with PixelFormat\n");

@@ -9,12 +9,15 @@
 #include <mutex>
 #include <tuple>
 
+#include "gl/draw_checks.h"
 #include "gl/gl_arrays.h"
 #include "jni/current_context.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "platform/gl_constants.h"
+
+std::atomic<int> deferred_vertex_arrays;
 
 struct DeferredBuffer {
     int refs;
@@ -43,10 +46,14 @@ GLenum pointer_query(DeferredSlot slot)
 }
 
 typedef std::tuple<void *, int, GLuint> SlotKey;
+struct Held {
+    DeferredBuffer *buffer = nullptr;
+    ArrayLayout layout;
+};
 // Contexts are current on different threads at once, so the slots are
 // guarded; only the natives whose storage outlives the call come here.
 std::mutex slots_lock;
-std::map<SlotKey, DeferredBuffer *> slots;
+std::map<SlotKey, Held> slots;
 std::atomic<int> output_count;  // output buffers held, so glRenderMode looks only when there are some
 
 void *data_of(DeferredBuffer *b)
@@ -98,18 +105,40 @@ void unref(JNIEnv *env, DeferredBuffer *b, bool written = true)
     free(b);
 }
 
+bool is_vertex_slot(int slot)
+{
+    return slot != DEFERRED_FEEDBACK && slot != DEFERRED_SELECT && slot != DEFERRED_INSTRUMENTS;
+}
+
+// Drops a slot's storage from the count of kept vertex arrays.
+void uncount(const SlotKey &key)
+{
+    if (is_vertex_slot(std::get<1>(key)))
+        deferred_vertex_arrays--;
+}
+
 void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b)
 {
-    DeferredBuffer *&held = slots[key];
-    if (held == b)
+    if (!b && slots.find(key) == slots.end())
+        return;
+    Held &held = slots[key];
+    const DeferredSlot slot = static_cast<DeferredSlot>(std::get<1>(key));
+    if (b && is_vertex_slot(slot))
+        held.layout = array_layout(slot);
+    if (held.buffer == b)
         return;
     if (b)
         b->refs++;
-    DeferredBuffer *old = held;
-    held = b;
+    DeferredBuffer *old = held.buffer;
+    held.buffer = b;
+    if (!old && b && is_vertex_slot(slot))
+        deferred_vertex_arrays++;
     unref(env, old);
-    if (!b)
+    if (!b) {
+        if (old)
+            uncount(key);
         slots.erase(key);
+    }
 }
 
 GLuint texture_unit()
@@ -306,7 +335,7 @@ void deferred_render_mode_done(JNIEnv *env)
     for (DeferredSlot s : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
         auto it = slots.find(SlotKey(context, s, 0));
         if (it != slots.end())
-            copy_back(env, it->second);
+            copy_back(env, it->second.buffer);
     }
 }
 
@@ -315,7 +344,8 @@ void deferred_release_context(JNIEnv *env, void *context)
     std::lock_guard<std::mutex> guard(slots_lock);
     for (auto it = slots.begin(); it != slots.end();) {
         if (std::get<0>(it->first) == context) {
-            DeferredBuffer *b = it->second;
+            DeferredBuffer *b = it->second.buffer;
+            uncount(it->first);
             it = slots.erase(it);
             unref(env, b);
         } else {
@@ -327,7 +357,28 @@ void deferred_release_context(JNIEnv *env, void *context)
 void deferred_release_all(JNIEnv *env)
 {
     std::lock_guard<std::mutex> guard(slots_lock);
-    for (auto &held : slots)
-        unref(env, held.second, false);
+    for (auto &held : slots) {
+        uncount(held.first);
+        unref(env, held.second.buffer, false);
+    }
     slots.clear();
+}
+
+int deferred_kept_arrays(KeptArray *out, int max)
+{
+    std::lock_guard<std::mutex> guard(slots_lock);
+    void *context = current_gl_context();
+    int n = 0;
+    for (auto it = slots.lower_bound(SlotKey(context, 0, 0)); it != slots.end() && n < max; ++it) {
+        if (std::get<0>(it->first) != context)
+            break;
+        const DeferredSlot slot = static_cast<DeferredSlot>(std::get<1>(it->first));
+        if (!is_vertex_slot(slot))
+            continue;
+        const Held &h = it->second;
+        if (h.buffer)
+            out[n++] = {slot, std::get<2>(it->first), static_cast<const char *>(data_of(h.buffer)), h.buffer->bytes,
+                        h.layout};
+    }
+    return n;
 }

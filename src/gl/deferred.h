@@ -6,6 +6,9 @@
 
 #include <jni.h>
 #include <stddef.h>
+#include <stdint.h>
+
+#include <atomic>
 
 #include "platform/gltypes.h"
 
@@ -58,6 +61,29 @@ void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d);
 
 // After glRenderMode: selection and feedback results into their Java arrays.
 void deferred_render_mode_done(JNIEnv *env);
+
+// How GL reads a vertex array, as GL reported it when the array was set:
+// from `at`, `element` bytes every `stride` bytes; `at` null where GL cannot
+// tell.
+struct ArrayLayout {
+    const char *at = nullptr;
+    int64_t stride = 0, element = 0;
+};
+
+// A kept vertex array: its copy, and how GL reads it.
+struct KeptArray {
+    DeferredSlot slot;
+    GLuint index;  // the texture unit of a texture coordinate array
+    const char *data;
+    size_t bytes;
+    ArrayLayout layout;
+};
+
+// Vertex arrays kept in any context: draws look at them only when there are some.
+extern std::atomic<int> deferred_vertex_arrays;
+
+// Up to `max` of the vertex arrays kept for the current context; how many.
+int deferred_kept_arrays(KeptArray *out, int max);
 
 // Releases the storage kept for a rendering context that is being deleted.
 void deferred_release_context(JNIEnv *env, void *context);

@@ -1,7 +1,10 @@
 #include "gl/gl_arrays.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
+#include "gl/array_checks.h"
+#include "gl/array_sizes.h"
 #include "jni/jni_arrays.h"
 #include "jni/jni_handle.h"
 #include "jni/jnitools.h"
@@ -86,4 +89,29 @@ void store_pointer_query(JNIEnv *env, jobjectArray params, void *address)
         env->SetLongArrayRegion(static_cast<jlongArray>(first), 0, 1, &value);
     }
     env->DeleteLocalRef(first);
+}
+
+bool index_lists_fit(JNIEnv *env, const ArrayTable &lists, jarray count, GLenum type, GLsizei primcount,
+                     const char *function, const char *argument)
+{
+    if (!count)
+        return true;
+    const jsize n = primcount < lists.count() ? primcount : lists.count();
+    jint counts[64];
+    for (jsize start = 0; start < n; start += 64) {
+        const jsize chunk = n - start < 64 ? n - start : 64;
+        env->GetIntArrayRegion(static_cast<jintArray>(count), start, chunk, counts);
+        if (env->ExceptionCheck())
+            return false;
+        for (jsize k = 0; k < chunk; k++) {
+            jarray inner = lists.array(start + k);
+            const int64_t need = index_bytes(counts[k], type);
+            char name[64];
+            snprintf(name, sizeof name, "%s[%d]", argument, static_cast<int>(start + k));
+            if (!bytes_fit(env, inner, need, inner ? jint(jni_array_element_width(env, inner)) : 1, false, function,
+                           name))
+                return false;
+        }
+    }
+    return true;
 }

@@ -8,6 +8,8 @@
 
 #include <jni.h>
 
+#include "platform/gltypes.h"
+
 template <typename T>
 inline bool pin(JNIEnv *env, jarray a, T *&p)
 {
@@ -66,6 +68,12 @@ private:
     jarray *refs_ = inline_refs_;
     void **ptrs_ = inline_ptrs_;
 };
+
+// Lists of indices (glMultiDrawElementsEXT): inner array i holds count[i]
+// indices of the type, read from the int[] count before anything is pinned;
+// false with the exception naming "indices[i]" otherwise.
+bool index_lists_fit(JNIEnv *env, const ArrayTable &lists, jarray count, GLenum type, GLsizei primcount,
+                     const char *function, const char *argument);
 
 // The address GL wrote for a pointer query, stored into element 0 of a
 // long[] first inner array; other element types receive nothing.

@@ -14,20 +14,3 @@
 
 // glGetString's Java result: GL's text, or the fallback when there is none.
 jstring gl_string_result(JNIEnv *env, const GLubyte *text);
-
-// The seven overloads of a function share one native: the other six export
-// names are aliases of the byte overload's.
-#if defined(TAVORO_PLAIN_BUILD)
-#  define GLNATIVE_NAME(name) "Java_tavoro_GLFuncZekJNInf_" #name
-#else
-#  define GLNATIVE_NAME(name) "Java_tavoro_GLFuncZekJNI_" #name
-#endif
-#if defined(TAVORO_STDCALL_NAMES)
-// stdcall symbols carry their argument bytes (_name@N), which an alias by
-// plain name cannot reach: the 32-bit Windows build exports these names
-// through the generated aliases_*.def instead, and the declarations stay
-// undefined.
-#  define TAVORO_ALIAS(target)
-#else
-#  define TAVORO_ALIAS(target) __attribute__((alias(target)))
-#endif

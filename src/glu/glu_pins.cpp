@@ -10,6 +10,8 @@
 #include "glu/tess_memory.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
+#include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
 
 namespace {
 
@@ -138,13 +140,14 @@ size_t glu_overload_width(JNIEnv *env, jarray a, int array_type)
     return array_type != JNITOOLS_T_NONE ? jni_element_width(array_type) : jni_array_element_width(env, a);
 }
 
-bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, const char *argument)
+bool glu_context_current(JNIEnv *env, const char *function)
 {
-    if (!a || env->GetArrayLength(a) >= need)
-        return false;
-    jnitoolsThrowByName(env, "java/lang/ArrayIndexOutOfBoundsException", "%s: %s needs at least %d elements",
-                        function, argument, static_cast<int>(need));
-    return true;
+    // GL answers no string without a context, on every platform; GLU would
+    // read the pixel-store state from nowhere.
+    if (disp__glGetString && disp__glGetString(GL_VERSION))
+        return true;
+    jnitoolsThrowByName(env, "java/lang/IllegalStateException", "%s: no GL context is current", function);
+    return false;
 }
 
 bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t min_bytes, bool *flag,

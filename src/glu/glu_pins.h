@@ -72,9 +72,9 @@ void glu_copy_reports_reset();
 // plain build's one native per family); 0 for a null array.
 size_t glu_overload_width(JNIEnv *env, jarray a, int array_type);
 
-// True, with ArrayIndexOutOfBoundsException thrown, when a is shorter than
-// need elements (GLU reads or writes that many); false for a null array.
-bool glu_too_short(JNIEnv *env, jarray a, jsize need, const char *function, const char *argument);
+// Whether a GL context is current; false with IllegalStateException naming
+// the function when none is (GLU would call GL with no context).
+bool glu_context_current(JNIEnv *env, const char *function);
 
 // Copies a Java array into a block the tessellator owns until its
 // tessellation ends, at least min_bytes long; NULL for a null array. False,

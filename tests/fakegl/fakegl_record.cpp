@@ -43,12 +43,12 @@ void fake_snapshot_table(int arg, const void *const *p)
         fake_snapshot(arg, p[0]);
 }
 
-void fake_fill(int arg, void *p)
+void fake_fill(int arg, void *p, int bytes)
 {
     if (!p)
         return;
     unsigned char *b = static_cast<unsigned char *>(p);
-    for (int j = 0; j < FAKE_SNAPSHOT; j++)
+    for (int j = 0; j < bytes && j < FAKE_SNAPSHOT; j++)
         b[j] = static_cast<unsigned char>(0xC0 + 8 * arg + j);
 }
 

@@ -32,10 +32,11 @@ struct FakeCall {
 void fake_record(int entry, const uint64_t *args, int nargs);
 // On the call just recorded: keep what an input points to, or write the
 // output pattern (byte j of argument k is 0xC0 + 8k + j) where an output
-// points; a pointer query receives 0xFA00 + entry.
+// points, one element of its type (8 bytes of untyped data); a pointer
+// query receives 0xFA00 + entry.
 void fake_snapshot(int arg, const void *p);
 void fake_snapshot_table(int arg, const void *const *p);
-void fake_fill(int arg, void *p);
+void fake_fill(int arg, void *p, int bytes);
 void fake_fill_query(int entry, void **p);
 uint64_t fake_result_bits(int entry);
 void *fake_wgl_lookup(const char *name);

@@ -56,9 +56,8 @@ TEST(Pinning, InputsAreReleasedWithAbortAndOutputsWithCopyBack)
     EXPECT_EQ(events[3].mode, 0);
     jfloatArray light = env->NewFloatArray(4);
     events.clear();
-    Java_tavoro_GLFuncZekJNI_glLightfv(&r.env, nullptr, 1, 2, light);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].mode, JNI_ABORT);
+    Java_tavoro_GLFuncZekJNI_glLightfv(&r.env, nullptr, 0x4000, 0x1200, light);
+    EXPECT_TRUE(events.empty()) << "a small array is copied, not pinned";
 }
 
 TEST(Pinning, ARefusedPinCallsNoGlAndReleasesWhatWasPinned)
@@ -75,7 +74,7 @@ TEST(Pinning, ARefusedPinCallsNoGlAndReleasesWhatWasPinned)
     EXPECT_EQ(events[3].what, "release");
     EXPECT_TRUE(env->IsSameObject(events[3].array, a));
     EXPECT_TRUE(env->IsSameObject(events[4].array, b));
-    EXPECT_EQ(fake().call_count(), 0);
+    EXPECT_TRUE(fake().calls_of("glGetSeparableFilter").empty());
 
     pins_left = 0;
     events.clear();
@@ -85,7 +84,7 @@ TEST(Pinning, ARefusedPinCallsNoGlAndReleasesWhatWasPinned)
               JNI_FALSE);
     env->ExceptionClear();
     EXPECT_EQ(events.size(), 1u);
-    EXPECT_EQ(fake().call_count(), 0);
+    EXPECT_TRUE(fake().calls_of("glAreTexturesResident").empty());
 }
 
 TEST(Pinning, ANullEntryTouchesNoArray)

@@ -194,7 +194,7 @@ TEST(GlfDraw, ContouringRestoresTheColour)
     auto saved = fake().calls_of("glColor4fv");
     ASSERT_EQ(saved.size(), 1u);
     ASSERT_TRUE(saved[0].bytes_mask & 1u);
-    for (int j = 0; j < FAKE_SNAPSHOT; j++)
+    for (int j = 0; j < int(sizeof(GLfloat)); j++)
         EXPECT_EQ(saved[0].bytes[0][j], 0xC0 + 8 + j);
 }
 

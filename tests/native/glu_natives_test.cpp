@@ -356,15 +356,15 @@ TEST_F(GluNatives, ProjectionRoundTrips)
     EXPECT_NEAR(o[0] / o[3], 0.3, 1e-9);
     EXPECT_NEAR(o[1] / o[3], 0.2, 1e-9);
     EXPECT_NEAR(o[2] / o[3], -1, 1e-9);
-    // GLU writes through every output pointer: a null array fails the call
+    // GLU writes through every output pointer: a null array is refused
     // (Mesa would crash on NULL); a short matrix is refused before GLU reads
     // past it.
     EXPECT_EQ(N(gluProject)(env, nullptr, 0.3, 0.2, -1, model, proj, view, wx, wy, nullptr), 0);
-    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(take_exception(env), "java.lang.NullPointerException: gluProject: winZ is null");
     jdoubleArray short_model = env->NewDoubleArray(4);
     EXPECT_EQ(N(gluProject)(env, nullptr, 0, 0, 0, short_model, proj, view, wx, wy, wz), 0);
     EXPECT_EQ(take_exception(env),
-              "java.lang.ArrayIndexOutOfBoundsException: gluProject: model needs at least 16 elements");
+              "java.lang.ArrayIndexOutOfBoundsException: gluProject: model needs 16 elements, has 4");
 }
 
 // ---- copy reports: a JNI function table whose critical pins copy ----------

@@ -5,11 +5,12 @@
 
 The DLL must be of the build's width; the GL and GLU natives of the DLL's
 classes and the disp__ entries must be exported under exactly the names the
-catalogue gives them, undecorated; the seven overload names of a GL
-function, and of a GLU family in the plain build, must lead to one address
-(the diagnostic build has a GLU native per overload); the names of
-src/exports.txt must be exported and nothing beyond them; and the DLL may
-import only system libraries, never a GL, GLU or JAWT library.
+catalogue gives them, undecorated; the seven overload names of a GLU family
+in the plain build must lead to one address (the diagnostic build has a GLU
+native per overload, and each GL overload is a native of its own, passing
+its element width to the shared body); the names of src/exports.txt must be
+exported and nothing beyond them; and the DLL may import only system
+libraries, never a GL, GLU or JAWT library.
 """
 import os
 import re
@@ -79,7 +80,7 @@ def main():
                 problems.append('%s does not share the native of %s' % (alias, byte))
 
     gl = {n for n in names if n.startswith('Java_tavoro_%s_' % klass)}
-    compare('GL', gl, expected_names(entries, 'gl', klass, True))
+    compare('GL', gl, expected_names(entries, 'gl', klass, False))
     other = 'Java_tavoro_%s_' % CLASSES['nf' if variant == 'tst' else 'tst']
     if any(n.startswith(other) for n in names):
         problems.append('natives of the other build\'s class %s are exported' % other)

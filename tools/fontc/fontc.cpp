@@ -350,10 +350,10 @@ std::vector<unsigned char> compile_bitmap(FT_Face face, const std::string &name,
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0)
         fail("cannot set the pixel size", nullptr);
     int asc = int(face->size->metrics.ascender >> 6), desc = int(face->size->metrics.descender >> 6);
-    int cellH = asc - desc;
+    int cell_h = asc - desc;
     struct Cell {
         int x, y, w;
-        std::vector<unsigned char> coverage;  // w * cellH, top row first
+        std::vector<unsigned char> coverage;  // w * cell_h, top row first
     };
     std::vector<Cell> cells(256);
     std::vector<bool> present(256, false);
@@ -373,10 +373,10 @@ std::vector<unsigned char> compile_bitmap(FT_Face face, const std::string &name,
             continue;
         Cell &c = cells[size_t(code)];
         c.w = w;
-        c.coverage.assign(size_t(w) * size_t(cellH), 0);
+        c.coverage.assign(size_t(w) * size_t(cell_h), 0);
         for (unsigned r = 0; r < g->bitmap.rows; r++) {
             int y = asc - g->bitmap_top + int(r);
-            if (y < 0 || y >= cellH)
+            if (y < 0 || y >= cell_h)
                 continue;
             for (unsigned col = 0; col < g->bitmap.width; col++) {
                 int x = left + int(col);
@@ -394,13 +394,13 @@ std::vector<unsigned char> compile_bitmap(FT_Face face, const std::string &name,
         Cell &c = cells[size_t(code)];
         if (px + c.w + 1 > int(X)) {
             px = 1;
-            py += cellH + 1;
+            py += cell_h + 1;
         }
         c.x = px;
         c.y = py;
         px += c.w + 1;
     }
-    while (Y < unsigned(py + cellH + 1))
+    while (Y < unsigned(py + cell_h + 1))
         Y *= 2;
     if (size_t(X) * Y > 4096u * 4096u)
         fail("the glyph atlas is too large", nullptr);
@@ -413,14 +413,14 @@ std::vector<unsigned char> compile_bitmap(FT_Face face, const std::string &name,
                 put_le_float(records, 0);
             continue;
         }
-        for (int r = 0; r < cellH; r++) {
+        for (int r = 0; r < cell_h; r++) {
             size_t row = Y - 1 - size_t(c.y + r);
             memcpy(&coverage[row * X + size_t(c.x)], &c.coverage[size_t(r) * size_t(c.w)], size_t(c.w));
         }
         put_le_float(records, float(c.x) / float(X));
-        put_le_float(records, float(Y - size_t(c.y + cellH)) / float(Y));
+        put_le_float(records, float(Y - size_t(c.y + cell_h)) / float(Y));
         put_le_float(records, float(c.w) / float(X));
-        put_le_float(records, float(cellH) / float(Y));
+        put_le_float(records, float(cell_h) / float(Y));
     }
     // White glyphs on black; the alpha channel of two- and four-channel
     // images carries the coverage as well.

@@ -72,10 +72,11 @@ class GLConformanceTest {
             FakeGL.setResult(m.getName(), shape.result.equals("String") ? 0 : 0x5A000000L + seed);
             Object result = m.invoke(gl, args);
             assertTrue(FakeGL.callCount() >= 1, m.toString());
-            assertEquals(m.getName(), FakeGL.callName(0), m.toString());
-            assertEquals(types.length, FakeGL.callArgCount(0), m.toString());
+            int call = lastCallOf(m.getName());
+            assertTrue(call >= 0, m.toString());
+            assertEquals(types.length, FakeGL.callArgCount(call), m.toString());
             for (int k = 0; k < types.length; k++)
-                checkArgument(m, shape.params[k], k, args[k], before[k]);
+                checkArgument(m, shape.params[k], call, k, args[k], before[k]);
             if (shape.result.equals("int"))
                 assertEquals(0x5A000000 + seed, result, m.toString());
             else if (shape.result.equals("boolean"))
@@ -94,11 +95,20 @@ class GLConformanceTest {
             for (int k = 0; k < types.length; k++)
                 args[k] = types[k].isArray() ? null : value(types[k], k);
             FakeGL.reset();
-            m.invoke(gl, args);
-            assertEquals(m.getName(), FakeGL.callName(0), m.toString());
+            try {
+                m.invoke(gl, args);
+            } catch (java.lang.reflect.InvocationTargetException e) {
+                // A null where GL would read or write is refused before GL is called.
+                assertTrue(e.getCause() instanceof NullPointerException, m.toString());
+                assertTrue(e.getCause().getMessage().startsWith(m.getName() + ": "), e.getCause().getMessage());
+                for (int i = 0; i < FakeGL.callCount(); i++)
+                    assertNotEquals(m.getName(), FakeGL.callName(i), m.toString());
+                continue;
+            }
+            assertTrue(lastCallOf(m.getName()) >= 0, m.toString());
             for (int k = 0; k < types.length; k++)
                 if (types[k].isArray() && !shape.params[k].equals("out2"))
-                    assertEquals(0L, FakeGL.callArg(0, k), m + " argument " + k);
+                    assertEquals(0L, FakeGL.callArg(lastCallOf(m.getName()), k), m + " argument " + k);
         }
     }
 
@@ -129,27 +139,33 @@ class GLConformanceTest {
         assertEquals(0, FakeGL.callCount());
     }
 
-    void checkArgument(Method m, String kind, int k, Object arg, Object before) {
+    void checkArgument(Method m, String kind, int call, int k, Object arg, Object before) {
         String what = m + " argument " + k;
-        long bits = FakeGL.callArg(0, k);
+        long bits = FakeGL.callArg(call, k);
         switch (kind) {
         case "1": case "2": case "4": case "8":
             assertEquals(scalarBits(arg, Integer.parseInt(kind)), bits, what);
             return;
-        case "in": case "in2": case "keep":
+        case "in": case "in2": case "keep": {
             assertNotEquals(0L, bits, what);
-            assertArrayEquals(firstBytes(arg), FakeGL.callBytes(0, k), what);
+            // GL reads at least the first element; a small array reaches it as a copy of its count.
+            int width = kind.equals("in2") ? SNAPSHOT : elementBytes(arg);
+            assertArrayEquals(java.util.Arrays.copyOf(firstBytes(arg), width),
+                java.util.Arrays.copyOf(FakeGL.callBytes(call, k), width), what);
             assertTrue(deepEquals(before, arg), what + " is unchanged");
             return;
+        }
         case "out":
             // A boolean byte other than 0 or 1 reads back as the VM likes;
             // the flags' real values are checked against Mesa.
             if (arg.getClass().getComponentType() == boolean.class)
                 return;
-            byte[] expected = new byte[SNAPSHOT];
-            for (int j = 0; j < SNAPSHOT; j++)
+            // GL wrote at least the first element.
+            int width = elementBytes(arg);
+            byte[] expected = new byte[width];
+            for (int j = 0; j < width; j++)
                 expected[j] = (byte) (0xC0 + 8 * k + j);
-            assertArrayEquals(expected, firstBytes(arg), what + " holds what GL wrote");
+            assertArrayEquals(expected, java.util.Arrays.copyOf(firstBytes(arg), width), what + " holds what GL wrote");
             return;
         case "out2":
             Object first = Array.get(arg, 0);
@@ -186,8 +202,9 @@ class GLConformanceTest {
                 Array.set(outer, i, value(t.getComponentType(), seed * 7 + i));
             return outer;
         }
-        Object a = Array.newInstance(t.getComponentType(), 8);
-        for (int i = 0; i < 8; i++) {
+        // Long enough for every fixed count (the 32x32 polygon stipple's 128 bytes).
+        Object a = Array.newInstance(t.getComponentType(), 128);
+        for (int i = 0; i < 128; i++) {
             int v = 0x11 + seed * 13 + i * 29;
             Class<?> c = t.getComponentType();
             if (c == byte.class) Array.setByte(a, i, (byte) v);
@@ -199,6 +216,20 @@ class GLConformanceTest {
             else if (c == boolean.class) Array.setBoolean(a, i, (v & 1) == 1);
         }
         return a;
+    }
+
+    /** The index of the fake's last call of a function: size rules may query GL state first, kept pointers after. */
+    static int lastCallOf(String name) {
+        for (int i = FakeGL.callCount() - 1; i >= 0; i--)
+            if (name.equals(FakeGL.callName(i)))
+                return i;
+        return -1;
+    }
+
+    static int elementBytes(Object a) {
+        Class<?> c = a.getClass().getComponentType();
+        return c == byte.class || c == boolean.class ? 1 : c == short.class ? 2
+            : c == int.class || c == float.class ? 4 : 8;
     }
 
     static byte[] firstBytes(Object a) {

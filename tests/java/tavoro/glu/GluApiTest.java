@@ -1,6 +1,7 @@
 package tavoro.glu;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.lang.reflect.Field;
@@ -97,8 +98,8 @@ class GluApiTest {
         assertEquals(0.5, x[0], 1e-12);
         assertEquals(-0.5, y[0], 1e-12);
         assertEquals(0.0, z[0], 1e-12);
-        // A family overload: GLU refuses the negative width before it reads the data.
-        assertEquals(GLUEnum.GLU_INVALID_VALUE, glu.gluBuild1DMipmaps(0x0DE0, 0x1908, -1, 0x1908, 0x1406,
+        // A family overload: with no GL context current the image natives are refused.
+        assertThrows(IllegalStateException.class, () -> glu.gluBuild1DMipmaps(0x0DE0, 0x1908, -1, 0x1908, 0x1406,
                 new float[16]));
     }
 }

@@ -115,11 +115,17 @@ class GluNativesTest {
         assertEquals(75.0, x[0], 1e-12);
         assertEquals(12.5, y[0], 1e-12);
         assertEquals(0.5, z[0], 1e-12);
-        assertEquals(0, project.invoke(glu, 0.5, -0.5, 0.0, identity, identity, view, x, y, null));
-        // Mipmaps without a context still check their arguments in GLU (scaling
-        // reads GL pixel-store state and is tested with a context).
+        // GLU writes through every output: a null one is refused.
+        Throwable nullOutput = assertThrows(InvocationTargetException.class,
+                () -> project.invoke(glu, 0.5, -0.5, 0.0, identity, identity, view, x, y, null)).getCause();
+        assertEquals(NullPointerException.class, nullOutput.getClass());
+        assertEquals("gluProject: winZ is null", nullOutput.getMessage());
+        // Mipmaps read GL's pixel-store state: without a context they are refused.
         Method mip = gluClass.getMethod("gluBuild2DMipmaps", int.class, int.class, int.class, int.class, int.class,
                 int.class, byte[].class);
-        assertEquals(100901, mip.invoke(glu, 0x0DE1, 0x1908, -1, 4, 0x1908, 0x1401, new byte[64]));
+        Throwable noContext = assertThrows(InvocationTargetException.class,
+                () -> mip.invoke(glu, 0x0DE1, 0x1908, -1, 4, 0x1908, 0x1401, new byte[64])).getCause();
+        assertEquals(IllegalStateException.class, noContext.getClass());
+        assertEquals("gluBuild2DMipmaps: no GL context is current", noContext.getMessage());
     }
 }

@@ -1,0 +1,204 @@
+#include "gl/draw_checks.h"
+
+#include <inttypes.h>
+
+#include "gl/array_checks.h"
+#include "jni/jnitools.h"
+#include "loader/generated/dispatch.h"
+#include "platform/gl_constants.h"
+
+namespace {
+
+// GL's queries for one kind of vertex array; size 0 where the component
+// count is fixed (`components`), type 0 where the type is.
+struct ArrayQueries {
+    DeferredSlot slot;
+    const char *name;
+    GLenum enabled, pointer, size, type, stride;
+    int components;
+    int64_t fixed_type_bytes;
+};
+
+const ArrayQueries kQueries[] = {
+    {DEFERRED_VERTEX, "vertex array", GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE,
+     GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE, 0, 0},
+    {DEFERRED_NORMAL, "normal array", GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, 0, GL_NORMAL_ARRAY_TYPE,
+     GL_NORMAL_ARRAY_STRIDE, 3, 0},
+    {DEFERRED_COLOR, "color array", GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE,
+     GL_COLOR_ARRAY_STRIDE, 0, 0},
+    {DEFERRED_INDEX, "index array", GL_INDEX_ARRAY, GL_INDEX_ARRAY_POINTER, 0, GL_INDEX_ARRAY_TYPE,
+     GL_INDEX_ARRAY_STRIDE, 1, 0},
+    {DEFERRED_TEXCOORD, "texture coordinate array", GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER,
+     GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, 0, 0},
+    {DEFERRED_EDGEFLAG, "edge flag array", GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_POINTER, 0, 0,
+     GL_EDGE_FLAG_ARRAY_STRIDE, 1, 1},
+    // Queried only when such an array was set, so the extension is there.
+    {DEFERRED_SECONDARYCOLOR, "secondary color array", GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_POINTER,
+     GL_SECONDARY_COLOR_ARRAY_SIZE, GL_SECONDARY_COLOR_ARRAY_TYPE, GL_SECONDARY_COLOR_ARRAY_STRIDE, 0, 0},
+    {DEFERRED_FOGCOORD, "fog coordinate array", GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_POINTER, 0,
+     GL_FOG_COORD_ARRAY_TYPE, GL_FOG_COORD_ARRAY_STRIDE, 1, 0},
+};
+
+const ArrayQueries *queries_of(DeferredSlot slot)
+{
+    for (const ArrayQueries &q : kQueries)
+        if (q.slot == slot)
+            return &q;
+    return nullptr;
+}
+
+int64_t type_bytes(GLenum type)
+{
+    switch (type) {
+    case GL_BYTE: case GL_UNSIGNED_BYTE: return 1;
+    case GL_SHORT: case GL_UNSIGNED_SHORT: case GL_HALF_FLOAT: return 2;
+    case GL_INT: case GL_UNSIGNED_INT: case GL_FLOAT: return 4;
+    case GL_DOUBLE: return 8;
+    default: return 0;
+    }
+}
+
+GLint get_integer(GLenum pname)
+{
+    GLint v = 0;
+    if (pname && disp__glGetIntegerv)
+        disp__glGetIntegerv(pname, &v);
+    return v;
+}
+
+// Whether GL reads the array of a slot now: its client state, on its
+// texture unit for texture coordinates.
+bool enabled(const KeptArray &k, const ArrayQueries &q)
+{
+    if (!disp__glIsEnabled)
+        return true;
+    if (k.slot != DEFERRED_TEXCOORD || !disp__glClientActiveTexture)
+        return disp__glIsEnabled(q.enabled) != 0;
+    const GLint active = get_integer(GL_CLIENT_ACTIVE_TEXTURE);
+    if (static_cast<GLuint>(active) == k.index)
+        return disp__glIsEnabled(q.enabled) != 0;
+    disp__glClientActiveTexture(k.index);
+    const bool on = disp__glIsEnabled(q.enabled) != 0;
+    disp__glClientActiveTexture(static_cast<GLenum>(active));
+    return on;
+}
+
+bool refusal(DrawRefusal &r, const char *function, const char *array, int64_t need, int64_t has, int64_t vertex)
+{
+    r.function = function;
+    r.array = array;
+    r.need = need;
+    r.has = has;
+    r.vertex = vertex;
+    return false;
+}
+
+template <typename T>
+void index_range(const void *indices, GLsizei count, int64_t &low, int64_t &high)
+{
+    const T *p = static_cast<const T *>(indices);
+    for (GLsizei i = 0; i < count; i++) {
+        const int64_t v = p[i];
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+    }
+}
+
+// The lowest and highest index of a list; false for a type GL refuses.
+bool indices_range(GLsizei count, GLenum type, const void *indices, int64_t &low, int64_t &high)
+{
+    if (!indices)
+        return true;
+    switch (type) {
+    case GL_UNSIGNED_BYTE: index_range<GLubyte>(indices, count, low, high); return true;
+    case GL_UNSIGNED_SHORT: index_range<GLushort>(indices, count, low, high); return true;
+    case GL_UNSIGNED_INT: index_range<GLuint>(indices, count, low, high); return true;
+    default: return false;
+    }
+}
+
+const int64_t kNone = INT64_MAX;
+}  // namespace
+
+ArrayLayout array_layout(DeferredSlot slot)
+{
+    ArrayLayout l;
+    const ArrayQueries *q = queries_of(slot);
+    if (!q || !disp__glGetPointerv || !disp__glGetIntegerv)
+        return l;
+    void *at = nullptr;
+    disp__glGetPointerv(q->pointer, &at);
+    GLint size = q->size ? get_integer(q->size) : q->components;
+    if (size == GL_BGRA)  // BGRA colours have four components
+        size = 4;
+    const int64_t bytes = q->type ? type_bytes(static_cast<GLenum>(get_integer(q->type))) : q->fixed_type_bytes;
+    if (!at || size <= 0 || bytes == 0)
+        return l;
+    l.at = static_cast<const char *>(at);
+    l.element = size * bytes;
+    const GLint stride = get_integer(q->stride);
+    l.stride = stride > 0 ? stride : l.element;
+    return l;
+}
+
+bool refuse_draw(JNIEnv *env, const DrawRefusal &r)
+{
+    if (r.array)
+        return refuse_short(env, r.function, r.array, r.need, r.has, true);
+    jnitoolsThrowByName(env, "java/lang/ArrayIndexOutOfBoundsException", "%s: vertex %" PRId64 " is below 0",
+                        r.function, r.vertex);
+    return false;
+}
+
+bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any)
+{
+    KeptArray kept[32];
+    const int n = deferred_kept_arrays(kept, 32);
+    for (int i = 0; i < n; i++) {
+        const KeptArray &k = kept[i];
+        const ArrayQueries *q = queries_of(k.slot);
+        const ArrayLayout &l = k.layout;
+        if (!q || !l.at || l.at < k.data || l.at >= k.data + k.bytes)
+            continue;
+        if (!any && !enabled(k, *q))
+            continue;
+        if (first < 0)
+            return refusal(r, function, nullptr, 0, 0, first);
+        const int64_t has = static_cast<int64_t>(k.bytes) - (l.at - k.data);
+        const int64_t need = last * l.stride + l.element;
+        if (need > has)
+            return refusal(r, function, q->name, need, has, 0);
+    }
+    return true;
+}
+
+bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, const void *indices)
+{
+    int64_t low = kNone, high = -1;
+    if (count <= 0 || !indices_range(count, type, indices, low, high) || high < 0)
+        return true;
+    return kept_arrays_fit(r, function, low, high, false);
+}
+
+bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,
+                          const void *const *indices, GLsizei primcount)
+{
+    int64_t low = kNone, high = -1;
+    for (GLsizei i = 0; count && indices && i < primcount; i++)
+        if (count[i] > 0 && !indices_range(count[i], type, indices[i], low, high))
+            return true;
+    return high < 0 || kept_arrays_fit(r, function, low, high, false);
+}
+
+bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count, GLsizei primcount)
+{
+    int64_t low = kNone, high = -1;
+    for (GLsizei i = 0; first && count && i < primcount; i++) {
+        if (count[i] <= 0)
+            continue;
+        low = first[i] < low ? first[i] : low;
+        const int64_t last = int64_t(first[i]) + count[i] - 1;
+        high = last > high ? last : high;
+    }
+    return high < 0 || kept_arrays_fit(r, function, low, high, false);
+}

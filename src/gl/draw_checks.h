@@ -1,0 +1,70 @@
+// Draws from kept vertex arrays stay inside the copies: a draw whose
+// vertices would be read past the copy of an enabled kept array is refused
+// with an ArrayIndexOutOfBoundsException before GL is called.  With no
+// array kept anywhere a draw pays one atomic load.  The checks run while
+// index arrays are pinned, so they only describe a refusal; the native
+// throws it once the pins are released.
+#pragma once
+
+#include <jni.h>
+#include <stdint.h>
+
+#include "gl/deferred.h"
+#include "platform/gltypes.h"
+
+// GL's layout of the array of a slot, asked right after GL took it.
+ArrayLayout array_layout(DeferredSlot slot);
+
+// Why a draw was refused: a vertex below 0, or an array too short.
+struct DrawRefusal {
+    const char *function = nullptr;
+    const char *array = nullptr;  // null for a negative vertex
+    int64_t need = 0, has = 0, vertex = 0;
+};
+
+// Throws the refusal's exception; false.
+bool refuse_draw(JNIEnv *env, const DrawRefusal &r);
+
+// Vertices first..last read from every enabled kept array (every kept one
+// when `any`, for glArrayElement: between glBegin and glEnd GL answers no
+// queries); false, with the refusal, when one is too short.
+bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any);
+
+bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, const void *indices);
+bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,
+                          const void *const *indices, GLsizei primcount);
+bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count,
+                     GLsizei primcount);
+
+inline bool arrays_kept()
+{
+    return deferred_vertex_arrays.load(std::memory_order_relaxed) != 0;
+}
+
+// The checks of the draws, by their arguments as GL gets them.
+inline bool draw_element(DrawRefusal &r, const char *function, GLint i)
+{
+    return !arrays_kept() || kept_arrays_fit(r, function, i, i, true);
+}
+
+inline bool draw_range(DrawRefusal &r, const char *function, GLint first, GLsizei count)
+{
+    return !arrays_kept() || count <= 0 || kept_arrays_fit(r, function, first, int64_t(first) + count - 1, false);
+}
+
+inline bool draw_ranges(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count,
+                        GLsizei primcount)
+{
+    return !arrays_kept() || draw_ranges_fit(r, function, first, count, primcount);
+}
+
+inline bool draw_indices(DrawRefusal &r, const char *function, GLsizei count, GLenum type, const void *indices)
+{
+    return !arrays_kept() || draw_indices_fit(r, function, count, type, indices);
+}
+
+inline bool draw_index_lists(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,
+                             const void *const *indices, GLsizei primcount)
+{
+    return !arrays_kept() || draw_index_lists_fit(r, function, count, type, indices, primcount);
+}
