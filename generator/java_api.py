@@ -4,6 +4,7 @@ wrapper (DebugGL)."""
 import xml.etree.ElementTree as ET
 
 import catalogue as C
+import check_docs
 
 GL_XML = '/usr/share/khronos-api/gl.xml'
 OUTPUT_SLOTS = ('feedback', 'select', 'instruments')
@@ -59,8 +60,8 @@ def java_constant(name, value, sources):
     return doc + '    long %s = 0x%XL;' % (name, value & (2**64 - 1))
 
 
-def enum_file(template, gl_xml):
-    consts = '\n'.join(java_constant(*e) for e in gl_api_enums(gl_xml))
+def enum_file(template, gl_xml, enums):
+    consts = '\n'.join(java_constant(*e) for e in enums)
     return {'java/generated/tavoro/GLEnum.java': template('GLEnum.java.tmpl', constants=consts,
                                                           registry=gl_xml)}
 
@@ -85,13 +86,18 @@ def c_prototype(e):
     return '%s%s(%s)' % (ret, e.name, params or 'void')
 
 
-def array_param_doc(e, p):
-    """What GL does with the Java array passed for pointer parameter p: the
-    text after the parameter's C declaration."""
+def array_param_doc(e, p, names):
+    """What GL does with the Java array passed for pointer parameter p, and
+    what the native checks of it: the text after the parameter's C
+    declaration."""
+    rule = e.lengths[p.name]
+    if rule.size == '0':
+        return 'GL does not use it: any array, or null, passes'
+    check = check_docs.param_text(rule, e.overload != '-', p.direction == 'out', names)
     slot = e.keeps.split('@')[0] if e.keeps != '-' else None
     if slot in OUTPUT_SLOTS:
         return ('GL keeps this buffer and writes into it later; the results arrive in the Java array when '
-                '{@code glRenderMode} returns')
+                '{@code glRenderMode} returns; ' + check)
     if p.depth == 2 and p.direction == 'out':
         return ('GL stores an address: with a {@code long[][]} argument, element 0 of its first array '
                 'receives it; other element types are left unchanged')
@@ -111,8 +117,8 @@ def array_param_doc(e, p):
         parts.append('GL writes into this array during the call')
     else:
         parts.append('GL reads this array during the call')
-    if not slot:
-        parts.append('it must be at least as long as the other arguments imply')
+    if check:
+        parts.append(check)
     return '; '.join(parts)
 
 
@@ -125,17 +131,20 @@ def result_doc(e):
     return "GL's result; 0 when the function is not available"
 
 
-def method_doc(e, indent='    '):
+def method_doc(e, names, indent='    '):
     lines = ['/**',
              ' * Calls {@code %s} (%s).' % (c_prototype(e), provider_text(e.provider)),
              ' *']
     for p in e.plist:
         if p.is_pointer:
-            lines.append(' * @param %s {@code %s%s}: %s' % (C.jname(p.name), p.ctype, p.name, array_param_doc(e, p)))
+            lines.append(' * @param %s {@code %s%s}: %s' % (C.jname(p.name), p.ctype, p.name,
+                                                              array_param_doc(e, p, names)))
         else:
             lines.append(' * @param %s {@code %s %s}' % (C.jname(p.name), p.ctype, p.name))
     if C.java_result(e) != 'void':
         lines.append(' * @return ' + result_doc(e))
+    checks = [(e.lengths[p.name], p.direction == 'out') for p in e.plist if p.is_pointer]
+    lines += [' * ' + t for t in check_docs.throws_lines(checks)]
     lines.append(' */')
     return '\n'.join(indent + l for l in lines)
 
@@ -157,10 +166,10 @@ def param_list(params):
     return ', '.join('%s %s' % (t, C.jname(n)) for t, n in params)
 
 
-def interface_file(template, entries):
+def interface_file(template, entries, names):
     body = []
     for e, params, result in methods(entries):
-        body.append(method_doc(e))
+        body.append(method_doc(e, names))
         body.append('    %s %s(%s);' % (result, e.name, param_list(params)))
     for name, doc in FIXED_TEXT_METHODS:
         body += ['    /**', '     * %s' % doc, '     *', '     * @return the text', '     */',
@@ -191,8 +200,12 @@ def debug_file(template, entries):
 
 
 def files(template, entries, gl_xml=GL_XML):
+    enums = gl_api_enums(gl_xml)
+    names = {}
+    for name, value, _ in enums:
+        names.setdefault(value, name)
     out = {}
-    out.update(enum_file(template, gl_xml))
-    out.update(interface_file(template, entries))
+    out.update(enum_file(template, gl_xml, enums))
+    out.update(interface_file(template, entries, names))
     out.update(debug_file(template, entries))
     return out

@@ -99,6 +99,18 @@ class DebugGLTest {
     }
 
     @Test
+    void anArrayRefusalComesThroughUnchanged() {
+        DebugGL debug = new DebugGL(gl);
+        ArrayIndexOutOfBoundsException e = assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> debug.glGetIntegerv(GL_VIEWPORT, new int[2]));
+        assertEquals("glGetIntegerv: data needs 4 elements, has 2", e.getMessage());
+        assertEquals(GL_NO_ERROR, gl.glGetError(), "GL was not called");
+        int[] viewport = new int[4];
+        debug.glGetIntegerv(GL_VIEWPORT, viewport);
+        assertEquals(32, viewport[2]);
+    }
+
+    @Test
     void errorNames() {
         assertEquals("GL_STACK_UNDERFLOW", GLException.errorName(0x0504));
         assertEquals("GL_TABLE_TOO_LARGE", GLException.errorName(0x8031));
