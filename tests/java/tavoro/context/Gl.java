@@ -2,7 +2,6 @@ package tavoro.context;
 
 import java.lang.reflect.Method;
 
-import tavoro.GLContext;
 import tavoro.test.TestLibrary;
 
 /** The GL natives of the loaded deliverable, its JAWT, and the scene the context tests draw. */
@@ -11,12 +10,11 @@ final class Gl {
             GL_TRIANGLES = 0x0004;
     private static Object gl;
 
+    /** Loads the natives and points them at the machine's GL, as an earlier test may not have left them. */
     static synchronized void load() throws Exception {
-        if (gl != null)
-            return;
-        gl = TestLibrary.newGL();
-        if (!GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", false, false, false))
-            throw new IllegalStateException("no GL");
+        if (gl == null)
+            gl = TestLibrary.newGL();
+        TestLibrary.useMachineGL();
     }
 
     static Object call(String name, Object... args) throws Exception {

@@ -1,5 +1,7 @@
 package tavoro.test;
 
+import tavoro.GLContext;
+
 /**
  * The deliverable the Java tests run against, named by {@code -Dtavoro.lib}
  * (the diagnostic build when unset), and the classes of its GL and GLU
@@ -14,6 +16,19 @@ public final class TestLibrary {
     /** Loads the deliverable into this VM; later calls do nothing. */
     public static void load() {
         System.loadLibrary(NAME);
+    }
+
+    /**
+     * Loads the deliverable and fills its dispatch tables from the machine's
+     * GL and GLU, whatever an earlier test left in them (the fake GL, a
+     * library that failed to load).
+     *
+     * @throws IllegalStateException when the machine's GL cannot be loaded
+     */
+    public static void useMachineGL() {
+        load();
+        if (!GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false))
+            throw new IllegalStateException("the machine's GL cannot be loaded");
     }
 
     /** True when the plain build is under test. */
