@@ -46,10 +46,11 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int 
         if (force) {
             unloadGLLibrary();
             gl_first_fetch = 1;
-        } else if (!gl_first_fetch) {
+        } else if (!gl_first_fetch && loader_glu_loaded()) {
             return 0;
         }
-        if (!loadGLLibrary(gl_name, glu_name, verbose))
+        // A fill made without the GLU library is made again once it loads.
+        if (!loadGLLibrary(gl_name, glu_name, verbose) && !loader_gl_loaded())
             return 0;
     }
     fill(dispatch_gl_glu_slots, gl_name, glu_name, verbose);
@@ -64,7 +65,9 @@ TAVORO_EXPORT int fetch_WGL_FUNCS(const char *gl_name, const char *glu_name, int
             wgl_first_fetch = 1;
         else if (!wgl_first_fetch)
             return 0;
-        if (!loadGLLibrary(gl_name, glu_name, verbose))
+        if (!loader_gl_loaded())
+            loadGLLibrary(gl_name, glu_name, verbose);
+        if (!loader_gl_loaded())
             return 0;
     }
     fill(dispatch_wgl_slots, gl_name, glu_name, verbose);

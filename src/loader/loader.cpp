@@ -40,6 +40,11 @@ bool loader_gl_loaded()
     return gl_library != nullptr;
 }
 
+bool loader_glu_loaded()
+{
+    return glu_library != nullptr;
+}
+
 extern "C" {
 
 TAVORO_EXPORT int loadGLLibrary(const char *gl_name, const char *glu_name, int verbose)
@@ -101,7 +106,11 @@ TAVORO_EXPORT int unloadGLLibrary(void)
 TAVORO_EXPORT void *getGLProcAddressHelper(const char *gl_name, const char *glu_name, const char *proc_name,
                                            int *method, int verbose)
 {
-    if (!loadGLLibrary(gl_name, glu_name, verbose))
+    // While the GL library is held the lookups go on without a missing GLU
+    // library; the next fetch tries GLU again.
+    if (!gl_library)
+        loadGLLibrary(gl_name, glu_name, verbose);
+    if (!gl_library)
         return nullptr;
     if (!disp__wglGetProcAddress && wgl_get_proc_address_first_try) {
         void *p = symbol(gl_library, "wglGetProcAddress");

@@ -22,6 +22,7 @@ TAVORO_EXPORT int fetch_WGL_FUNCS(const char *gl_name, const char *glu_name, int
 
 // Whether the GL library is loaded now.
 bool loader_gl_loaded();
+bool loader_glu_loaded();
 // Whether a fill of the GL and GLU tables has completed since the last forced fill.
 bool fetch_tables_filled();
 // Returns the loader and the table fills to the state the library is loaded

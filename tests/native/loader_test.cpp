@@ -171,9 +171,9 @@ TEST(Loader, FailedGluLoadIsTriedAgainUntilBothAreLoaded)
     capture_start();
     EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 0);
     EXPECT_EQ(loadGLLibrary(fake_path(), "/nonexistent/glu.so", 0), 0);
-    EXPECT_EQ(getGLProcAddressHelper(fake_path(), "/nonexistent/glu.so", "glClear", nullptr, 0), nullptr);
+    EXPECT_NE(getGLProcAddressHelper(fake_path(), "/nonexistent/glu.so", "glClear", nullptr, 0), nullptr)
+        << "GL entries are found without the GLU library";
     EXPECT_EQ(capture_end().first, "GLERROR: cannot access GLU library /nonexistent/glu.so\n"
-                                   "GLERROR: cannot access GLU library /nonexistent/glu.so\n"
                                    "GLERROR: cannot access GLU library /nonexistent/glu.so\n");
     capture_start();
     EXPECT_EQ(loadGLLibrary("/nonexistent/gl.so", fake_path(), 0), 1) << "the GL library kept is not loaded again";
@@ -191,8 +191,8 @@ TEST(Loader, FetchAnswersWhetherTheTablesCameFromALoadedLibrary)
         bool force, refetch, expected;
         const char *what;
     } steps[] = {
-        {fake_path(), "/nonexistent/glu.so", true, false, false, "GLU missing: the fill did not happen"},
-        {fake_path(), "/nonexistent/glu.so", false, false, false, "GLU still missing: still no fill"},
+        {fake_path(), "/nonexistent/glu.so", true, false, true, "GLU missing: the GL entries are filled"},
+        {fake_path(), "/nonexistent/glu.so", false, false, true, "GLU still missing: filled again"},
         {fake_path(), fake_path(), false, false, true, "GLU found: the tables are filled"},
         {fake_path(), fake_path(), false, false, true, "a plain fetch after a completed fill"},
         {"/nonexistent/gl.so", fake_path(), true, false, false, "a forced fetch of a missing library"},
@@ -205,6 +205,24 @@ TEST(Loader, FetchAnswersWhetherTheTablesCameFromALoadedLibrary)
         EXPECT_EQ(fetch(s.gl, s.glu, s.force, s.refetch, false), s.expected ? JNI_TRUE : JNI_FALSE) << s.what;
         capture_end();
     }
+    unloadGLLibrary();
+}
+
+TEST(Loader, AFillWithoutGluServesGLAndIsMadeAgainWhenGluLoads)
+{
+    unsetenv("GLTOOL_USE_GLLIB");
+    unsetenv("GLTOOL_USE_GLULIB");
+    capture_start();
+    EXPECT_TRUE(fetch(fake_path(), "/nonexistent/glu.so", true, false, false));
+    EXPECT_NE(disp__glClear, nullptr);
+    auto out = capture_end().first;
+    EXPECT_EQ(out, "GLERROR: cannot access GLU library /nonexistent/glu.so\n") << "one message, not one per entry";
+    capture_start();
+    EXPECT_TRUE(fetch(fake_path(), fake_path(), false, false, true));
+    out = capture_end().first;
+    EXPECT_NE(out.find("GLINFO: loaded GLU    library"), std::string::npos)
+        << "the plain fetch after GLU appeared loads it and fills again";
+    EXPECT_NE(out.find("GLINFO: gluNewQuadric"), std::string::npos) << out.substr(0, 300);
     unloadGLLibrary();
 }
 
