@@ -140,7 +140,8 @@ TAVORO_EXPORT void *getGLProcAddressHelper(const char *gl_name, const char *glu_
     }
     if (!address) {
         code = 3;
-        address = symbol(glu_library, proc_name);
+        if (glu_library)
+            address = symbol(glu_library, proc_name);
     }
     if (verbose) {
         if (address)

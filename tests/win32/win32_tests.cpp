@@ -306,17 +306,17 @@ void test_load_failures()
     }
     int method = 77;
     {
-        // GL loads, GLU does not: 0 each time, GLU tried again each time, and
-        // no lookup meanwhile.
+        // GL loads, GLU does not: 0 each time and GLU tried again each time;
+        // lookups meanwhile go on in the GL library alone.
         Capture out(1);
         CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 0);
         CHECK_EQ(load("OPENGL32.DLL", "NOSUCHGLU.DLL", 0), 0);
         CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "NOSUCHGLU.DLL", "gluNewQuadric", &method, 0) == nullptr);
+        CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "NOSUCHGLU.DLL", "glClear", nullptr, 0) != nullptr);
         CHECK_STR(out.end(), "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n"
-                             "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n"
                              "GLERROR: cannot access GLU library NOSUCHGLU.DLL\n");
     }
-    CHECK_EQ(method, 77);
+    CHECK_EQ(method, 3);
     // Then both load.
     CHECK_EQ(load("OPENGL32.DLL", "GLU32.DLL", 0), 1);
     FN(unloadGLLibrary)();
