@@ -218,7 +218,8 @@ public class GLContext {
      *
      * <ul>
      * <li>{@code (glName, gluName, false, false, verbose)}: the first time, load
-     * and fill; after a completed fill, nothing;
+     * and fill; after a fill made without the GLU library, try GLU again and
+     * fill again; after a complete fill, nothing;
      * <li>{@code (glName, gluName, true, false, verbose)}: unload both libraries,
      * load the ones named now and fill;
      * <li>{@code (ignored, ignored, any, true, verbose)}: fill again from the
@@ -233,9 +234,9 @@ public class GLContext {
      * @param refetch look every entry up again in the libraries as they are
      * @param verbose print a line per library and per entry point on standard output
      * @return true when the tables are filled from a loaded GL library; false
-     *         when the GL library (or, on the first fill, the GLU library) could
-     *         not be loaded, which a "GLERROR: cannot access ..." line on standard
-     *         output also says
+     *         when the GL library could not be loaded, which a "GLERROR: cannot
+     *         access ..." line on standard output also says (a missing GLU
+     *         library prints its own line and leaves only the GLU entries empty)
      */
     public static native boolean tvoFetchGLFunctions0(String glName, String gluName, boolean force,
                                                       boolean refetch, boolean verbose);
