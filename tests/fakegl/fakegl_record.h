@@ -17,7 +17,7 @@ struct FakeEntry {
 extern const FakeEntry fake_entries[];
 extern const int fake_entry_count;
 
-#define FAKE_MAX_ARGS 16
+#define FAKE_MAX_ARGS 24
 #define FAKE_SNAPSHOT 8
 struct FakeCall {
     const char *name;
