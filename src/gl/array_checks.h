@@ -160,7 +160,9 @@ public:
     // An output, after the GL call: what GL wrote into the Java array.
     void write(JNIEnv *env, jarray a, const char *function, const char *argument)
     {
-        if (!a)
+        // A debug listener that threw during the call: its exception goes
+        // to Java and the array stays as it was.
+        if (!a || env->ExceptionCheck())
             return;
         int64_t n = count_;
         if (n < 0) {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,9 @@ extern "C" {
 void JNICALL Java_tavoro_GL46_glDebugMessageCallback(JNIEnv *, jobject, jobject);
 void JNICALL Java_tavoro_GL46_glDebugMessageCallbackARB(JNIEnv *, jobject, jobject);
 void JNICALL Java_tavoro_GL46_glDebugMessageCallbackKHR(JNIEnv *, jobject, jobject);
+jstring JNICALL Java_tavoro_GLFuncZekJNI_glGetString(JNIEnv *, jobject, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(JNIEnv *, jobject, jint, jobjectArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
                                                                 jint, jint, jarray);
 }
@@ -188,6 +192,29 @@ TEST_F(DebugOutput, AListenerThatThrowsLeavesItsExceptionAndHearsNoMoreOfTheCall
     take_exception(env);
     EXPECT_EQ(calls(r), 2);
     while (disp__glGetError()) {
+    }
+}
+
+TEST_F(DebugOutput, NativesMakeNoJniCallAfterAListenerThrew)
+{
+    jobject r = recorder();
+    set_fail(r);
+    Java_tavoro_GL46_glDebugMessageCallback(env, nullptr, r);
+    jintArray ints = env->NewIntArray(16);
+    jobjectArray pointer = env->NewObjectArray(1, env->FindClass("[J"), env->NewLongArray(1));
+    const std::function<void()> natives[] = {
+        [&] { EXPECT_EQ(Java_tavoro_GLFuncZekJNI_glGetString(env, nullptr, NOT_AN_ENUM), nullptr); },
+        [&] { Java_tavoro_GLFuncZekJNI_glGetIntegerv(env, nullptr, NOT_AN_ENUM, ints); },
+        [&] { Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(env, nullptr, NOT_AN_ENUM, pointer); },
+    };
+    for (size_t i = 0; i < sizeof natives / sizeof natives[0]; i++) {
+        capture_start();
+        natives[i]();
+        auto out = capture_end();
+        std::string e = take_exception(env);
+        EXPECT_EQ(out.first + out.second, "") << "native " << i;
+        EXPECT_EQ(e.rfind("java.lang.IllegalStateException: listener refuses ", 0), 0u) << "native " << i << e;
+        disp__glGetError();
     }
 }
 
