@@ -309,7 +309,7 @@ def fake_function(i, e):
     if e.table in ('gl', 'gl46'):
         for k, p in enumerate(ps):
             n = cname(p.name)
-            if not p.is_pointer:
+            if not p.is_pointer or p.ctype.startswith('struct'):
                 continue
             if p.direction == 'out' and p.depth == 2:
                 lines.append('    fake_fill_query(%d, reinterpret_cast<void **>(%s));' % (i, n))

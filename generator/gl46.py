@@ -143,6 +143,8 @@ def derive_rule(cmd, p, len_, overrides):
         return (m.group(1) + (' %s %s' % (m.group(2), m.group(3)) if m.group(2) else '')), null
     m = re.match(r'^COMPSIZE\((.*)\)$', s)
     args = m.group(1).split(',') if m else []
+    if args == ['format', 'type'] and p.direction == 'in':
+        return 'unpack_1d(format, type, 1)', null
     if args[:2] == ['format', 'type'] and 2 < len(args) <= 5:
         dims = len(args) - 2
         return '%s_%dd(%s)' % ('unpack' if p.direction == 'in' else 'pack', dims, ', '.join(args)), null
@@ -282,7 +284,7 @@ def form_params(c, form, letter):
     out = []
     drop = string_form_target(c) if form == 'string' else ()
     for p in c.plist:
-        if drop and p in drop:
+        if drop and p.name in (d.name for d in drop):
             continue
         jt, pk = param_java(c, p, 'array' if form == 'string' else form, letter)
         out.append((jt, pk, p))
@@ -421,7 +423,7 @@ def native_lines(c, form, letter, params, jr, fn_expr):
             lines.append('    Gl46StringTable t_%s;' % n)
             lines.append('    if (!t_%s.fetch(env, %s, %s, %s, %s))' % (n, n, count, lengths, where))
             lines.append('        return%s;' % neutral)
-            args[p.name] = 't_%s.table()' % n
+            args[p.name] = 'const_cast<%s>(t_%s.table())' % (p.ctype, n)
             if lp:
                 args[lp[0].name] = 't_%s.lengths()' % n
         elif pk in ('pointers', 'address'):
@@ -430,9 +432,9 @@ def native_lines(c, form, letter, params, jr, fn_expr):
             lines.append('    if (!a_%s.fetch(env, %s, %s, %s, %s, %s))' % (
                 n, n, count, 'true' if pk == 'address' else 'false', 'true' if rule.nullable else 'false', where))
             lines.append('        return%s;' % neutral)
-            args[p.name] = 'reinterpret_cast<%s>(a_%s.table())' % (p.ctype, n)
+            args[p.name] = 'static_cast<%s>(static_cast<void *>(a_%s.table()))' % (p.ctype, n)
             after.append('    a_%s.store(env, %s);' % (n, n))
-        elif string_target and p in string_target:
+        elif string_target and p.name in (d.name for d in string_target):
             continue
         elif pk == 'lengths':
             continue
@@ -440,9 +442,12 @@ def native_lines(c, form, letter, params, jr, fn_expr):
             width = '0' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
             untyped = p.base == 'void'
             if rule.size == 'unknown':
-                lines.append('    if (!gl46_unknown_size(env, %s, %s))' % (n, where))
+                lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
+                rule = L.Length([c.name, p.name, rule.len, 'any', 'null'])
             count = '-1' if rule.size in ('any', 'unknown') else L.need(rule, c, C.cname)
+            if rule.size == 'kept':
+                count = 'GL46_KEPT'
             lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
             lines.append('    if (!b_%s.check(env, %s, %s, %s, %s))' % (
                 n, n, 'true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where))
@@ -453,9 +458,9 @@ def native_lines(c, form, letter, params, jr, fn_expr):
         else:  # array
             e = c
             if rule.size == 'unknown':
-                lines.append('    if (!gl46_unknown_size(env, %s, %s))' % (n, where))
+                lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
-                rule = L.Length([c.name, p.name, rule.len, 'any', rule.null])
+                rule = L.Length([c.name, p.name, rule.len, 'any', 'null'])
             lines += L.check_lines(e, p, rule, C.cname, neutral)
             k = L.kind(rule, p)
             if k == 'copy':
@@ -553,8 +558,9 @@ def command_natives(c):
             body = native_lines(c, form, letter, params, jr, fn_expr)
         if slot and form in ('buffer', 'offset'):
             # GL holds the buffer's address until the pointer is set again.
-            body.append('    gl46_keep_buffer(env, static_cast<GLuint>(%s), %s);' % (
-                C.cname(slot[1]), 'pointer' if form == 'buffer' else 'nullptr'))
+            at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
+            body.insert(at, '    jobject held = gl46_hold_buffer(env, %s);' % ('pointer' if form == 'buffer' else 'nullptr'))
+            body.append('    gl46_keep_buffer(env, static_cast<GLuint>(%s), held);' % C.cname(slot[1]))
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods

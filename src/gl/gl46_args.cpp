@@ -10,6 +10,7 @@
 
 #include "gl/array_checks.h"
 #include "jni/current_context.h"
+#include "jni/jni_text.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "loader/generated/gl46_dispatch.h"
@@ -52,30 +53,6 @@ int width_of(JNIEnv *env, const BufferClasses &c, jobject buffer)
 }
 
 const unsigned char kMark = 0xA5;
-
-// One UTF-8 sequence at s (n bytes left): its code point and length, or
-// U+FFFD and 1 for a byte that starts none.
-unsigned decode(const unsigned char *s, size_t n, size_t *used)
-{
-    *used = 1;
-    unsigned c = s[0];
-    if (c < 0x80)
-        return c;
-    int more = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-    if (more < 0 || size_t(more) >= n)
-        return 0xFFFD;
-    unsigned v = c & (0x3F >> more);
-    for (int i = 1; i <= more; i++) {
-        if ((s[i] & 0xC0) != 0x80)
-            return 0xFFFD;
-        v = v << 6 | (s[i] & 0x3F);
-    }
-    static const unsigned least[4] = {0, 0x80, 0x800, 0x10000};
-    if (v < least[more] || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000))
-        return 0xFFFD;
-    *used = size_t(more) + 1;
-    return v;
-}
 }  // namespace
 
 bool Gl46Buffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes, const char *function,
@@ -96,6 +73,8 @@ bool Gl46Buffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes, 
     at_ += int64_t(position) * width;
     have_ = int64_t(limit - position) * width;
     gl_ = at_;
+    if (count_ == GL46_KEPT)
+        return true;
     if (count_ >= 0) {
         const int64_t have = bytes_ ? have_ : have_ / width;
         return have >= count_ || refuse_short(env, function, argument, count_, have, bytes_);
@@ -106,7 +85,7 @@ bool Gl46Buffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes, 
     if (writes) {
         memset(room_, kMark, sizeof room_);
     } else {
-        const int64_t n = have_ < kRoom ? have_ : kRoom;
+        const int64_t n = have_ < int64_t(kRoom) ? have_ : int64_t(kRoom);
         memcpy(room_, at_, size_t(n));
         memset(room_ + n, 0, size_t(kRoom - n));
     }
@@ -116,7 +95,7 @@ bool Gl46Buffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes, 
 
 void Gl46Buffer::write(JNIEnv *env, const char *function, const char *argument)
 {
-    if (!room_used_ || !at_)
+    if (!room_used_ || !at_ || env->ExceptionCheck())
         return;
     int64_t n = kRoom;
     while (n > 0 && room_[n - 1] == kMark)
@@ -262,7 +241,7 @@ bool Gl46Addresses::fetch(JNIEnv *env, jlongArray a, int64_t count, bool writes,
 
 void Gl46Addresses::store(JNIEnv *env, jlongArray a)
 {
-    if (!writes_ || !a_)
+    if (!writes_ || !a_ || env->ExceptionCheck())
         return;
     for (jsize i = 0; i < count_; i++) {
         const jlong v = static_cast<jlong>(reinterpret_cast<intptr_t>(table_[i]));
@@ -292,38 +271,13 @@ bool Gl46Text::check(JNIEnv *env)
 
 jstring Gl46Text::result(JNIEnv *env)
 {
+    // A debug listener that threw during the call: its exception goes on.
+    if (env->ExceptionCheck())
+        return nullptr;
     if (size_ <= 0)
         return env->NewStringUTF("");
     size_t n = length_ >= 0 && length_ < size_ ? size_t(length_) : strnlen(chars_, size_t(size_ - 1));
-    return gl46_string_bytes(env, chars_, n);
-}
-
-jstring gl46_string_bytes(JNIEnv *env, const char *text, size_t bytes)
-{
-    jchar room[512];
-    jchar *out = bytes <= 256 ? room : static_cast<jchar *>(malloc(bytes * 2 * sizeof(jchar)));
-    if (!out) {
-        refuse_memory(env);
-        return nullptr;
-    }
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
-    size_t i = 0, n = 0;
-    while (i < bytes) {
-        size_t used;
-        unsigned c = decode(s + i, bytes - i, &used);
-        i += used;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out[n++] = jchar(0xD800 + (c >> 10));
-            out[n++] = jchar(0xDC00 + (c & 0x3FF));
-        } else {
-            out[n++] = jchar(c);
-        }
-    }
-    jstring r = env->NewString(out, jsize(n));
-    if (out != room)
-        free(out);
-    return r;
+    return jni_text_string(env, chars_, n);
 }
 
 jstring gl46_string(JNIEnv *env, const GLubyte *text)
@@ -331,12 +285,12 @@ jstring gl46_string(JNIEnv *env, const GLubyte *text)
     if (!text)
         return nullptr;
     const char *s = reinterpret_cast<const char *>(text);
-    return gl46_string_bytes(env, s, strlen(s));
+    return env->ExceptionCheck() ? nullptr : jni_text_string(env, s, strlen(s));
 }
 
 jobject gl46_mapping(JNIEnv *env, void *at, int64_t bytes)
 {
-    if (!at)
+    if (!at || env->ExceptionCheck())
         return nullptr;
     return env->NewDirectByteBuffer(at, bytes > 0 ? bytes : 0);
 }
@@ -394,9 +348,13 @@ std::mutex kept_lock;
 std::map<std::pair<void *, GLuint>, jobject> kept_buffers;
 }  // namespace
 
-void gl46_keep_buffer(JNIEnv *env, GLuint index, jobject buffer)
+jobject gl46_hold_buffer(JNIEnv *env, jobject buffer)
 {
-    jobject ref = buffer ? env->NewGlobalRef(buffer) : nullptr;
+    return buffer ? env->NewGlobalRef(buffer) : nullptr;
+}
+
+void gl46_keep_buffer(JNIEnv *env, GLuint index, jobject ref)
+{
     jobject old = nullptr;
     {
         std::lock_guard<std::mutex> hold(kept_lock);

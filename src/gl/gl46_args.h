@@ -13,8 +13,12 @@
 // A direct buffer's elements from its position to its limit.  `count` is
 // what GL reads or writes (elements, or bytes for untyped data), -1 where
 // the library does not know it: GL then works on native room for any
-// answer, as NativeCopy does for arrays.  `width` is the element width of
+// answer, as NativeCopy does for arrays; GL46_KEPT where GL keeps the
+// address (GL gets the buffer itself).  `width` is the element width of
 // a typed buffer, 0 for java.nio.Buffer (read from its class).
+// The count of a buffer GL keeps the address of and reads later: not checked.
+#define GL46_KEPT (-2)
+
 class Gl46Buffer {
 public:
     Gl46Buffer(int64_t count, int width, bool bytes) : count_(count), width_(width), bytes_(bytes) {}
@@ -130,10 +134,8 @@ private:
     GLchar *chars_ = room_;
 };
 
-// A Java String of UTF-8 text (bytes that are not UTF-8 become U+FFFD);
-// null for null.
+// A Java String of GL's UTF-8 text; null for null.
 jstring gl46_string(JNIEnv *env, const GLubyte *text);
-jstring gl46_string_bytes(JNIEnv *env, const char *text, size_t bytes);
 // A direct ByteBuffer over memory GL mapped; null for null.
 jobject gl46_mapping(JNIEnv *env, void *at, int64_t bytes);
 // The size of the buffer object bound to a target, or of a named one.
@@ -142,7 +144,9 @@ int64_t gl46_named_buffer_size(GLuint buffer);
 int64_t gl46_object_buffer_size(GLuint buffer);
 // Refuses an array or buffer whose size the library cannot know.
 bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument);
-// A direct buffer GL keeps the address of (a vertex attribute pointer):
+// A direct buffer GL keeps the address of (a vertex attribute pointer) is
 // held reachable for the current context's attribute until the pointer is
-// set again; null releases it.
-void gl46_keep_buffer(JNIEnv *env, GLuint index, jobject buffer);
+// set again: a global reference taken before the call (null for none), kept
+// after it in place of the attribute's last one.
+jobject gl46_hold_buffer(JNIEnv *env, jobject buffer);
+void gl46_keep_buffer(JNIEnv *env, GLuint index, jobject held);
