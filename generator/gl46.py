@@ -760,7 +760,7 @@ def files(template, entries, gl_xml=java_api.GL_XML, chunks=8):
     size = (len(all_natives) + chunks - 1) // chunks
     for i in range(chunks):
         out['src/gl/generated/gl46_natives_%d.cpp' % i] = template(
-            'gl46_natives.cpp.tmpl', natives='\n'.join(all_natives[i * size:(i + 1) * size]), template_name='')
+            'gl46_natives.cpp.tmpl', natives='\n'.join(all_natives[i * size:(i + 1) * size]))
     decls = '\n'.join('extern %s (GLAPIENTRY *gl46__%s)(%s);' % (c.ret, c.name, ', '.join(p.ctype for p in c.plist)
                                                                  or 'void') for c in cmds)
     defs = '\n'.join('%s (GLAPIENTRY *gl46__%s)(%s) = nullptr;' % (c.ret, c.name, ', '.join(p.ctype for p in c.plist)
@@ -772,6 +772,10 @@ def files(template, entries, gl_xml=java_api.GL_XML, chunks=8):
     out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, buffered, names, gl_xml,
                                                        [n for n, _, _ in enums])
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
+    # Every GL46 export, for the export checks.
+    exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
+                     {name for name, _, _, _ in aliases} | {PREFIX + n for n in HAND_WRITTEN})
+    out['src/gl/generated/gl46_exports.txt'] = ''.join(n + '\n' for n in exports)
     return out, aliases, cmds
 
 

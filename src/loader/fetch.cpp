@@ -20,6 +20,15 @@ void fill(const DispatchSlot (&slots)[N], const char *gl_name, const char *glu_n
 }
 
 template <size_t N>
+void fill_later(const DispatchSlot (&slots)[N])
+{
+    for (const DispatchSlot &s : slots) {
+        void *address = loader_later_entry(s.name);
+        memcpy(s.entry, &address, sizeof address);
+    }
+}
+
+template <size_t N>
 void clear(const DispatchSlot (&slots)[N])
 {
     for (const DispatchSlot &s : slots)
@@ -56,8 +65,8 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int 
             return 0;
     }
     fill(dispatch_gl_glu_slots, gl_name, glu_name, verbose);
-    // The registry's later commands, with every fill: they print no lines.
-    fill(dispatch_gl46_slots, gl_name, glu_name, 0);
+    // The registry's later commands, with every fill; they print no lines.
+    fill_later(dispatch_gl46_slots);
     gl_first_fetch = 0;
     return fetch_WGL_FUNCS(gl_name, glu_name, force, refetch, verbose);
 }
