@@ -309,7 +309,8 @@ def fake_function(i, e):
     if e.table in ('gl', 'gl46'):
         for k, p in enumerate(ps):
             n = cname(p.name)
-            if not p.is_pointer or p.ctype.startswith('struct'):
+            # Pointer-sized values of the later commands are no data.
+            if not p.is_pointer or getattr(e, 'kinds', {}).get(p.name) == 'handle':
                 continue
             if p.direction == 'out' and p.depth == 2:
                 lines.append('    fake_fill_query(%d, reinterpret_cast<void **>(%s));' % (i, n))

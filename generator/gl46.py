@@ -243,7 +243,7 @@ def param_java(c, p, form, letter):
     if kind == 'scalar':
         return java_scalar(p), 'scalar'
     if kind in ('handle', 'callback'):
-        return 'long', 'handle'
+        return 'long', kind
     if kind == 'string':
         return 'String', 'string'
     if kind == 'strings':
@@ -309,7 +309,8 @@ def mangle_type(jt):
 
 
 def jni_name(name, types, overloaded):
-    return PREFIX + name + ('__' + ''.join(mangle_type(t) for t in types) if overloaded else '')
+    """JNI's name of a native: '_' in the method's name is written '_1'."""
+    return PREFIX + name.replace('_', '_1') + ('__' + ''.join(mangle_type(t) for t in types) if overloaded else '')
 
 
 JNI_OF = dict(C.JNI_OF_JAVA, **{'String': 'jstring', 'java.nio.ByteBuffer': 'jobject'})
@@ -702,7 +703,7 @@ def param_doc(c, p, pk, rule, names):
 
 def result_text(c, form, jr):
     if form == 'string':
-        return 'the text GL wrote; empty when the function is not available'
+        return 'the text GL wrote; null when the function is not available'
     if jr == 'String':
         return 'the text GL returns; null when it returns none or the function is not available'
     if jr == 'java.nio.ByteBuffer':
@@ -779,14 +780,23 @@ def files(template, entries, gl_xml=java_api.GL_XML, chunks=8):
     return out, aliases, cmds
 
 
+def hand_written(gl_xml):
+    """The debug-output setters, whatever API of the registry requires them."""
+    cmds, _ = derive.registry_commands(gl_xml)
+    root = ET.parse(gl_xml).getroot()
+    prov = gl_providers(root)
+    for name in HAND_WRITTEN:
+        ret, params = cmds[name]
+        yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
+
+
 def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names):
     body = []
     for c, form, letter, params, jr in methods:
         body.append(form_doc(c, form, params, jr, names))
         body.append('    public native %s %s(%s);' % (jr, c.name, ', '.join(
             '%s %s' % (jt, C.jname(p.name)) for jt, _, p in params)))
-    for c in cmds:
-        if c.name in HAND_WRITTEN:
+    for c in hand_written(gl_xml):
             body.append('    /**\n     * Calls {@code %s} (%s) with the library\'s callback, which hands each message '
                         'to the listener\n     * on the thread whose GL call produced it.\n     *\n'
                         '     * @param listener receives the messages; null removes the listener\n     */'
@@ -811,15 +821,23 @@ def shapes_file(template, cmds, methods):
     rows = []
     for c, form, letter, params, jr in methods:
         kinds = []
+        # Scalars that size an array: the test gives them small values.
+        counting = set()
+        for r in c.rules.values():
+            counting.update(re.findall(r'\b[A-Za-z_]\w*\b', r.size))
         for jt, pk, p in params:
             if pk == 'scalar':
-                kinds.append('s%d' % C_WIDTH.get(p.base, 4))
+                kind = '%s%d' % ('c' if p.name in counting else 's', C_WIDTH.get(p.base, 4))
             elif pk in ('array', 'buffer'):
                 rule = c.rules[p.name]
-                kinds.append('%s.%s.%s' % (pk, p.direction, shape_count(c, rule)))
+                kind = '%s.%s.%s' % (pk, p.direction, shape_count(c, rule))
             else:
-                kinds.append(pk)
-        rows.append('        add("%s", "%s", "%s"%s);' % (c.name, form, jr, ''.join(', "%s"' % k for k in kinds)))
+                kind = pk
+            index = [q.name for q in c.plist].index(p.name)
+            untyped = 1 if p.base == 'void' and pk in ('array', 'buffer') else 0
+            kinds.append('%s:%s:%d:%d:%s' % (jt, kind, index, untyped, p.name))
+        rows.append('        add("%s", "%s", "%s", %d%s);' % (c.name, form, jr, len(c.plist),
+                                                             ''.join(', "%s"' % k for k in kinds)))
     # A method's code has a size limit: the rows in parts.
     parts = [rows[i:i + 400] for i in range(0, len(rows), 400)]
     calls = '\n'.join('        init%d();' % i for i in range(len(parts)))
@@ -834,9 +852,9 @@ def shape_count(c, rule):
         return s
     if re.match(r'^\w+$', s) and s in {p.name for p in c.plist}:
         return s
-    m = re.match(r'^(\w+) \* (\d+)$', s)
+    m = re.match(r'^(\w+) ([*/]) (\d+)$', s)
     if m:
-        return '%s*%s' % m.groups()
+        return ''.join(m.groups())
     if s in ('any', 'unknown'):
         return s
     return '?'

@@ -264,8 +264,9 @@ bool Gl46Text::check(JNIEnv *env)
             return refuse_memory(env);
         }
     }
+    // GL writes a terminated text; what it leaves stays zero.
     if (size_ > 0)
-        chars_[0] = 0;
+        memset(chars_, 0, size_t(size_));
     return true;
 }
 
