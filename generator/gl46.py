@@ -373,6 +373,8 @@ def map_capacity(c):
     names = {p.name for p in c.plist}
     if 'length' in names:
         return 'length'
+    if c.name.endswith('ATI'):
+        return 'gl46_object_buffer_size(static_cast<GLuint>(buffer))'
     if 'buffer' in names:
         return 'gl46_named_buffer_size(static_cast<GLuint>(buffer))'
     if 'target' in names:
