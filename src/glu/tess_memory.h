@@ -33,6 +33,7 @@ void tess_release(TessBlocks *blocks);
 size_t tess_block_size(const void *p);
 
 struct TessArena;
+struct TessThread;
 
 // Makes a tessellator the one that owns combine outputs on this thread for
 // the duration of a GLU call, which is also a CallbackScope.
@@ -45,6 +46,7 @@ public:
 
 private:
     CallbackScope scope_;
+    TessThread *thread_;
     TessArena *previous_;
     bool previous_in_;
 };

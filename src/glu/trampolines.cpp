@@ -26,6 +26,7 @@ const int kMaxArgs = 256;  // above the VM's limit on a method's parameters
 
 // One callback in progress: the registration is held until it returns.
 struct Callback {
+    CallbackThread *ct = nullptr;
     JNIEnv *env = nullptr;
     CallbackTarget *t = nullptr;
     bool owned = false;
@@ -37,7 +38,7 @@ struct Callback {
     ~Callback()
     {
         if (env)
-            callback_left(env, pending);
+            callback_left(ct, env, pending);
         if (owned)
             callback_release(t);
     }
@@ -74,14 +75,15 @@ void resolve(JNIEnv *env, CallbackTarget *t)
 // called.
 bool start(int which, int min_args, Callback &c)
 {
-    c.env = callback_thread_env();
+    c.ct = callback_thread();
+    c.env = callback_thread_env(c.ct);
     if (!c.env)
         return false;
-    if (callback_exception_pending(c.env)) {
+    if (callback_exception_pending(c.ct, c.env)) {
         c.pending = 1;
         return false;
     }
-    c.t = callback_use(which, GetCurrentGLContext(), &c.owned);
+    c.t = callback_use(c.ct, which, GetCurrentGLContext(), &c.owned);
     if (!c.t) {
         c.pending = 0;
         return false;
