@@ -147,16 +147,17 @@ def array_handling(e, rules, result):
             return 'r = %s ? JNI_TRUE : JNI_FALSE;' % call
         return call + ';' if result == 'void' else 'r = %s;' % call
     if e.keeps == 'tess':
+        # The copies go straight into the memory of the tessellator the call
+        # is made for.
         conds = []
         for p in arrays:
             n = cname(p.name)
             pad = rules.get((e.name, p.name), Rule()).pad
-            conds.append('glu_keep_for_tess(env, obj, %s, %s, %d, k_%s)' % (n, array_type_of(p), pad, n))
+            conds.append('glu_keep_for_tess(env, call, %s, %s, %d, k_%s)' % (n, array_type_of(p), pad, n))
         lines = ['    void %s;' % ', '.join('*k_' + cname(p.name) for p in arrays)]
-        lines.append('    if (%s) {' % (' &&\n        '.join(conds)))
-        lines += tess_scope(store('fn(%s)' % call_args(
-            e, lambda p: 'static_cast<%s>(k_%s)' % (p.ctype, cname(p.name)))))[1:-1]
-        lines.append('    }')
+        scope = tess_scope('if (%s)' % (' &&\n            '.join(conds)))
+        lines += scope[:-1] + ['            ' + store('fn(%s)' % call_args(
+            e, lambda p: 'static_cast<%s>(k_%s)' % (p.ctype, cname(p.name))))] + scope[-1:]
         return lines
     if handle is not None and handle.base in CALLING_BACK or any(p.base == 'GLubyte' for p in arrays):
         lines = ['    GluStaged %s;' % ', '.join('s_' + cname(p.name) for p in arrays)]

@@ -166,7 +166,7 @@ bool unread(const unsigned char *last, size_t width)
 
 }  // namespace
 
-bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, int type_code, jsize reads, void *&kept)
+bool glu_keep_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_code, jsize reads, void *&kept)
 {
     kept = nullptr;
     if (!a)
@@ -175,7 +175,7 @@ bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, int type_code
     const size_t width = jni_element_width(type);
     const jsize n = reads > 0 ? reads : env->GetArrayLength(a);
     const size_t bytes = static_cast<size_t>(n) * width;
-    unsigned char *block = static_cast<unsigned char *>(tess_keep(tess, nullptr, bytes, 0));
+    unsigned char *block = static_cast<unsigned char *>(call.keep(bytes));
     if (!block) {
         jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for tessellator data");
         return false;

@@ -197,19 +197,6 @@ TessArena *remove_arena(GLUtesselator *tess)
 
 }  // namespace
 
-void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t min_bytes)
-{
-    const size_t size = bytes > min_bytes ? bytes : min_bytes;
-    TessThread &ts = state;
-    if (tess) {
-        TessArena *a = arena_of(ts, tess);
-        return a ? take(a, size, src, bytes) : nullptr;
-    }
-    TessArena *a = arena_of(ts, nullptr);
-    std::lock_guard<std::mutex> hold(lock);
-    return take(a, size, src, bytes);
-}
-
 void *tess_keep_output(size_t bytes)
 {
     TessThread &ts = state;
@@ -287,6 +274,12 @@ TessCall::TessCall(GLUtesselator *tess) : thread_(&state)
     previous_in_ = ts.in_call;
     ts.current = tess ? arena_of(ts, tess) : nullptr;
     ts.in_call = ts.current != nullptr;
+}
+
+void *TessCall::keep(size_t bytes)
+{
+    TessThread &ts = *thread_;
+    return ts.in_call ? take(ts.current, bytes, nullptr, 0) : nullptr;
 }
 
 TessCall::~TessCall()

@@ -154,7 +154,7 @@ void fill(JNIEnv *env, jarray a, int type, jsize at, int count, const void *nati
         return;
     size_t w = width(type), need = static_cast<size_t>(count) * w;
     size_t have = capacity < need ? capacity : need;
-    jsize whole = static_cast<jsize>(have / w);
+    jsize whole = have == need ? count : static_cast<jsize>(have / w);
     if (whole > 0)
         jnitools_set_region(env, a, type, at, whole, native);
     if (size_t rest = have - static_cast<size_t>(whole) * w) {
@@ -172,7 +172,7 @@ void drain(JNIEnv *env, jarray a, int type, jsize at, int count, void *native, s
         return;
     size_t w = width(type), need = static_cast<size_t>(count) * w;
     size_t have = capacity < need ? capacity : need;
-    jsize whole = static_cast<jsize>(have / w);
+    jsize whole = have == need ? count : static_cast<jsize>(have / w);
     if (whole > 0)
         jnitools_get_region(env, a, type, at, whole, native);
     if (size_t rest = have - static_cast<size_t>(whole) * w) {
