@@ -186,6 +186,18 @@ CallbackTarget *callback_use(CallbackThread *ct, int which, int64_t gl_context, 
     return t;
 }
 
+void callback_start(int which, CallbackStart &s)
+{
+    CallbackThread *ct = &cache;
+    s.ct = ct;
+    s.t = nullptr;
+    s.owned = false;
+    s.env = callback_thread_env(ct);
+    s.pending = s.env && callback_exception_pending(ct, s.env);
+    if (s.env && !s.pending)
+        s.t = callback_use(ct, which, GetCurrentGLContext(), &s.owned);
+}
+
 bool callback_exception_pending(CallbackThread *ct, JNIEnv *env)
 {
     CallbackThread &tc = *ct;

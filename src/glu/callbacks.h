@@ -89,6 +89,18 @@ private:
 JNIEnv *callback_thread_env(CallbackThread *ct);
 JNIEnv *callback_thread_env();
 
+// The start of every callback in one call: the thread's state and
+// environment, whether an exception is pending and, when none is, the
+// registration of the kind in the context current now (callback_use).
+struct CallbackStart {
+    CallbackThread *ct;
+    JNIEnv *env;          // NULL: the thread has none, nothing is to be done
+    bool pending;         // an exception is pending: t is not looked up
+    CallbackTarget *t;    // NULL: none registered
+    bool owned;
+};
+void callback_start(int which, CallbackStart &s);
+
 extern "C" {
 
 TAVORO_EXPORT int64_t GetCurrentGLContext(void);
