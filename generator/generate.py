@@ -171,10 +171,7 @@ def pinned_body(e):
         lines.append('    fn(%s);' % args)
         lines.append('    store_pointer_query(env, %s, address);' % cname(q.name))
         return lines
-    for p in ptrs:
-        lines += L.check_lines(e, p, e.lengths[p.name], cname, neutral(e))
-    for p in ptrs:
-        lines += L.copy_in_lines(e, p, e.lengths[p.name], cname)
+    lines += L.array_lines(e, ptrs, e.lengths, cname, neutral(e))
     copied = [p for p in ptrs if L.kind(e.lengths[p.name], p) == 'copy']
     pinned = [p for p in ptrs if p not in copied]
     for p in pinned:
