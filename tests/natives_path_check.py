@@ -28,7 +28,7 @@ import glu  # noqa: E402
 SCALAR = {'fn', 'static_cast'}
 ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
 # The length checks and the native copies of small arrays.
-CHECKS = {'array_fits', 'bytes_fit', 'check', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
+CHECKS = {'array_fits', 'bytes_fit', 'check', 'take', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
 SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
