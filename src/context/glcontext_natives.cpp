@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "context/context.h"
+#include "gl/debug_output.h"
 #include "gl/deferred.h"
 #include "jni/jni_handle.h"
 #include "jni/version.h"
@@ -364,8 +365,10 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
         }
         if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr))
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy failed (free)\n");
-        if (rc)
+        if (rc) {
             deferred_release_context(env, rc);  // the arrays GL kept for it
+            debug_output_release_context(env, rc);
+        }
         if (bitmap) {
             if (dc)
                 DeleteDC(dc);

@@ -5,6 +5,7 @@
 
 #include "context/context.h"
 #include "gl/image_size.h"
+#include "jni/critical.h"
 #include "loader/generated/dispatch.h"
 #include "platform/gl_constants.h"
 
@@ -68,9 +69,9 @@ void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows,
         if (saved[i] != set[i])
             store(kStore[i], set[i]);
     read_buffer(GLenum(buffer));
-    if (auto data = static_cast<Elem *>(env->GetPrimitiveArrayCritical(array, nullptr))) {
+    if (auto data = static_cast<Elem *>(jni_pin(env, array, nullptr))) {
         read_pixels_fn(x, y, width, height, GLenum(format), GLenum(type), data);
-        env->ReleasePrimitiveArrayCritical(array, data, 0);
+        jni_unpin(env, array, data, 0);
     }  // else the VM's OutOfMemoryError stays pending
     for (int i = 0; i < 12; i++)
         if (saved[i] != set[i])

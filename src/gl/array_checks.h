@@ -11,6 +11,9 @@
 
 #include <type_traits>
 
+#include "gl/debug_output.h"
+#include "jni/critical.h"
+
 // Keeps the rare paths out of the natives' own code.
 #define TAVORO_NOINLINE __attribute__((noinline))
 
@@ -62,10 +65,10 @@ inline void region_get(JNIEnv *env, jarray a, jsize n, jdouble *p) { env->GetDou
 inline void region_get(JNIEnv *env, jarray a, jsize n, jlong *p) { env->GetLongArrayRegion(static_cast<jlongArray>(a), 0, n, p); }
 inline void region_get(JNIEnv *env, jarray a, jsize n, char *p)
 {
-    void *src = env->GetPrimitiveArrayCritical(a, nullptr);
+    void *src = jni_pin(env, a, nullptr);
     if (src) {
         memcpy(p, src, static_cast<size_t>(n));
-        env->ReleasePrimitiveArrayCritical(a, src, JNI_ABORT);
+        jni_unpin(env, a, src, JNI_ABORT);
     }
 }
 inline void region_set(JNIEnv *env, jarray a, jsize n, const jboolean *p) { env->SetBooleanArrayRegion(static_cast<jbooleanArray>(a), 0, n, p); }
@@ -77,10 +80,10 @@ inline void region_set(JNIEnv *env, jarray a, jsize n, const jdouble *p) { env->
 inline void region_set(JNIEnv *env, jarray a, jsize n, const jlong *p) { env->SetLongArrayRegion(static_cast<jlongArray>(a), 0, n, p); }
 inline void region_set(JNIEnv *env, jarray a, jsize n, const char *p)
 {
-    void *dst = env->GetPrimitiveArrayCritical(a, nullptr);
+    void *dst = jni_pin(env, a, nullptr);
     if (dst) {
         memcpy(dst, p, static_cast<size_t>(n));
-        env->ReleasePrimitiveArrayCritical(a, dst, 0);
+        jni_unpin(env, a, dst, 0);
     }
 }
 
@@ -172,7 +175,9 @@ public:
     // An output, after the GL call: what GL wrote into the Java array.
     void write(JNIEnv *env, jarray a, const char *function, const char *argument)
     {
-        if (!a)
+        // A debug listener that threw during the call: its exception goes
+        // to Java and the array stays as it was.
+        if (!a || debug_listener_threw(env))
             return;
         if (count_ >= 0) {
             if (count_ > 0)

@@ -11,6 +11,7 @@
 
 #include "gl/draw_checks.h"
 #include "gl/gl_arrays.h"
+#include "jni/critical.h"
 #include "jni/current_context.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
@@ -85,11 +86,11 @@ void copy_back(JNIEnv *env, DeferredBuffer *b)
     jsize length = env->GetArrayLength(b->java_array);
     size_t java_bytes = static_cast<size_t>(length) * 4;  // int[] and float[]
     size_t n = java_bytes < b->bytes ? java_bytes : b->bytes;
-    void *p = env->GetPrimitiveArrayCritical(b->java_array, nullptr);
+    void *p = jni_pin(env, b->java_array, nullptr);
     if (!p)
         return;
     memcpy(p, data_of(b), n);
-    env->ReleasePrimitiveArrayCritical(b->java_array, p, 0);
+    jni_unpin(env, b->java_array, p, 0);
 }
 
 void unref(JNIEnv *env, DeferredBuffer *b, bool written = true)
@@ -160,13 +161,13 @@ bool deferred_copy(JNIEnv *env, jarray array, DeferredData &out)
     DeferredBuffer *b = allocate(env, bytes);
     if (!b)
         return false;
-    void *p = env->GetPrimitiveArrayCritical(array, nullptr);
+    void *p = jni_pin(env, array, nullptr);
     if (!p) {
         free(b);
         return false;
     }
     memcpy(data_of(b), p, bytes);
-    env->ReleasePrimitiveArrayCritical(array, p, JNI_ABORT);
+    jni_unpin(env, array, p, JNI_ABORT);
     out.buffer = b;
     out.data = data_of(b);
     return true;

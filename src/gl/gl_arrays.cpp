@@ -59,11 +59,11 @@ bool ArrayTable::pin(JNIEnv *env)
     for (jsize i = 0; i < count_; i++) {
         if (!refs_[i])
             continue;
-        ptrs_[i] = env->GetPrimitiveArrayCritical(refs_[i], nullptr);
+        ptrs_[i] = jni_pin(env, refs_[i], nullptr);
         if (!ptrs_[i]) {
             for (jsize k = 0; k < i; k++)
                 if (refs_[k])
-                    env->ReleasePrimitiveArrayCritical(refs_[k], ptrs_[k], JNI_ABORT);
+                    jni_unpin(env, refs_[k], ptrs_[k], JNI_ABORT);
             return false;
         }
     }
@@ -74,12 +74,12 @@ void ArrayTable::release(JNIEnv *env)
 {
     for (jsize i = 0; i < count_; i++)
         if (refs_[i])
-            env->ReleasePrimitiveArrayCritical(refs_[i], ptrs_[i], JNI_ABORT);
+            jni_unpin(env, refs_[i], ptrs_[i], JNI_ABORT);
 }
 
 void store_pointer_query(JNIEnv *env, jobjectArray params, void *address)
 {
-    if (!params || env->GetArrayLength(params) < 1)
+    if (!params || env->ExceptionCheck() || env->GetArrayLength(params) < 1)
         return;
     jobject first = env->GetObjectArrayElement(params, 0);
     if (!first)

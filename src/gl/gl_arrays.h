@@ -8,6 +8,7 @@
 
 #include <jni.h>
 
+#include "jni/critical.h"
 #include "platform/gltypes.h"
 
 template <typename T>
@@ -17,7 +18,7 @@ inline bool pin(JNIEnv *env, jarray a, T *&p)
         p = nullptr;
         return true;
     }
-    p = static_cast<T *>(env->GetPrimitiveArrayCritical(a, nullptr));
+    p = static_cast<T *>(jni_pin(env, a, nullptr));
     return p != nullptr;
 }
 
@@ -25,7 +26,7 @@ inline bool pin(JNIEnv *env, jarray a, T *&p)
 inline void release_input(JNIEnv *env, jarray a, const void *p)
 {
     if (a)
-        env->ReleasePrimitiveArrayCritical(a, const_cast<void *>(p), JNI_ABORT);
+        jni_unpin(env, a, const_cast<void *>(p), JNI_ABORT);
 }
 
 // Takes const pointers too: a few functions whose GL parameters are const
@@ -33,7 +34,7 @@ inline void release_input(JNIEnv *env, jarray a, const void *p)
 inline void release_output(JNIEnv *env, jarray a, const void *p)
 {
     if (a)
-        env->ReleasePrimitiveArrayCritical(a, const_cast<void *>(p), 0);
+        jni_unpin(env, a, const_cast<void *>(p), 0);
 }
 
 // An array of primitive arrays given to GL as a table of element addresses.

@@ -2,5 +2,8 @@
 
 jstring gl_string_result(JNIEnv *env, const GLubyte *text)
 {
+    // A debug listener that threw during the call: its exception goes to Java.
+    if (env->ExceptionCheck())
+        return nullptr;
     return env->NewStringUTF(text ? reinterpret_cast<const char *>(text) : "GL-String not avaiable !");
 }

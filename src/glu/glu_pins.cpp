@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "glu/tess_memory.h"
+#include "jni/critical.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
@@ -22,7 +23,7 @@ std::vector<bool *> reported;
 void *pin(JNIEnv *env, jarray a, bool ask, bool *flag, const char *report)
 {
     jboolean copied = JNI_FALSE;
-    void *p = env->GetPrimitiveArrayCritical(a, ask ? &copied : nullptr);
+    void *p = jni_pin(env, a, ask ? &copied : nullptr);
 #ifndef TAVORO_PLAIN_BUILD
     if (p && copied == JNI_TRUE && flag && !*flag) {
         std::lock_guard<std::mutex> guard(reported_lock);
@@ -80,7 +81,7 @@ bool GluPins::add(jarray a, void *&p, bool inout, bool *flag, const char *report
 void GluPins::release()
 {
     for (int i = 0; i < n_; i++)
-        env_->ReleasePrimitiveArrayCritical(arrays_[i], ptrs_[i], inout_[i] ? 0 : JNI_ABORT);
+        jni_unpin(env_, arrays_[i], ptrs_[i], inout_[i] ? 0 : JNI_ABORT);
     n_ = 0;
 }
 
@@ -91,7 +92,7 @@ void *glu_pin_for_copy(JNIEnv *env, jarray a, bool *flag, const char *report)
 
 void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p)
 {
-    env->ReleasePrimitiveArrayCritical(a, p, JNI_ABORT);
+    jni_unpin(env, a, p, JNI_ABORT);
 }
 
 bool glu_stage(JNIEnv *env, jarray a, size_t element_width, size_t min_bytes, size_t pad_bytes, bool *flag,
@@ -113,7 +114,7 @@ bool glu_stage(JNIEnv *env, jarray a, size_t element_width, size_t min_bytes, si
         return false;
     }
     memcpy(copy, p, bytes);
-    env->ReleasePrimitiveArrayCritical(a, p, JNI_ABORT);
+    jni_unpin(env, a, p, JNI_ABORT);
     s.array = a;
     s.data = copy;
     s.bytes = bytes;
@@ -123,10 +124,10 @@ bool glu_stage(JNIEnv *env, jarray a, size_t element_width, size_t min_bytes, si
 void glu_unstage(JNIEnv *env, GluStaged &s, bool write_back)
 {
     if (s.array && write_back && !env->ExceptionCheck()) {
-        void *p = env->GetPrimitiveArrayCritical(s.array, nullptr);
+        void *p = jni_pin(env, s.array, nullptr);
         if (p) {
             memcpy(p, s.data, s.bytes);
-            env->ReleasePrimitiveArrayCritical(s.array, p, 0);
+            jni_unpin(env, s.array, p, 0);
         }
     }
     free(s.data);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "gl/debug_output.h"
 #include "gl/deferred.h"
 #include "glf/glf.h"
 #include "glu/callbacks.h"
@@ -24,6 +25,7 @@ void fresh_state()
     for (CallbackNode *n = FirstCallbackNode(); n; n = FirstCallbackNode())
         RemoveCallbackNodes(n->entry->gluObj);
     deferred_release_all(env);
+    debug_output_reset(env);
     glu_copy_reports_reset();
     tmpfile_close_all();
     gl_checks_reset();

@@ -3,7 +3,7 @@
 #pragma once
 
 // Undoes what an earlier test may have left: dispatch tables and loaded
-// libraries, kept arrays, callback registrations, copy reports, fonts,
+// libraries, kept arrays, debug listeners, callback registrations, copy reports, fonts,
 // temporary files, the glBegin balance, JAWT and its holders, the debug flag,
 // the fake's log, the library overrides, this thread's current context and
 // its last error.

@@ -1,0 +1,45 @@
+// Pins of Java arrays (JNI critical regions), counted per thread.
+//
+// Between a pin and its release no JNI call may be made, yet GL can call
+// back into the library from inside a call that reads a pinned array (debug
+// messages go to Java).  Such a callback asks jni_pinned() and, when the
+// thread holds a pin, leaves its work to jni_after_unpin: that runs as the
+// thread's last pin is released, before the native returns to Java.
+#pragma once
+
+#include <jni.h>
+
+extern thread_local int jni_pin_depth;
+
+// Work waiting for the thread's last release (null when there is none).
+extern thread_local void (*jni_unpin_work)(JNIEnv *env);
+
+void jni_run_unpin_work(JNIEnv *env);
+
+inline void *jni_pin(JNIEnv *env, jarray a, jboolean *copied)
+{
+    void *p = env->GetPrimitiveArrayCritical(a, copied);
+    if (p)
+        ++jni_pin_depth;
+    return p;
+}
+
+// Releases a pin jni_pin gave.
+inline void jni_unpin(JNIEnv *env, jarray a, void *p, jint mode)
+{
+    env->ReleasePrimitiveArrayCritical(a, p, mode);
+    if (--jni_pin_depth == 0 && jni_unpin_work)
+        jni_run_unpin_work(env);
+}
+
+inline bool jni_pinned()
+{
+    return jni_pin_depth > 0;
+}
+
+// Has work run at the thread's last release; one piece of work at a time
+// (asking again for the same work keeps one).
+inline void jni_after_unpin(void (*work)(JNIEnv *env))
+{
+    jni_unpin_work = work;
+}
