@@ -125,7 +125,7 @@ public:
             return count_ == 0 || nullable || refuse_null(env, function, argument);
         }
         length_ = int64_t(env->GetArrayLength(a)) * (kBytes ? element_bytes : 1);
-        if (count_ >= 0 && count_ <= kRoom)
+        if (__builtin_expect(count_ >= 0 && count_ <= kRoom, 1))
             return length_ >= count_ || refuse_short(env, function, argument, count_, length_, kBytes);
         return check_large(env, function, argument);
     }
