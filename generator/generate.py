@@ -180,10 +180,11 @@ def pinned_body(e):
             lines.append('    ArrayTable t_%s;' % n)
             lines.append('    if (!t_%s.fetch(env, %s))' % (n, n))
             lines.append('        return%s;' % neutral(e))
-            if p.name == 'indices' and 'count' in {q.name for q in ptrs}:
+            counts = [q for q in copied if q.name == 'count']
+            if p.name == 'indices' and counts:
                 # Lists of indices: each inner array holds its count of them.
                 lines.append('    if (!index_lists_fit(env, t_%s, %s, %s, %s, "%s", "%s"))' % (
-                    n, cname('count'), cname('type'), cname('primcount'), e.name, p.name))
+                    n, L.gl_argument(counts[0], cname), cname('type'), cname('primcount'), e.name, p.name))
                 lines.append('        return%s;' % neutral(e))
         else:
             lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))

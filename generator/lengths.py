@@ -65,9 +65,17 @@ def by_parameter(rows, entries, pnames):
     for t, _, _, count in pnames:
         if count.isdigit():
             largest['pname_' + t] = max(largest.get('pname_' + t, 0), int(count))
+    # The first and count arrays a draw's check reads go to GL as the copy
+    # checked: read again from the Java array, another thread could have
+    # changed them in between.
+    draws = {e.name for e in entries if 'draw' in e.extras}
     for r in rows:
-        r.room = room(r, largest)
+        r.draw_copy = r.function in draws and r.parameter in ('first', 'count')
+        r.room = DRAW_ROOM if r.draw_copy else room(r, largest)
     return rules
+
+
+DRAW_ROOM = 16
 
 
 def room(rule, largest):
@@ -155,6 +163,8 @@ def kind(rule, p):
     s = rule.size
     if s in ('kept', 'query'):
         return 'none'
+    if getattr(rule, 'draw_copy', False) and p.depth == 1:
+        return 'copy'
     if p.depth == 1 and (s == 'any' or s.startswith('pname_') or (s.isdigit() and 0 < int(s) <= COPY_LIMIT)):
         return 'copy'
     return 'pin'

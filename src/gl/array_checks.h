@@ -138,31 +138,30 @@ public:
     bool take(JNIEnv *env, jarray a, bool nullable, const char *function, const char *argument)
     {
         static_assert(!kBytes, "untyped data is checked in bytes first");
-        if (!a || count_ < 0 || count_ > kRoom) {
+        if (!a || count_ <= 0 || count_ > kRoom) {
             if (!check(env, a, nullable, function, argument))
                 return false;
             read(env, a);
             return true;
         }
-        if (count_ == 0)
-            return true;
         const T mark = untouched<T>();
         data_[count_ - 1] = mark;
         region_get(env, a, static_cast<jsize>(count_), data_);
         return memcmp(&data_[count_ - 1], &mark, sizeof(T)) != 0 || taken(env, a, function, argument);
     }
 
-    // An input: the Java elements GL reads.
+    // An input: the Java elements GL reads.  Where GL reads none it still
+    // gets the first element, as it would from the Java array itself.
     void read(JNIEnv *env, jarray a)
     {
         if (!a)
             return;
-        if (count_ >= 0) {
-            if (count_ > 0)
-                region_get(env, a, static_cast<jsize>(count_), data_);
-            return;
-        }
-        read_any(env, a);
+        if (count_ > 0)
+            region_get(env, a, static_cast<jsize>(count_), data_);
+        else if (count_ == 0 && length_ > 0)
+            region_get(env, a, 1, data_);
+        else if (count_ < 0)
+            read_any(env, a);
     }
 
     // An output of unknown count: mark the room so that what GL wrote shows.
