@@ -35,8 +35,8 @@ SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'},
                'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit'}}
 STRING_CALLS = {'gl_string_result'}
-OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
-             'fetch', 'addresses', 'release', 'store_pointer_query'}
+OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_as',
+             'deferred_commit_interleaved', 'fetch', 'addresses', 'release', 'store_pointer_query'}
 
 failures = []
 

@@ -9,9 +9,9 @@ final class CostRows {
     private CostRows() {
     }
 
-    static final Main.Row GET_INTEGERV = new Main.Row("glGetIntegerv(GL_VIEWPORT) into int[4], length checked",
+    static final Main.Row GET_INTEGERV = new Main.Row("glGetIntegerv(GL_VIEWPORT) into int[4]",
             "getIntegerv", Main.Unit.NS, 0, "pinnedOutput", "c.getIntegerv", "pinnedOutput", true, "jogl≤");
-    static final Main.Row LIGHTFV = new Main.Row("glLightfv(GL_LIGHT0, GL_AMBIENT) from float[4], length checked",
+    static final Main.Row LIGHTFV = new Main.Row("glLightfv(GL_LIGHT0, GL_AMBIENT) from float[4]",
             "lightfv", Main.Unit.NS, 0, "pinnedInput", "c.lightfv", "pinnedInput", true, "jogl≤");
     static final Main.Row GET_INTEGERV_ALONE = new Main.Row(
             "glGetIntegerv native alone, checked (entry → empty C function; floor: the pin)", "binding.getIntegerv",
