@@ -11,6 +11,7 @@
 
 #include <type_traits>
 
+#include "gl/debug_output.h"
 #include "jni/critical.h"
 
 // Throw the exception and return false.
@@ -162,7 +163,7 @@ public:
     {
         // A debug listener that threw during the call: its exception goes
         // to Java and the array stays as it was.
-        if (!a || env->ExceptionCheck())
+        if (!a || debug_listener_threw(env))
             return;
         int64_t n = count_;
         if (n < 0) {
