@@ -25,8 +25,6 @@
 #include "platform/gl_constants.h"
 #include "platform/gltypes.h"
 
-std::atomic<bool> debug_listener_called;
-
 namespace {
 typedef void(GLAPIENTRY *DebugProc)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                     const char *message, const void *user);
@@ -44,6 +42,11 @@ struct Listener {
 std::mutex listeners_lock;
 std::vector<Listener> listeners;
 JavaVM *java_vm;
+
+void count_listeners()
+{
+    debug_listener_count.store(int(listeners.size()), std::memory_order_relaxed);
+}
 
 // Messages that came while the thread held a pinned array, for its last
 // release.
@@ -78,10 +81,12 @@ jobject replace(void *context, jobject object, jmethodID message)
                 listeners[i] = Listener{context, object, message};
             else
                 listeners.erase(listeners.begin() + long(i));
+            count_listeners();
             return old;
         }
     if (object)
         listeners.push_back(Listener{context, object, message});
+    count_listeners();
     return nullptr;
 }
 
@@ -95,7 +100,6 @@ void call(JNIEnv *env, const Listener &l, GLenum source, GLenum type, GLuint id,
     jstring s = jni_text_string(env, text, length);
     if (!s)
         return;
-    debug_listener_called.store(true, std::memory_order_relaxed);
     env->CallVoidMethod(l.object, l.message, jint(source), jint(type), jint(id), jint(severity), s);
     env->ExceptionCheck();  // what it threw stays pending; the next message looks again
     env->DeleteLocalRef(s);
@@ -209,6 +213,8 @@ void set_listener(JNIEnv *env, jobject listener, const char *command, const char
 }
 }  // namespace
 
+std::atomic<int> debug_listener_count;
+
 void debug_output_release_context(JNIEnv *env, void *context)
 {
     if (jobject old = replace(context, nullptr, nullptr))
@@ -221,6 +227,7 @@ void debug_output_reset(JNIEnv *env)
     {
         std::lock_guard<std::mutex> hold(listeners_lock);
         all.swap(listeners);
+        count_listeners();
     }
     for (const Listener &l : all)
         if (env)

@@ -6,18 +6,20 @@
 
 #include <atomic>
 
+// Listeners set, on all contexts.
+extern std::atomic<int> debug_listener_count;
+
+// Whether a debug listener threw during the GL call just made on this
+// thread: its exception is pending, and the native must make no JNI call
+// but releases before it returns.  Asks the VM only while listeners are set
+// (a JNI call costs what a small native does).
+inline bool debug_listener_threw(JNIEnv *env)
+{
+    return debug_listener_count.load(std::memory_order_relaxed) > 0 && env->ExceptionCheck();
+}
+
 // Drops the listener of a context that is gone, deleting its global
 // reference.
 void debug_output_release_context(JNIEnv *env, void *context);
 // Drops every listener, as the library is loaded.
 void debug_output_reset(JNIEnv *env);
-
-// Set once any listener has been called: from then on a native that copies
-// GL's output back asks whether a listener threw during its call.  Until
-// then no Java code ran inside GL, and the question costs nothing.
-extern std::atomic<bool> debug_listener_called;
-
-inline bool debug_listener_threw(JNIEnv *env)
-{
-    return debug_listener_called.load(std::memory_order_relaxed) && env->ExceptionCheck();
-}

@@ -79,7 +79,7 @@ void ArrayTable::release(JNIEnv *env)
 
 void store_pointer_query(JNIEnv *env, jobjectArray params, void *address)
 {
-    if (!params || env->ExceptionCheck() || env->GetArrayLength(params) < 1)
+    if (!params || debug_listener_threw(env) || env->GetArrayLength(params) < 1)
         return;
     jobject first = env->GetObjectArrayElement(params, 0);
     if (!first)
