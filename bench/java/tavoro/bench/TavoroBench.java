@@ -73,6 +73,7 @@ public final class TavoroBench {
                     gl.glColor4f(i * 1e-6f, 0.5f, 0.25f, 1f);
                 Floor.restoreEntry();
             });
+            CostBench.add(h, gl, lib);
         } else {
             Harness.writeNote(out, PEER, "dispatch entries could not be redirected: no binding-only figures");
         }
