@@ -43,6 +43,11 @@ std::mutex listeners_lock;
 std::vector<Listener> listeners;
 JavaVM *java_vm;
 
+void count_listeners()
+{
+    debug_listener_count.store(int(listeners.size()), std::memory_order_relaxed);
+}
+
 // Messages that came while the thread held a pinned array, for its last
 // release.
 struct Waiting {
@@ -76,10 +81,12 @@ jobject replace(void *context, jobject object, jmethodID message)
                 listeners[i] = Listener{context, object, message};
             else
                 listeners.erase(listeners.begin() + long(i));
+            count_listeners();
             return old;
         }
     if (object)
         listeners.push_back(Listener{context, object, message});
+    count_listeners();
     return nullptr;
 }
 
@@ -206,6 +213,8 @@ void set_listener(JNIEnv *env, jobject listener, const char *command, const char
 }
 }  // namespace
 
+std::atomic<int> debug_listener_count;
+
 void debug_output_release_context(JNIEnv *env, void *context)
 {
     if (jobject old = replace(context, nullptr, nullptr))
@@ -218,6 +227,7 @@ void debug_output_reset(JNIEnv *env)
     {
         std::lock_guard<std::mutex> hold(listeners_lock);
         all.swap(listeners);
+        count_listeners();
     }
     for (const Listener &l : all)
         if (env)
