@@ -394,13 +394,14 @@ def map_capacity(c):
     return '0'
 
 
-def native_lines(c, form, letter, params, jr, fn_expr):
-    """The body of one native of a command the catalogue lacks."""
+def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
+    """The body of one native of a command the catalogue lacks (shared: of
+    the body the untyped overloads share, which gets element_bytes)."""
     lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return%s;' % neutral_of(jr)]
     neutral = neutral_of(jr)
     fname = c.name
     untyped_width = '0'
-    if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params):
+    if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params) and not shared:
         untyped_width = str(L.WIDTHS[letter])
         lines.append('    const jint element_bytes = %s;' % untyped_width)
     args = {}
@@ -586,14 +587,19 @@ def command_natives(c):
     overloaded = len(fs) > 1
     natives, methods = [], []
     fn_expr = 'gl46__' + c.name
+    slot = kept_slot(c)
+    share = len([f for f, _ in fs if f == 'array']) > 1 and not slot and 'callback' not in c.kinds.values()
     for form, letter in fs:
         params = form_params(c, form, letter)
+        if share and form == 'array':
+            natives.append(shared_overload(c, letter, params, form_result(c, form), fn_expr, overloaded))
+            methods.append((c, form, letter, params, form_result(c, form)))
+            continue
         jr = form_result(c, form)
         types = [jt for jt, _, _ in params]
         name = jni_name(c.name, types, overloaded)
         jparams = ', '.join(['JNIEnv *env', 'jobject'] + ['%s %s' % (jni_type(jt), C.cname(p.name))
                                                          for jt, _, p in params])
-        slot = kept_slot(c)
         if 'callback' in c.kinds.values():
             # Only the debug-output setters of KHR_debug reach Java listeners.
             jparams = ', '.join(['JNIEnv *', 'jobject'] + [jni_type(jt) for jt, _, _ in params])
@@ -612,6 +618,28 @@ def command_natives(c):
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
+
+
+def shared_overload(c, letter, params, jr, fn_expr, overloaded):
+    """The untyped overloads share one body, which counts in bytes: each
+    passes its element width."""
+    impl = 'gl46_%s_array' % c.name
+    name = jni_name(c.name, [jt for jt, _, _ in params], overloaded)
+    wide = [(jt, pk, p) for jt, pk, p in params]
+    args = ', '.join(['env', 'self'] + [C.cname(p.name) for _, _, p in params] + [str(L.WIDTHS[letter])])
+    jparams = ', '.join(['JNIEnv *env', 'jobject self'] + ['%s %s' % (jni_type(jt), C.cname(p.name))
+                                                           for jt, _, p in params])
+    call = '    %s%s(%s);' % ('return ' if jr != 'void' else '', impl, args)
+    text = ''
+    if letter == LETTERS[0]:
+        body = native_lines(c, 'array', letter, params, jr, fn_expr, shared=True)
+        impl_params = ', '.join(['JNIEnv *env', 'jobject'] + [
+            '%s %s' % ('jarray' if pk == 'array' and p.base == 'void' else jni_type(jt), C.cname(p.name))
+            for jt, pk, p in wide] + ['jint element_bytes'])
+        text = 'static %s %s(%s)\n{\n%s\n}\n\n' % (jni_type(jr) if jr != 'void' else 'void', impl, impl_params,
+                                                    '\n'.join(body))
+    return text + 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (jni_type(jr) if jr != 'void' else 'void', name,
+                                                                jparams, call)
 
 
 def native_text(jr, name, jparams, body):
