@@ -1,0 +1,63 @@
+// The GL46 figures' C loops and the floor of a direct-buffer native.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <jni.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+namespace {
+long long now_ns()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// Called through a pointer, as the library calls GL.
+void (*volatile get_integerv)(GLenum, GLint *) = glGetIntegerv;
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_directOutput(JNIEnv *env, jobject, jint pname, jobject data)
+{
+    auto *p = static_cast<GLint *>(env->GetDirectBufferAddress(data));
+    if (p && env->GetDirectBufferCapacity(data) >= 4)
+        get_integerv(GLenum(pname), p);
+}
+
+JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cUniform4f(JNIEnv *, jclass, jint location, jint calls)
+{
+    long long t0 = now_ns();
+    for (int i = 0; i < calls; ++i)
+        glUniform4f(location, i * 1e-6f, 0.5f, 0.25f, 1.0f);
+    return now_ns() - t0;
+}
+
+JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cBufferSubData(JNIEnv *, jclass, jint bytes, jint calls)
+{
+    void *data = calloc(size_t(bytes), 1);
+    if (!data)
+        return -1;
+    long long t0 = now_ns();
+    for (int i = 0; i < calls; ++i)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    long long t = now_ns() - t0;
+    free(data);
+    return glGetError() == GL_NO_ERROR ? t : -1;
+}
+
+JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cDrawArrays(JNIEnv *, jclass, jint count, jint frames)
+{
+    glFinish();
+    long long t0 = now_ns();
+    for (int f = 0; f < frames; ++f)
+        glDrawArrays(GL_POINTS, 0, count);
+    glFinish();
+    long long t = now_ns() - t0;
+    return glGetError() == GL_NO_ERROR ? t : -1;
+}
+
+}  // extern "C"
