@@ -61,3 +61,50 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cDrawArrays(JNIEnv *, jclass
 }
 
 }  // extern "C"
+
+namespace {
+jfieldID address_field, position_field, limit_field;
+}
+
+extern "C" {
+
+// The buffer's own fields read through JNI: address, position and limit.
+JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_fieldOutput(JNIEnv *env, jobject, jint pname, jobject data)
+{
+    if (!address_field) {
+        jclass buffer = env->FindClass("java/nio/Buffer");
+        address_field = env->GetFieldID(buffer, "address", "J");
+        position_field = env->GetFieldID(buffer, "position", "I");
+        limit_field = env->GetFieldID(buffer, "limit", "I");
+    }
+    jlong address = env->GetLongField(data, address_field);
+    jint position = env->GetIntField(data, position_field), limit = env->GetIntField(data, limit_field);
+    if (address && limit - position >= 4)
+        get_integerv(GLenum(pname), reinterpret_cast<GLint *>(address) + position);
+}
+
+// The address Java found, and the elements from position to limit.
+JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_addressOutput(JNIEnv *, jobject, jint pname, jlong address,
+                                                                   jint remaining)
+{
+    if (address && remaining >= 4)
+        get_integerv(GLenum(pname), reinterpret_cast<GLint *>(address));
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// Position and remaining elements from Java (which also saw that the buffer
+// is direct); the address read through JNI.
+JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_addressFieldOutput(JNIEnv *env, jobject, jint pname, jobject data,
+                                                                        jint position, jint remaining)
+{
+    if (!address_field)
+        address_field = env->GetFieldID(env->FindClass("java/nio/Buffer"), "address", "J");
+    jlong address = env->GetLongField(data, address_field);
+    if (address && remaining >= 4)
+        get_integerv(GLenum(pname), reinterpret_cast<GLint *>(address) + position);
+}
+
+}  // extern "C"

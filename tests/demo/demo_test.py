@@ -4,7 +4,7 @@
   demo_test.py --build DIR --java JAVA --javac JAVAC --source DIR MODE
 
 MODE is one of
-  headless  no DISPLAY: status 0, a PNG of the frame, all six elements found
+  headless  no DISPLAY: status 0, a PNG of the frame, all seven elements found
   skip      an element left out: status 1 and the self-check names it missing
   window    under the X server in DISPLAY: animates, is resized, shows the
             scene on the screen (captured and checked), exits cleanly
@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 ELEMENTS = ["lit GLU quadrics", "tessellated polygon with a hole", "3D solid vector text", "text console",
-            "3D wired vector text", "masked bitmap-font line"]
+            "3D wired vector text", "GLSL rings via VBO, VAO and FBO", "masked bitmap-font line"]
 
 
 def fail(msg, out=""):
