@@ -65,6 +65,8 @@ class ModernGlTest {
 
     @AfterEach
     void close() {
+        if (ctx.getNativeContext() == 0)
+            return;  // the test destroyed it
         if (ctx.makeCurrent()) {
             gl.glDebugMessageCallback(null);
             ctx.free();
