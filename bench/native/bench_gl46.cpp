@@ -1,4 +1,8 @@
-// The GL46 figures' C loops and the floor of a direct-buffer native.
+// The GL46 figures' C loops, and floors of a native that takes a direct
+// buffer: each calls an empty function through a pointer, as the array
+// floors do, after getting at the buffer's memory in one of four ways.
+#include "bench_native.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -15,17 +19,60 @@ long long now_ns()
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-// Called through a pointer, as the library calls GL.
-void (*volatile get_integerv)(GLenum, GLint *) = glGetIntegerv;
+jfieldID address_field, position_field, limit_field;
+jclass direct_class;
+
+void buffer_fields(JNIEnv *env)
+{
+    if (address_field)
+        return;
+    jclass buffer = env->FindClass("java/nio/Buffer");
+    address_field = env->GetFieldID(buffer, "address", "J");
+    position_field = env->GetFieldID(buffer, "position", "I");
+    limit_field = env->GetFieldID(buffer, "limit", "I");
+    direct_class = static_cast<jclass>(env->NewGlobalRef(env->FindClass("sun/nio/ch/DirectBuffer")));
+}
 }  // namespace
 
 extern "C" {
 
+// The VM's direct-buffer functions.
 JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_directOutput(JNIEnv *env, jobject, jint pname, jobject data)
 {
-    auto *p = static_cast<GLint *>(env->GetDirectBufferAddress(data));
+    auto *p = static_cast<int *>(env->GetDirectBufferAddress(data));
     if (p && env->GetDirectBufferCapacity(data) >= 4)
-        get_integerv(GLenum(pname), p);
+        bench_ptr_iv(pname, p);
+}
+
+// The buffer's fields through JNI, and whether it is direct.
+JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_fieldOutput(JNIEnv *env, jobject, jint pname, jobject data)
+{
+    buffer_fields(env);
+    if (!env->IsInstanceOf(data, direct_class))
+        return;
+    jlong address = env->GetLongField(data, address_field);
+    jint position = env->GetIntField(data, position_field), limit = env->GetIntField(data, limit_field);
+    if (address && limit - position >= 4)
+        bench_ptr_iv(pname, reinterpret_cast<int *>(address) + position);
+}
+
+// Java saw that the buffer is direct and passes position and remaining
+// elements; the address through JNI.
+JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_addressFieldOutput(JNIEnv *env, jobject, jint pname, jobject data,
+                                                                        jint position, jint remaining)
+{
+    buffer_fields(env);
+    jlong address = env->GetLongField(data, address_field);
+    if (address && remaining >= 4)
+        bench_ptr_iv(pname, reinterpret_cast<int *>(address) + position);
+}
+
+// Java passes the address and the remaining elements.
+JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_addressOutput(JNIEnv *, jobject, jint pname, jlong address,
+                                                                   jint remaining)
+{
+    if (address && remaining >= 4)
+        bench_ptr_iv(pname, reinterpret_cast<int *>(address));
 }
 
 JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cUniform4f(JNIEnv *, jclass, jint location, jint calls)
@@ -58,53 +105,6 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cDrawArrays(JNIEnv *, jclass
     glFinish();
     long long t = now_ns() - t0;
     return glGetError() == GL_NO_ERROR ? t : -1;
-}
-
-}  // extern "C"
-
-namespace {
-jfieldID address_field, position_field, limit_field;
-}
-
-extern "C" {
-
-// The buffer's own fields read through JNI: address, position and limit.
-JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_fieldOutput(JNIEnv *env, jobject, jint pname, jobject data)
-{
-    if (!address_field) {
-        jclass buffer = env->FindClass("java/nio/Buffer");
-        address_field = env->GetFieldID(buffer, "address", "J");
-        position_field = env->GetFieldID(buffer, "position", "I");
-        limit_field = env->GetFieldID(buffer, "limit", "I");
-    }
-    jlong address = env->GetLongField(data, address_field);
-    jint position = env->GetIntField(data, position_field), limit = env->GetIntField(data, limit_field);
-    if (address && limit - position >= 4)
-        get_integerv(GLenum(pname), reinterpret_cast<GLint *>(address) + position);
-}
-
-// The address Java found, and the elements from position to limit.
-JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_addressOutput(JNIEnv *, jobject, jint pname, jlong address,
-                                                                   jint remaining)
-{
-    if (address && remaining >= 4)
-        get_integerv(GLenum(pname), reinterpret_cast<GLint *>(address));
-}
-
-}  // extern "C"
-
-extern "C" {
-
-// Position and remaining elements from Java (which also saw that the buffer
-// is direct); the address read through JNI.
-JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_addressFieldOutput(JNIEnv *env, jobject, jint pname, jobject data,
-                                                                        jint position, jint remaining)
-{
-    if (!address_field)
-        address_field = env->GetFieldID(env->FindClass("java/nio/Buffer"), "address", "J");
-    jlong address = env->GetLongField(data, address_field);
-    if (address && remaining >= 4)
-        get_integerv(GLenum(pname), reinterpret_cast<GLint *>(address) + position);
 }
 
 }  // extern "C"

@@ -5,11 +5,12 @@ import java.nio.Buffer;
 import java.nio.IntBuffer;
 
 /**
- * Floors of a native that takes a direct buffer, each calling glGetIntegerv
- * through a pointer with no check but the length: the address and capacity
- * from the VM's direct-buffer functions; the buffer's address, position and
- * limit fields read through JNI; and the address read in Java and passed as
- * a long, as LWJGL 2 does.
+ * Floors of a native that takes a direct IntBuffer and hands its memory to
+ * an empty function through a pointer, with no check but the length: the
+ * address and capacity from the VM's direct-buffer functions; the buffer's
+ * fields read through JNI; Java telling direct from heap and passing position
+ * and remaining, the native reading the address; and the address read in
+ * Java and passed as a long, as LWJGL 2 does.
  */
 final class Gl46Floor {
     private static final sun.misc.Unsafe UNSAFE;

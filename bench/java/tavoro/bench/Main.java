@@ -185,6 +185,10 @@ public final class Main {
                     {"pinnedOutput", "critical pin of int[4], empty call through a pointer, release mode 0"},
                     {"pinnedInput", "critical pin of float[4], empty call through a pointer, release JNI_ABORT"},
                     {"c.indirect3f", "an empty function called through a pointer, in C"},
+                    {"directOutput", "direct IntBuffer: GetDirectBufferAddress and GetDirectBufferCapacity, empty call"},
+                    {"fieldOutput", "direct IntBuffer: IsInstanceOf and its address, position and limit fields through JNI"},
+                    {"javaCheckedOutput", "direct IntBuffer: isDirect, position and remaining in Java, the address through JNI"},
+                    {"javaAddressOutput", "direct IntBuffer: the address read in Java (Unsafe) and passed as a long"},
                     {"upcall", "upcall from C into an empty Java method with a fresh double[3]"}}) {
                 double m = median("tavoro", f[0]);
                 sb.append("| ").append(f[1]).append(" | ").append(Unit.NS.format(m, 0)).append(" | ")
