@@ -128,6 +128,13 @@ def array_native_params(e):
     return ', '.join(out)
 
 
+# Vendor vertex arrays GL has no core query for: their components per
+# vertex, a parameter of the pointer call or a fixed count (a variant's
+# depends on its data type, which the library does not see: 1, the least).
+ARGUMENT_LAYOUTS = {'weight': 'size', 'matrixindex': 'size', 'vertexweight': 'size', 'attrib': 'fsize',
+                    'tangent': 3, 'binormal': 3, 'variant': 1}
+
+
 def deferred_body(e):
     """The kept pointer goes to native storage owned by its slot."""
     ps = e.plist
@@ -152,6 +159,10 @@ def deferred_body(e):
     lines.append('    fn(%s);' % args)
     if slot == 'interleaved':
         lines.append('    deferred_commit_interleaved(env, static_cast<GLenum>(%s), d);' % cname(index_param))
+    elif slot in ARGUMENT_LAYOUTS:
+        n = ARGUMENT_LAYOUTS[slot]
+        lines.append('    deferred_commit_as(env, %s, %s, d, %s, static_cast<GLenum>(%s), static_cast<GLint>(%s));' % (
+            enum, index, cname(n) if isinstance(n, str) else n, cname('type'), cname('stride')))
     else:
         lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
@@ -172,10 +183,7 @@ def pinned_body(e):
         lines.append('    fn(%s);' % args)
         lines.append('    store_pointer_query(env, %s, address);' % cname(q.name))
         return lines
-    for p in ptrs:
-        lines += L.check_lines(e, p, e.lengths[p.name], cname, neutral(e))
-    for p in ptrs:
-        lines += L.copy_in_lines(e, p, e.lengths[p.name], cname)
+    lines += L.array_lines(e, ptrs, e.lengths, cname, neutral(e))
     copied = [p for p in ptrs if L.kind(e.lengths[p.name], p) == 'copy']
     pinned = [p for p in ptrs if p not in copied]
     for p in pinned:
@@ -184,10 +192,11 @@ def pinned_body(e):
             lines.append('    ArrayTable t_%s;' % n)
             lines.append('    if (!t_%s.fetch(env, %s))' % (n, n))
             lines.append('        return%s;' % neutral(e))
-            if p.name == 'indices' and 'count' in {q.name for q in ptrs}:
+            counts = [q for q in copied if q.name == 'count']
+            if p.name == 'indices' and counts:
                 # Lists of indices: each inner array holds its count of them.
                 lines.append('    if (!index_lists_fit(env, t_%s, %s, %s, %s, "%s", "%s"))' % (
-                    n, cname('count'), cname('type'), cname('primcount'), e.name, p.name))
+                    n, L.gl_argument(counts[0], cname), cname('type'), cname('primcount'), e.name, p.name))
                 lines.append('        return%s;' % neutral(e))
         else:
             lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))

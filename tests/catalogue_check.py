@@ -45,8 +45,8 @@ check([e.name for e in by_table['wgl']] == [
 
 shapes = [e.shape for e in gl]
 check(shapes.count('scalar') == 458, 'scalar 458, is %d' % shapes.count('scalar'))
-check(shapes.count('inputs') == 312, 'input-only 312, is %d' % shapes.count('inputs'))
-check(shapes.count('outputs') == 110, 'with outputs 110, is %d' % shapes.count('outputs'))
+check(shapes.count('inputs') == 313, 'input-only 313, is %d' % shapes.count('inputs'))
+check(shapes.count('outputs') == 109, 'with outputs 109, is %d' % shapes.count('outputs'))
 check(shapes.count('overloaded') == 102, 'overloaded 102, is %d' % shapes.count('overloaded'))
 ov_out = [e for e in gl if e.shape == 'overloaded' and 'out' in e.arrays]
 check(len(ov_out) == 20, 'overloaded with outputs 20, is %d' % len(ov_out))

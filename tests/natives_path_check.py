@@ -28,15 +28,15 @@ import glu  # noqa: E402
 SCALAR = {'fn', 'static_cast'}
 ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
 # The length checks and the native copies of small arrays.
-CHECKS = {'array_fits', 'bytes_fit', 'check', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
+CHECKS = {'array_fits', 'bytes_fit', 'check', 'take', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
 SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'},
                'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit'}}
 STRING_CALLS = {'gl_string_result'}
-OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_interleaved',
-             'fetch', 'addresses', 'release', 'store_pointer_query'}
+OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_as',
+             'deferred_commit_interleaved', 'fetch', 'addresses', 'release', 'store_pointer_query'}
 
 failures = []
 

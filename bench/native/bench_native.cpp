@@ -138,7 +138,12 @@ JNIEXPORT jboolean JNICALL Java_tavoro_bench_Floor_redirectEntry(JNIEnv *env, jc
         return JNI_FALSE;
     g_redirected = slot;
     g_saved = *slot;
-    *slot = arity == 3 ? reinterpret_cast<void *>(&bench_empty3f) : reinterpret_cast<void *>(&bench_empty4f);
+    switch (arity) {
+    case 3: *slot = reinterpret_cast<void *>(&bench_empty3f); break;
+    case 4: *slot = reinterpret_cast<void *>(&bench_empty4f); break;
+    case -2: *slot = reinterpret_cast<void *>(&bench_empty_iv); break;  // glGetIntegerv's shape
+    default: *slot = reinterpret_cast<void *>(&bench_empty_fv); break;  // glLightfv's
+    }
     return JNI_TRUE;
 }
 

@@ -14,6 +14,9 @@
 #include "gl/debug_output.h"
 #include "jni/critical.h"
 
+// Keeps the rare paths out of the natives' own code.
+#define TAVORO_NOINLINE __attribute__((noinline))
+
 // Throw the exception and return false.
 bool refuse_short(JNIEnv *env, const char *function, const char *argument, int64_t need, int64_t have,
                   bool bytes);
@@ -95,12 +98,14 @@ T untouched()
 
 // Native storage that GL reads or writes instead of a small Java array: the
 // elements move with one Get/Set<Type>ArrayRegion, which costs less than a
-// critical pin.  When the count is unknown here (a pname the tables do not
-// know) GL gets room for any answer: an input's elements are followed by
-// zeros, and an output is refused after the call when GL wrote more than
-// the Java array holds.  T is the Java element type, char for untyped data
-// (counted in bytes).
-template <typename T>
+// critical pin.  `Room` elements live in the object, enough for every count
+// the size rule gives but the unknown one; a larger count or an unknown one
+// (a pname the tables do not know) gets heap storage.  An unknown count gets
+// room for any answer: an input's elements are followed by zeros, and an
+// output is refused after the call when GL wrote more than the Java array
+// holds.  T is the Java element type, char for untyped data (counted in
+// bytes).  The usual path is inline; the rest is out of line.
+template <typename T, int64_t Room>
 class NativeCopy {
 public:
     explicit NativeCopy(int64_t count) : count_(count) {}
@@ -120,42 +125,50 @@ public:
             return count_ == 0 || nullable || refuse_null(env, function, argument);
         }
         length_ = int64_t(env->GetArrayLength(a)) * (kBytes ? element_bytes : 1);
-        if (count_ < 0)
-            return true;
-        if (length_ < count_)
-            return refuse_short(env, function, argument, count_, length_, kBytes);
-        if (count_ > kRoom) {
-            data_ = static_cast<T *>(malloc(static_cast<size_t>(count_) * sizeof(T)));
-            if (!data_) {
-                data_ = room_;
-                return refuse_memory(env);
-            }
-        }
-        return true;
+        if (__builtin_expect(count_ >= 0 && count_ <= kRoom, 1))
+            return length_ >= count_ || refuse_short(env, function, argument, count_, length_, kBytes);
+        return check_large(env, function, argument);
     }
 
-    // An input: the Java elements GL reads.
+    // An input whose check is its copy: a region copy of a short array
+    // raises and moves nothing, so one JNI call both checks and reads.  A
+    // failed copy leaves the last element's mark; only an array whose last
+    // element holds the mark pays for asking whether the copy failed.
+    // Before any pin, after every other array's check.
+    bool take(JNIEnv *env, jarray a, bool nullable, const char *function, const char *argument)
+    {
+        static_assert(!kBytes, "untyped data is checked in bytes first");
+        if (!a || count_ <= 0 || count_ > kRoom) {
+            if (!check(env, a, nullable, function, argument))
+                return false;
+            read(env, a);
+            return true;
+        }
+        const T mark = untouched<T>();
+        data_[count_ - 1] = mark;
+        region_get(env, a, static_cast<jsize>(count_), data_);
+        return memcmp(&data_[count_ - 1], &mark, sizeof(T)) != 0 || taken(env, a, function, argument);
+    }
+
+    // An input: the Java elements GL reads.  Where GL reads none it still
+    // gets the first element, as it would from the Java array itself.
     void read(JNIEnv *env, jarray a)
     {
         if (!a)
             return;
-        if (count_ >= 0) {
-            if (count_ > 0)
-                region_get(env, a, static_cast<jsize>(count_), data_);
-            return;
-        }
-        const int64_t n = length_ < kRoom ? length_ : kRoom;
-        if (n > 0)
-            region_get(env, a, static_cast<jsize>(n), data_);
-        memset(static_cast<void *>(data_ + n), 0, static_cast<size_t>(kRoom - n) * sizeof(T));
+        if (count_ > 0)
+            region_get(env, a, static_cast<jsize>(count_), data_);
+        else if (count_ == 0 && length_ > 0)
+            region_get(env, a, 1, data_);
+        else if (count_ < 0)
+            read_any(env, a);
     }
 
     // An output of unknown count: mark the room so that what GL wrote shows.
     void mark()
     {
         if (data_ && count_ < 0)
-            for (int64_t i = 0; i < kRoom; i++)
-                data_[i] = untouched<T>();
+            mark_any();
     }
 
     // An output, after the GL call: what GL wrote into the Java array.
@@ -165,26 +178,71 @@ public:
         // to Java and the array stays as it was.
         if (!a || debug_listener_threw(env))
             return;
-        int64_t n = count_;
-        if (n < 0) {
-            const T mark = untouched<T>();
-            n = kRoom;
-            while (n > 0 && memcmp(&data_[n - 1], &mark, sizeof(T)) == 0)
-                n--;
-            if (n > length_) {
-                refuse_short(env, function, argument, n, length_, kBytes);
-                return;
-            }
+        if (count_ >= 0) {
+            if (count_ > 0)
+                region_set(env, a, static_cast<jsize>(count_), data_);
+            return;
         }
-        if (n > 0)
-            region_set(env, a, static_cast<jsize>(n), data_);
+        write_any(env, a, function, argument);
     }
 
     T *data() { return data_; }
 
 private:
     static constexpr bool kBytes = std::is_same<T, char>::value;
-    enum : int64_t { kRoom = 1024 / sizeof(T) };
+    static constexpr int64_t kRoom = Room > 0 ? Room : 1;
+    // Room for any answer to a pname the tables do not know.
+    static constexpr int64_t kAny = 1024 / sizeof(T);
+
+    TAVORO_NOINLINE bool check_large(JNIEnv *env, const char *function, const char *argument)
+    {
+        const int64_t n = count_ < 0 ? kAny : count_;
+        if (count_ >= 0 && length_ < count_)
+            return refuse_short(env, function, argument, count_, length_, kBytes);
+        data_ = static_cast<T *>(malloc(static_cast<size_t>(n) * sizeof(T)));
+        if (!data_) {
+            data_ = room_;
+            return refuse_memory(env);
+        }
+        return true;
+    }
+
+    TAVORO_NOINLINE bool taken(JNIEnv *env, jarray a, const char *function, const char *argument)
+    {
+        if (!env->ExceptionCheck())
+            return true;  // the element really holds the mark
+        env->ExceptionClear();
+        return refuse_short(env, function, argument, count_, env->GetArrayLength(a), false);
+    }
+
+    TAVORO_NOINLINE void read_any(JNIEnv *env, jarray a)
+    {
+        const int64_t n = length_ < kAny ? length_ : kAny;
+        if (n > 0)
+            region_get(env, a, static_cast<jsize>(n), data_);
+        memset(static_cast<void *>(data_ + n), 0, static_cast<size_t>(kAny - n) * sizeof(T));
+    }
+
+    TAVORO_NOINLINE void mark_any()
+    {
+        for (int64_t i = 0; i < kAny; i++)
+            data_[i] = untouched<T>();
+    }
+
+    TAVORO_NOINLINE void write_any(JNIEnv *env, jarray a, const char *function, const char *argument)
+    {
+        const T mark = untouched<T>();
+        int64_t n = kAny;
+        while (n > 0 && memcmp(&data_[n - 1], &mark, sizeof(T)) == 0)
+            n--;
+        if (n > length_) {
+            refuse_short(env, function, argument, n, length_, kBytes);
+            return;
+        }
+        if (n > 0)
+            region_set(env, a, static_cast<jsize>(n), data_);
+    }
+
     int64_t count_;
     int64_t length_ = 0;
     T room_[kRoom];

@@ -118,14 +118,15 @@ void uncount(const SlotKey &key)
         deferred_vertex_arrays--;
 }
 
-void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b)
+// `layout`: how GL reads the new storage, where GL cannot be asked.
+void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b, const ArrayLayout *layout = nullptr)
 {
     if (!b && slots.find(key) == slots.end())
         return;
     Held &held = slots[key];
     const DeferredSlot slot = static_cast<DeferredSlot>(std::get<1>(key));
     if (b && is_vertex_slot(slot))
-        held.layout = array_layout(slot);
+        held.layout = layout ? *layout : array_layout(slot);
     if (held.buffer == b)
         return;
     if (b)
@@ -301,6 +302,15 @@ void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData 
         }
     }
     set_slot(env, SlotKey(context, slot, index), d.buffer);
+    d = DeferredData();
+}
+
+void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d, GLint components,
+                        GLenum type, GLint stride)
+{
+    std::lock_guard<std::mutex> guard(slots_lock);
+    const ArrayLayout layout = argument_layout(d.data, components, type, stride);
+    set_slot(env, SlotKey(current_gl_context(), slot, index), d.buffer, &layout);
     d = DeferredData();
 }
 

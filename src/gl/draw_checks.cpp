@@ -37,6 +37,16 @@ const ArrayQueries kQueries[] = {
      GL_SECONDARY_COLOR_ARRAY_SIZE, GL_SECONDARY_COLOR_ARRAY_TYPE, GL_SECONDARY_COLOR_ARRAY_STRIDE, 0, 0},
     {DEFERRED_FOGCOORD, "fog coordinate array", GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_POINTER, 0,
      GL_FOG_COORD_ARRAY_TYPE, GL_FOG_COORD_ARRAY_STRIDE, 1, 0},
+    // Vendor arrays: only the enable is asked; how GL reads them comes from
+    // the arguments of the call that set them (argument_layout).  A vertex
+    // attribute's enable is per index, a variant's asked by its id.
+    {DEFERRED_WEIGHT, "weight array", GL_WEIGHT_ARRAY_ARB, 0, 0, 0, 0, 0, 0},
+    {DEFERRED_MATRIXINDEX, "matrix index array", GL_MATRIX_INDEX_ARRAY_ARB, 0, 0, 0, 0, 0, 0},
+    {DEFERRED_TANGENT, "tangent array", GL_TANGENT_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
+    {DEFERRED_BINORMAL, "binormal array", GL_BINORMAL_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
+    {DEFERRED_VERTEXWEIGHT, "vertex weight array", GL_VERTEX_WEIGHT_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
+    {DEFERRED_ATTRIB, "vertex attribute array", GL_VERTEX_ATTRIB_ARRAY0_NV, 0, 0, 0, 0, 0, 0},
+    {DEFERRED_VARIANT, "variant array", GL_VARIANT_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
 };
 
 const ArrayQueries *queries_of(DeferredSlot slot)
@@ -70,8 +80,12 @@ GLint get_integer(GLenum pname)
 // texture unit for texture coordinates.
 bool enabled(const KeptArray &k, const ArrayQueries &q)
 {
+    if (k.slot == DEFERRED_VARIANT)
+        return !disp__glIsVariantEnabledEXT || disp__glIsVariantEnabledEXT(k.index, q.enabled) != 0;
     if (!disp__glIsEnabled)
         return true;
+    if (k.slot == DEFERRED_ATTRIB)
+        return disp__glIsEnabled(q.enabled + k.index) != 0;
     if (k.slot != DEFERRED_TEXCOORD || !disp__glClientActiveTexture)
         return disp__glIsEnabled(q.enabled) != 0;
     const GLint active = get_integer(GL_CLIENT_ACTIVE_TEXTURE);
@@ -124,7 +138,7 @@ ArrayLayout array_layout(DeferredSlot slot)
 {
     ArrayLayout l;
     const ArrayQueries *q = queries_of(slot);
-    if (!q || !disp__glGetPointerv || !disp__glGetIntegerv)
+    if (!q || !q->pointer || !disp__glGetPointerv || !disp__glGetIntegerv)
         return l;
     void *at = nullptr;
     disp__glGetPointerv(q->pointer, &at);
@@ -137,6 +151,18 @@ ArrayLayout array_layout(DeferredSlot slot)
     l.at = static_cast<const char *>(at);
     l.element = size * bytes;
     const GLint stride = get_integer(q->stride);
+    l.stride = stride > 0 ? stride : l.element;
+    return l;
+}
+
+ArrayLayout argument_layout(const void *at, GLint components, GLenum type, GLint stride)
+{
+    ArrayLayout l;
+    const int64_t bytes = type_bytes(type);
+    if (!at || components <= 0 || bytes == 0 || stride < 0)
+        return l;
+    l.at = static_cast<const char *>(at);
+    l.element = components * bytes;
     l.stride = stride > 0 ? stride : l.element;
     return l;
 }
@@ -158,7 +184,9 @@ bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_
         const KeptArray &k = kept[i];
         const ArrayQueries *q = queries_of(k.slot);
         const ArrayLayout &l = k.layout;
-        if (!q || !l.at || l.at < k.data || l.at >= k.data + k.bytes)
+        // An empty copy holds nothing to read: GL pointing at its end is
+        // still inside it, and refused any vertex.
+        if (!q || !l.at || l.at < k.data || l.at > k.data + k.bytes)
             continue;
         if (!any && !enabled(k, *q))
             continue;

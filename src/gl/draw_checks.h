@@ -12,8 +12,13 @@
 #include "gl/deferred.h"
 #include "platform/gltypes.h"
 
-// GL's layout of the array of a slot, asked right after GL took it.
+// GL's layout of the array of a slot, asked right after GL took it; none
+// for the vendor arrays, which GL has no core query for.
 ArrayLayout array_layout(DeferredSlot slot);
+// The layout of an array from the arguments GL got it with: `components`
+// of `type` every `stride` bytes (0: packed).  None for a type or count GL
+// refuses.
+ArrayLayout argument_layout(const void *at, GLint components, GLenum type, GLint stride);
 
 // Why a draw was refused: a vertex below 0, or an array too short.
 struct DrawRefusal {

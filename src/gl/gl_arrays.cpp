@@ -91,27 +91,19 @@ void store_pointer_query(JNIEnv *env, jobjectArray params, void *address)
     env->DeleteLocalRef(first);
 }
 
-bool index_lists_fit(JNIEnv *env, const ArrayTable &lists, jarray count, GLenum type, GLsizei primcount,
+bool index_lists_fit(JNIEnv *env, const ArrayTable &lists, const GLsizei *count, GLenum type, GLsizei primcount,
                      const char *function, const char *argument)
 {
     if (!count)
         return true;
     const jsize n = primcount < lists.count() ? primcount : lists.count();
-    jint counts[64];
-    for (jsize start = 0; start < n; start += 64) {
-        const jsize chunk = n - start < 64 ? n - start : 64;
-        env->GetIntArrayRegion(static_cast<jintArray>(count), start, chunk, counts);
-        if (env->ExceptionCheck())
+    for (jsize i = 0; i < n; i++) {
+        jarray inner = lists.array(i);
+        const int64_t need = index_bytes(count[i], type);
+        char name[64];
+        snprintf(name, sizeof name, "%s[%d]", argument, static_cast<int>(i));
+        if (!bytes_fit(env, inner, need, inner ? jint(jni_array_element_width(env, inner)) : 1, false, function, name))
             return false;
-        for (jsize k = 0; k < chunk; k++) {
-            jarray inner = lists.array(start + k);
-            const int64_t need = index_bytes(counts[k], type);
-            char name[64];
-            snprintf(name, sizeof name, "%s[%d]", argument, static_cast<int>(start + k));
-            if (!bytes_fit(env, inner, need, inner ? jint(jni_array_element_width(env, inner)) : 1, false, function,
-                           name))
-                return false;
-        }
     }
     return true;
 }

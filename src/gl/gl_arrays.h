@@ -71,9 +71,9 @@ private:
 };
 
 // Lists of indices (glMultiDrawElementsEXT): inner array i holds count[i]
-// indices of the type, read from the int[] count before anything is pinned;
-// false with the exception naming "indices[i]" otherwise.
-bool index_lists_fit(JNIEnv *env, const ArrayTable &lists, jarray count, GLenum type, GLsizei primcount,
+// indices of the type, the counts being the native copy GL gets; false with
+// the exception naming "indices[i]" otherwise.
+bool index_lists_fit(JNIEnv *env, const ArrayTable &lists, const GLsizei *count, GLenum type, GLsizei primcount,
                      const char *function, const char *argument);
 
 // The address GL wrote for a pointer query, stored into element 0 of a

@@ -20,6 +20,8 @@ extern "C" {
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetFloatv(JNIEnv *, jobject, jint, jfloatArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glLoadMatrixf(JNIEnv *, jobject, jfloatArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glLoadMatrixd(JNIEnv *, jobject, jdoubleArray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glGetDoublev(JNIEnv *, jobject, jint, jdoubleArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glLightfv(JNIEnv *, jobject, jint, jint, jfloatArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glGenTextures(JNIEnv *, jobject, jint, jintArray);
 void JNICALL Java_tavoro_GLFuncZekJNI_glDeleteTextures(JNIEnv *, jobject, jint, jintArray);
@@ -216,6 +218,49 @@ TEST_F(GLLengthsMesa, NullWhereGlReadsIsRefusedAndAllowedWhereGlGivesItAMeaning)
                                                        GL_UNSIGNED_BYTE, nullptr);
     EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
     EXPECT_EQ(disp__glGetError(), 0u);
+}
+// A small input is checked by its region copy, which leaves a mark in the
+// last element when it fails: an array whose last element holds that very
+// value still reaches GL whole.
+TEST_F(GLLengthsMesa, AnInputEndingInTheCopysMarkIsTakenWhole)
+{
+    JNIEnv *env = test_env();
+    capture_start();
+    env->PushLocalFrame(8);
+    float f[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    memset(&f[15], 0xA5, sizeof f[15]);
+    jfloatArray fa = env->NewFloatArray(16);
+    env->SetFloatArrayRegion(fa, 0, 16, f);
+    Java_tavoro_GLFuncZekJNI_glLoadMatrixf(env, nullptr, fa);
+    EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+    float fback[16] = {};
+    Java_tavoro_GLFuncZekJNI_glGetFloatv(env, nullptr, GL_MODELVIEW_MATRIX, fa);
+    env->GetFloatArrayRegion(fa, 0, 16, fback);
+    EXPECT_EQ(memcmp(f, fback, sizeof f), 0);
+
+    double d[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    memset(&d[15], 0xA5, sizeof d[15]);
+    jdoubleArray da = env->NewDoubleArray(16);
+    env->SetDoubleArrayRegion(da, 0, 16, d);
+    Java_tavoro_GLFuncZekJNI_glLoadMatrixd(env, nullptr, da);
+    EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+    jdoubleArray dback = env->NewDoubleArray(16);
+    Java_tavoro_GLFuncZekJNI_glGetDoublev(env, nullptr, GL_MODELVIEW_MATRIX, dback);
+    double got[16] = {};
+    env->GetDoubleArrayRegion(dback, 0, 16, got);
+    EXPECT_EQ(got[0], 2.0);
+    EXPECT_EQ(got[15], static_cast<double>(static_cast<float>(d[15])));  // Mesa keeps matrices in float
+
+    // Short and marked at the end: refused all the same.
+    jfloatArray fshort = env->NewFloatArray(15);
+    env->SetFloatArrayRegion(fshort, 0, 15, f);
+    Java_tavoro_GLFuncZekJNI_glLoadMatrixf(env, nullptr, fshort);
+    EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"),
+              "glLoadMatrixf: m needs 16 elements, has 15");
+    EXPECT_EQ(disp__glGetError(), 0u);
+    env->PopLocalFrame(nullptr);
+    auto out = capture_end();
+    EXPECT_EQ(out.first + out.second, "") << "the JVM or the library printed";
 }
 }  // namespace
 

@@ -1,9 +1,15 @@
 // The pin and release sequence of array natives, seen through a JNI
 // function table that records (and can refuse) each critical pin.
+#include <string.h>
+
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "loader/generated/dispatch.h"
 #include "native/jni_recording.h"
+#include "support/array_cases.h"
 #include "support/fake.h"
 #include "support/jvm.h"
 
@@ -17,6 +23,66 @@ void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3BI(JNIEnv *
                                                                        jobjectArray, jint);
 void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(JNIEnv *, jobject, jint, jarray, jint,
                                                                          jobjectArray, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(JNIEnv *, jobject, jint, jintArray, jintArray, jint);
+}
+
+namespace {
+// An int[] read by a native is overwritten right after the read, as another
+// thread could do it between the native's check and its GL call.
+const JNINativeInterface_ *unchanged_jni;
+void JNICALL read_then_overwrite(JNIEnv *env, jintArray a, jsize start, jsize n, jint *to)
+{
+    unchanged_jni->GetIntArrayRegion(env, a, start, n, to);
+    const jint large[2] = {1 << 20, 1 << 20};
+    if (unchanged_jni->GetArrayLength(env, a) >= 2)
+        unchanged_jni->SetIntArrayRegion(env, a, 0, 2, large);
+}
+}  // namespace
+
+// The counts (and firsts) a multi-draw checks are the very ones GL gets: an
+// overwrite of the Java array after the check read it does not reach GL.
+TEST(Pinning, MultiDrawsHandGlTheCountsTheyChecked)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    env->PushLocalFrame(16);
+    const jint counts[2] = {2, 3}, firsts[2] = {0, 1};
+    struct Case {
+        const char *gl;
+        std::vector<std::pair<int, const jint *>> checked;  // GL's argument, the values checked
+        std::function<void(JNIEnv *, jintArray, jintArray)> call;
+    } cases[] = {
+        {"glMultiDrawElementsEXT", {{1, counts}},
+         [&](JNIEnv *e, jintArray, jintArray count) {
+             jobjectArray lists = env->NewObjectArray(2, env->FindClass("[B"), nullptr);
+             for (jsize i = 0; i < 2; i++)
+                 env->SetObjectArrayElement(lists, i, env->NewByteArray(4));
+             Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(e, nullptr, 4, count, 0x1401, lists, 2);
+         }},
+        {"glMultiDrawArraysEXT", {{1, firsts}, {2, counts}},
+         [](JNIEnv *e, jintArray first, jintArray count) {
+             Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(e, nullptr, 4, first, count, 2);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gl);
+        jintArray first = env->NewIntArray(2), count = env->NewIntArray(2);
+        env->SetIntArrayRegion(first, 0, 2, firsts);
+        env->SetIntArrayRegion(count, 0, 2, counts);
+        fake().reset();
+        JNINativeInterface_ table = *env->functions;
+        unchanged_jni = env->functions;
+        table.GetIntArrayRegion = read_then_overwrite;
+        env->functions = &table;
+        c.call(env, first, count);
+        env->functions = unchanged_jni;
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        const auto calls = fake().calls_of(c.gl);
+        ASSERT_EQ(calls.size(), 1u);
+        for (const auto &arg : c.checked)
+            EXPECT_EQ(memcmp(calls[0].bytes[arg.first], arg.second, 2 * sizeof(jint)), 0) << "argument " << arg.first;
+    }
+    env->PopLocalFrame(nullptr);
 }
 
 TEST(Pinning, NullArraysAreNeitherPinnedNorReleasedAndOrderIsKept)
@@ -116,7 +182,7 @@ TEST(Pinning, ArraysOfArraysAreReadOnceAndLeaveNoLocalReference)
          [](JNIEnv *e, jintArray, jobjectArray lists) {
              Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3BI(e, nullptr, 3, 0x1400, 0, lists, 3);
          }},
-        {"glMultiDrawElementsEXT", 2,
+        {"glMultiDrawElementsEXT", 1,  // the counts are a native copy, not pinned
          [](JNIEnv *e, jintArray c, jobjectArray lists) {
              Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(e, nullptr, 4, c, 0x1401, lists, 3);
          }},

@@ -63,12 +63,15 @@ struct Stub {
 #define STUB(name, fn) Stub<decltype(disp__##name)> stub_##name(disp__##name, fn, #name, self)
 
 // ---- JNI calls that touch an array ---------------------------------------------
+// A region copy that raises (out of bounds) moves nothing, so only the copies
+// that succeed count.
 int touches;
 const JNINativeInterface_ *real;
 void *JNICALL pin(JNIEnv *env, jarray a, jboolean *c) { touches++; return real->GetPrimitiveArrayCritical(env, a, c); }
+void count_copy(JNIEnv *env) { touches += !real->ExceptionCheck(env); }
 #define REGION(Name, T)                                                                                           \
-    void JNICALL get##Name(JNIEnv *env, T##Array a, jsize s, jsize n, T *p) { touches++; real->Get##Name##ArrayRegion(env, a, s, n, p); } \
-    void JNICALL set##Name(JNIEnv *env, T##Array a, jsize s, jsize n, const T *p) { touches++; real->Set##Name##ArrayRegion(env, a, s, n, p); }
+    void JNICALL get##Name(JNIEnv *env, T##Array a, jsize s, jsize n, T *p) { real->Get##Name##ArrayRegion(env, a, s, n, p); count_copy(env); } \
+    void JNICALL set##Name(JNIEnv *env, T##Array a, jsize s, jsize n, const T *p) { real->Set##Name##ArrayRegion(env, a, s, n, p); count_copy(env); }
 REGION(Boolean, jboolean)
 REGION(Byte, jbyte)
 REGION(Short, jshort)

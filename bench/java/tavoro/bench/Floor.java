@@ -38,7 +38,11 @@ public final class Floor {
         }
     }
 
-    /** Points the exported dispatch entry `entry` of the loaded library at an empty function of 3 or 4 floats. */
+    /**
+     * Points the exported dispatch entry `entry` of the loaded library at an
+     * empty function: of 3 or 4 floats, or for `arity` -2 of (int, int*) and
+     * -3 of (int, int, const float*), the shapes of glGetIntegerv and glLightfv.
+     */
     public static native boolean redirectEntry(String library, String entry, int arity);
 
     public static native void restoreEntry();

@@ -301,10 +301,7 @@ public final class Main {
                     "pointer3f", null, null, false, "floor1.1"),
             new Row("glColor4f native alone (entry → empty C function)", "binding.color4f", Unit.NS, 0, "pointer4f",
                     null, null, false, "floor1.1"),
-            new Row("glGetIntegerv(GL_VIEWPORT) into int[4]", "getIntegerv", Unit.NS, 0, "pinnedOutput",
-                    "c.getIntegerv", "pinnedOutput", true, "array1.2"),
-            new Row("glLightfv(GL_LIGHT0, GL_AMBIENT) from float[4]", "lightfv", Unit.NS, 0, "pinnedInput",
-                    "c.lightfv", "pinnedInput", true, "array1.2"),
+            CostRows.GET_INTEGERV, CostRows.LIGHTFV, CostRows.GET_INTEGERV_ALONE, CostRows.LIGHTFV_ALONE,
             new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into int[]", "readback.int", Unit.MBPS, FRAME, null,
                     "c.readPixels", null, false, "c0.95"),
             new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into byte[]", "readback.byte", Unit.MBPS, FRAME, null,
@@ -415,6 +412,8 @@ public final class Main {
                         : judge("≥ JOGL", unit.ratio(t, jogl), Double.NaN, 1.0, true);
                 case "lwjgl": return Double.isNaN(lwjgl) ? "≤ LWJGL 2: no LWJGL figure"
                         : judge("≤ LWJGL 2", unit.ratio(t, lwjgl), Double.NaN, 1.0, false);
+                case "jogl≤": return Double.isNaN(jogl) ? "≤ JOGL: no JOGL figure"
+                        : judge("≤ JOGL", unit.ratio(t, jogl), Double.NaN, 1.0, false);
                 default: return "";
             }
         }

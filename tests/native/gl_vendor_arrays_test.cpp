@@ -1,0 +1,109 @@
+// Draws from the vendor vertex arrays the library keeps copies of, against
+// the recording fake GL (Mesa offers none of these extensions): a draw that
+// would read past a copy is refused as for the core arrays, how far GL reads
+// coming from the arguments the array was set with.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/array_cases.h"
+#include "support/fake.h"
+#include "support/jvm.h"
+
+extern "C" {
+void JNICALL Java_tavoro_GLFuncZekJNI_glWeightPointerARB__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glMatrixIndexPointerARB__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(JNIEnv *, jobject, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glBinormalPointerEXT__II_3F(JNIEnv *, jobject, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glVertexWeightPointerEXT__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glVertexAttribPointerNV__IIII_3F(JNIEnv *, jobject, jint, jint, jint, jint,
+                                                                      jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glVariantPointerEXT__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glDrawArrays(JNIEnv *, jobject, jint, jint, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glArrayElement(JNIEnv *, jobject, jint);
+}
+
+namespace {
+enum : jint { GL_POINTS = 0, GL_SHORT = 0x1402, GL_UNSIGNED_BYTE = 0x1401, GL_FLOAT = 0x1406 };
+
+struct Case {
+    const char *array;     // as the refusal names it
+    const char *enable;    // the query that says whether GL reads it
+    jint enable_cap;       // its first argument
+    jsize floats;          // the Java float[] it is set from
+    jint vertices;         // vertices that fit in it
+    jint vertex_bytes;     // bytes GL reads per vertex (the last one's)
+    jint stride;           // bytes from vertex to vertex
+    std::function<void(JNIEnv *, jarray)> set;  // null: drops the array
+};
+
+const Case kCases[] = {
+    {"weight array", "glIsEnabled", 0x86AD, 4, 2, 8, 8,
+     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glWeightPointerARB__III_3F(e, nullptr, 2, GL_FLOAT, 0, a); }},
+    {"matrix index array", "glIsEnabled", 0x8844, 2, 2, 4, 4,
+     [](JNIEnv *e, jarray a) {
+         Java_tavoro_GLFuncZekJNI_glMatrixIndexPointerARB__III_3F(e, nullptr, 4, GL_UNSIGNED_BYTE, 0, a);
+     }},
+    {"tangent array", "glIsEnabled", 0x8439, 6, 2, 12, 12,
+     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(e, nullptr, GL_FLOAT, 0, a); }},
+    // Three shorts every 8 bytes: a third vertex would end at 22 bytes of 20.
+    {"binormal array", "glIsEnabled", 0x843A, 5, 2, 6, 8,
+     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glBinormalPointerEXT__II_3F(e, nullptr, GL_SHORT, 8, a); }},
+    {"vertex weight array", "glIsEnabled", 0x850C, 2, 2, 4, 4,
+     [](JNIEnv *e, jarray a) {
+         Java_tavoro_GLFuncZekJNI_glVertexWeightPointerEXT__III_3F(e, nullptr, 1, GL_FLOAT, 0, a);
+     }},
+    {"vertex attribute array", "glIsEnabled", 0x8653, 8, 2, 16, 16,
+     [](JNIEnv *e, jarray a) {
+         Java_tavoro_GLFuncZekJNI_glVertexAttribPointerNV__IIII_3F(e, nullptr, 3, 4, GL_FLOAT, 0, a);
+     }},
+    {"variant array", "glIsVariantEnabledEXT", 5, 2, 2, 4, 4,
+     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glVariantPointerEXT__III_3F(e, nullptr, 5, GL_FLOAT, 0, a); }},
+};
+
+void draw(JNIEnv *env, jint count) { Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, count); }
+}  // namespace
+
+TEST(VendorArrays, DrawsPastAKeptVendorArrayAreRefusedAndWithinItReachGl)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.array);
+        env->PushLocalFrame(8);
+        fake().reset();
+        c.set(env, env->NewFloatArray(c.floats));
+        fake().set_result(c.enable, 1);
+        draw(env, c.vertices + 1);
+        const std::string want = std::string("glDrawArrays: ") + c.array + " needs " +
+                                 std::to_string(c.vertices * c.stride + c.vertex_bytes) + " bytes, has " +
+                                 std::to_string(c.floats * 4);
+        EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"), want);
+        EXPECT_TRUE(fake().calls_of("glDrawArrays").empty());
+        const auto asked = fake().calls_of(c.enable);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().args[0], uint64_t(c.enable_cap));
+        draw(env, c.vertices);
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        EXPECT_EQ(fake().calls_of("glDrawArrays").size(), 1u);
+
+        // Not enabled: GL does not read it, and the draw goes ahead.
+        fake().set_result(c.enable, 0);
+        draw(env, c.vertices + 1);
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        EXPECT_EQ(fake().calls_of("glDrawArrays").size(), 2u);
+        // Between glBegin and glEnd GL answers no queries: every kept array counts.
+        Java_tavoro_GLFuncZekJNI_glArrayElement(env, nullptr, c.vertices);
+        EXPECT_NE(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"), "(no exception)");
+        Java_tavoro_GLFuncZekJNI_glArrayElement(env, nullptr, c.vertices - 1);
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+
+        c.set(env, nullptr);  // the slot lets its copy go
+        fake().set_result(c.enable, 1);
+        draw(env, c.vertices + 1);
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        env->PopLocalFrame(nullptr);
+    }
+}
