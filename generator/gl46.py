@@ -156,6 +156,14 @@ def derive_rule(cmd, p, len_, overrides):
     return 'any', null
 
 
+def length_rule(fields):
+    """A size rule as lengths.cat gives it, with the room its native copy holds."""
+    r = L.Length(fields)
+    r.room = L.room(r, {})
+    r.draw_copy = False
+    return r
+
+
 def is_offset(cmd, p):
     """Whether GL reads or writes this parameter through a bound buffer object."""
     if p.base != 'void' or p.depth != 1:
@@ -184,7 +192,7 @@ def build(gl_xml, entries, overrides):
             c.kinds[p.name] = parameter_kind(c, p, overrides)
             if c.kinds[p.name] in ('array', 'string', 'strings', 'pointers', 'address'):
                 size, null = derive_rule(c, p, lens.get((name, p.name)), overrides)
-                c.rules[p.name] = L.Length([name, p.name, lens.get((name, p.name)) or '-', size, null])
+                c.rules[p.name] = length_rule([name, p.name, lens.get((name, p.name)) or '-', size, null])
         if 'strings' in c.kinds.values():
             # The lengths beside a String[]: read with the strings.
             for p in c.plist:
@@ -373,6 +381,8 @@ def map_capacity(c):
     names = {p.name for p in c.plist}
     if 'length' in names:
         return 'length'
+    if c.name.endswith('ATI'):
+        return 'gl46_object_buffer_size(static_cast<GLuint>(buffer))'
     if 'buffer' in names:
         return 'gl46_named_buffer_size(static_cast<GLuint>(buffer))'
     if 'target' in names:
@@ -445,7 +455,7 @@ def native_lines(c, form, letter, params, jr, fn_expr):
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
-                rule = L.Length([c.name, p.name, rule.len, 'any', 'null'])
+                rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
             count = '-1' if rule.size in ('any', 'unknown') else L.need(rule, c, C.cname)
             if rule.size == 'kept':
                 count = 'GL46_KEPT'
@@ -461,7 +471,7 @@ def native_lines(c, form, letter, params, jr, fn_expr):
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
-                rule = L.Length([c.name, p.name, rule.len, 'any', 'null'])
+                rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
             lines += L.check_lines(e, p, rule, C.cname, neutral)
             k = L.kind(rule, p)
             if k == 'copy':
@@ -660,7 +670,7 @@ def form_doc(c, form, params, jr, names):
         lines.append(' * @param %s {@code %s%s%s}%s' % (C.jname(p.name), p.ctype, '' if p.ctype.endswith('*') else ' ',
                                                         p.name, ': ' + text if text else ''))
         if pk in ('array', 'buffer') and rule:
-            checks.append((rule if rule.size != 'unknown' else L.Length([c.name, p.name, '-', 'any', rule.null]),
+            checks.append((rule if rule.size != 'unknown' else length_rule([c.name, p.name, '-', 'any', rule.null]),
                            p.direction == 'out'))
     if jr != 'void':
         lines.append(' * @return ' + result_text(c, form, jr))
