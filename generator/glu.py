@@ -4,8 +4,8 @@ and the Win32 export aliases of the plain build's overload families.
 A GLU native loads its entry, tests it and calls it. What differs between
 natives is data: GLU objects travel as handles, callbacks are registered by
 name, and each array argument is pinned around the call, copied (when GLU
-may call Java back during the call, which no pin may span) or kept for the
-tessellator (keeps column); catalogue/glu_arrays.txt says which arrays must
+may call Java back during the call, which no pin may span) or copied into
+the tessellator's memory (keeps column); catalogue/glu_arrays.txt says which arrays must
 be there and how long they must be.
 """
 import catalogue as C
@@ -117,6 +117,13 @@ def copy_report(e, p):
     return '"COPY by %s arg: %s"' % (e.name, p.name)
 
 
+def array_type_of(p):
+    """The array type code of an argument's Java array; a family's body has its own."""
+    if is_untyped(p):
+        return 'ArrayType'
+    return ARRAY_TYPE[C.LETTER_OF_JAVA[C.JAVA_SCALAR[p.base]]]
+
+
 def element_width(p):
     return 'sizeof(%s)' % p.base
 
@@ -140,18 +147,17 @@ def array_handling(e, rules, result):
             return 'r = %s ? JNI_TRUE : JNI_FALSE;' % call
         return call + ';' if result == 'void' else 'r = %s;' % call
     if e.keeps == 'tess':
+        # The copies go straight into the memory of the tessellator the call
+        # is made for.
         conds = []
         for p in arrays:
             n = cname(p.name)
-            width = 'glu_overload_width(env, %s, ArrayType)' % n if is_untyped(p) else element_width(p)
             pad = rules.get((e.name, p.name), Rule()).pad
-            conds.append('glu_keep_for_tess(env, obj, %s, %s, %s, GLU_COPY_FLAG(), %s, k_%s)' % (
-                n, width, '%d * %s' % (pad, element_width(p)) if pad else '0', copy_report(e, p), n))
+            conds.append('glu_keep_for_tess(env, call, %s, %s, %d, k_%s)' % (n, array_type_of(p), pad, n))
         lines = ['    void %s;' % ', '.join('*k_' + cname(p.name) for p in arrays)]
-        lines.append('    if (%s) {' % (' &&\n        '.join(conds)))
-        lines += tess_scope(store('fn(%s)' % call_args(
-            e, lambda p: 'static_cast<%s>(k_%s)' % (p.ctype, cname(p.name)))))[1:-1]
-        lines.append('    }')
+        scope = tess_scope('if (%s)' % (' &&\n            '.join(conds)))
+        lines += scope[:-1] + ['            ' + store('fn(%s)' % call_args(
+            e, lambda p: 'static_cast<%s>(k_%s)' % (p.ctype, cname(p.name))))] + scope[-1:]
         return lines
     if handle is not None and handle.base in CALLING_BACK or any(p.base == 'GLubyte' for p in arrays):
         lines = ['    GluStaged %s;' % ', '.join('s_' + cname(p.name) for p in arrays)]

@@ -42,7 +42,10 @@ struct Seen {
     CallbackTarget *target;  // a reference of the thread's own; NULL: none registered
     bool valid;
 };
-struct ThreadCache {
+}  // namespace
+
+// What a thread keeps for its callbacks.
+struct CallbackThread {
     int depth = 0;
     JNIEnv *env = nullptr;  // the thread's, once a callback in the scope asked
     bool pending = false;   // a Java exception, as the last trampoline left it
@@ -53,7 +56,10 @@ struct ThreadCache {
     CallbackTarget *retired[16] = {};
     int retired_count = 0;
 };
-thread_local ThreadCache cache;
+
+namespace {
+
+thread_local CallbackThread cache;
 
 // Native callers may register no method name or signature.
 char *copy(const char *s) { return s ? strdup(s) : nullptr; }
@@ -100,9 +106,14 @@ CallbackTarget *new_target(JNIEnv *env, jobject obj, const char *method, const c
 
 }  // namespace
 
-JNIEnv *callback_thread_env()
+CallbackThread *callback_thread()
 {
-    ThreadCache &tc = cache;
+    return &cache;
+}
+
+JNIEnv *callback_thread_env(CallbackThread *ct)
+{
+    CallbackThread &tc = *ct;
     if (tc.env)
         return tc.env;
     JavaVM *v = vm.load(std::memory_order_acquire);
@@ -114,6 +125,11 @@ JNIEnv *callback_thread_env()
     if (tc.depth > 0)
         tc.env = static_cast<JNIEnv *>(env);
     return static_cast<JNIEnv *>(env);
+}
+
+JNIEnv *callback_thread_env()
+{
+    return callback_thread_env(&cache);
 }
 
 namespace {
@@ -131,9 +147,9 @@ CallbackTarget *acquire(int which, int64_t gl_context)
 
 }  // namespace
 
-CallbackTarget *callback_use(int which, int64_t gl_context, bool *owned)
+CallbackTarget *callback_use(CallbackThread *ct, int which, int64_t gl_context, bool *owned)
 {
-    ThreadCache &tc = cache;
+    CallbackThread &tc = *ct;
     const int k = which - kFirstKind;
     if (tc.depth == 0 || k < 0 || k >= kKinds) {
         *owned = true;
@@ -170,22 +186,34 @@ CallbackTarget *callback_use(int which, int64_t gl_context, bool *owned)
     return t;
 }
 
-bool callback_exception_pending(JNIEnv *env)
+void callback_start(int which, CallbackStart &s)
 {
-    ThreadCache &tc = cache;
+    CallbackThread *ct = &cache;
+    s.ct = ct;
+    s.t = nullptr;
+    s.owned = false;
+    s.env = callback_thread_env(ct);
+    s.pending = s.env && callback_exception_pending(ct, s.env);
+    if (s.env && !s.pending)
+        s.t = callback_use(ct, which, GetCurrentGLContext(), &s.owned);
+}
+
+bool callback_exception_pending(CallbackThread *ct, JNIEnv *env)
+{
+    CallbackThread &tc = *ct;
     return tc.depth > 0 ? tc.pending : env->ExceptionCheck() == JNI_TRUE;
 }
 
-void callback_left(JNIEnv *env, int pending)
+void callback_left(CallbackThread *ct, JNIEnv *env, int pending)
 {
-    ThreadCache &tc = cache;
+    CallbackThread &tc = *ct;
     if (tc.depth > 0)
         tc.pending = pending < 0 ? env->ExceptionCheck() == JNI_TRUE : pending > 0;
 }
 
-CallbackScope::CallbackScope()
+CallbackScope::CallbackScope() : ct_(&cache)
 {
-    ThreadCache &tc = cache;
+    CallbackThread &tc = *ct_;
     tc.depth++;
     // A native method starts without an exception pending.
     tc.pending = false;
@@ -193,7 +221,7 @@ CallbackScope::CallbackScope()
 
 CallbackScope::~CallbackScope()
 {
-    ThreadCache &tc = cache;
+    CallbackThread &tc = *ct_;
     if (--tc.depth > 0)
         return;
     tc.env = nullptr;

@@ -49,21 +49,27 @@ struct CallbackTarget {
     int types[5];  // type codes of the first five arguments
 };
 
+// What the calling thread keeps for its callbacks: found once per callback
+// (a thread-local lookup costs a call in a shared library) and handed to the
+// calls below.
+struct CallbackThread;
+CallbackThread *callback_thread();
+
 // The registration of a kind in a context for one callback, or NULL. Inside
 // a CallbackScope the thread keeps what it looked up until the registry
 // changes, and a target it hands out lives until the outermost scope ends
 // (*owned is false); outside one the caller holds a reference of its own
 // (*owned is true) and lets go of it with callback_release.
-CallbackTarget *callback_use(int which, int64_t glContext, bool *owned);
+CallbackTarget *callback_use(CallbackThread *ct, int which, int64_t glContext, bool *owned);
 void callback_release(CallbackTarget *t);
 
 // Whether a Java exception is pending on the calling thread. Inside a
 // CallbackScope only the trampolines run Java code or throw, and each tells
 // how it left (callback_left), so no call into the VM is needed; outside one
 // the VM is asked.
-bool callback_exception_pending(JNIEnv *env);
+bool callback_exception_pending(CallbackThread *ct, JNIEnv *env);
 // pending: 1 or 0 when the trampoline knows, -1 to ask the VM.
-void callback_left(JNIEnv *env, int pending);
+void callback_left(CallbackThread *ct, JNIEnv *env, int pending);
 
 // The span of one GLU call from Java, during which GLU runs the callbacks
 // on the calling thread. Scopes nest; nothing but the GLU call runs in one.
@@ -73,11 +79,27 @@ public:
     ~CallbackScope();
     CallbackScope(const CallbackScope &) = delete;
     CallbackScope &operator=(const CallbackScope &) = delete;
+
+private:
+    CallbackThread *ct_;
 };
 
 // The calling thread's JNI environment; NULL before any registration and on
 // threads the VM does not know.
+JNIEnv *callback_thread_env(CallbackThread *ct);
 JNIEnv *callback_thread_env();
+
+// The start of every callback in one call: the thread's state and
+// environment, whether an exception is pending and, when none is, the
+// registration of the kind in the context current now (callback_use).
+struct CallbackStart {
+    CallbackThread *ct;
+    JNIEnv *env;          // NULL: the thread has none, nothing is to be done
+    bool pending;         // an exception is pending: t is not looked up
+    CallbackTarget *t;    // NULL: none registered
+    bool owned;
+};
+void callback_start(int which, CallbackStart &s);
 
 extern "C" {
 

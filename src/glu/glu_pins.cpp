@@ -151,21 +151,55 @@ bool glu_context_current(JNIEnv *env, const char *function)
     return false;
 }
 
-bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t min_bytes, bool *flag,
-                       const char *report, void *&kept)
+namespace {
+
+// A value no region copy of a successful read leaves in the last element it
+// writes, but for arrays that hold it: only then is the VM asked.
+const unsigned char kUnread = 0xA5;
+
+bool unread(const unsigned char *last, size_t width)
+{
+    for (size_t i = 0; i < width; i++)
+        if (last[i] != kUnread)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool glu_keep_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_code, jsize reads, void *&kept)
 {
     kept = nullptr;
     if (!a)
         return true;
-    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * width;
-    void *p = glu_pin_for_copy(env, a, flag, report);
-    if (!p)
-        return false;
-    kept = tess_keep(tess, p, bytes, min_bytes);
-    glu_unpin_after_copy(env, a, p);
-    if (!kept) {
+    const int type = type_code != JNITOOLS_T_NONE ? type_code : jni_array_type(env, a);
+    const size_t width = jni_element_width(type);
+    const jsize n = reads > 0 ? reads : env->GetArrayLength(a);
+    const size_t bytes = static_cast<size_t>(n) * width;
+    unsigned char *block = static_cast<unsigned char *>(call.keep(bytes));
+    if (!block) {
         jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for tessellator data");
         return false;
     }
+    kept = block;
+    if (n == 0)
+        return true;
+    if (reads == 0) {
+        jnitools_get_region(env, a, type, 0, n, block);
+        return true;
+    }
+    // GLU reads a fixed count: one copy of that many elements, with no length
+    // asked first. A shorter array makes the copy throw and write nothing,
+    // which the mark shows; the array's elements then go, padded with zeros.
+    unsigned char *last = block + bytes - width;
+    memset(last, kUnread, width);
+    jnitools_get_region(env, a, type, 0, n, block);
+    if (!unread(last, width) || !env->ExceptionCheck())
+        return true;
+    env->ExceptionClear();
+    memset(last, 0, width);
+    const jsize have = env->GetArrayLength(a);
+    if (have > 0)
+        jnitools_get_region(env, a, type, 0, have, block);
     return true;
 }

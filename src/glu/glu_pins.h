@@ -12,6 +12,8 @@
 
 #include "platform/gltypes.h"
 
+class TessCall;
+
 #ifdef TAVORO_PLAIN_BUILD
 #  define GLU_COPY_FLAG() static_cast<bool *>(nullptr)
 #else
@@ -76,8 +78,11 @@ size_t glu_overload_width(JNIEnv *env, jarray a, int array_type);
 // the function when none is (GLU would call GL with no context).
 bool glu_context_current(JNIEnv *env, const char *function);
 
-// Copies a Java array into a block the tessellator owns until its
-// tessellation ends, at least min_bytes long; NULL for a null array. False,
-// with an exception pending, when that fails.
-bool glu_keep_for_tess(JNIEnv *env, GLUtesselator *tess, jarray a, size_t width, size_t min_bytes, bool *flag,
-                       const char *report, void *&kept);
+// Copies a Java array into a block the tessellator of the call owns until
+// its tessellation ends; NULL for a null array. With `reads` > 0 GLU reads that
+// many elements, which are all that is copied (a shorter array is padded
+// with zeros); with 0 the whole array is. The elements move with one
+// Get<Type>ArrayRegion straight into the block; type_code is the array's
+// (JNITOOLS_T_NONE: asked of the array). False, with an exception pending,
+// when that fails.
+bool glu_keep_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_code, jsize reads, void *&kept);

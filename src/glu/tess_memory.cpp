@@ -50,16 +50,21 @@ std::unordered_map<GLUtesselator *, TessArena *> *arenas;
 std::atomic<unsigned long> removals;
 std::atomic<size_t> live_chunks;
 
+}  // namespace
+
 // What the thread's native calls reach on every vertex, in one place: one
 // lookup of the thread's storage per use.
-struct ThreadState {
+struct TessThread {
     GLUtesselator *cached_tess;
     TessArena *cached_arena;
     unsigned long cached_removals;
     TessArena *current;  // the arena of the running GLU call
     bool in_call;
 };
-thread_local ThreadState state;
+
+namespace {
+
+thread_local TessThread state;
 
 // One released chunk per thread, reused by the next polygon: no page faults
 // and no trips to the allocator for a tessellator used frame after frame.
@@ -149,7 +154,7 @@ size_t size_in(Chunk *c, const void *p)
 }
 
 // The arena of a tessellator, made on first use; NULL when out of memory.
-TessArena *arena_of(ThreadState &ts, GLUtesselator *tess)
+TessArena *arena_of(TessThread &ts, GLUtesselator *tess)
 {
     if (ts.cached_arena && ts.cached_tess == tess && ts.cached_removals == removals.load(std::memory_order_acquire))
         return ts.cached_arena;
@@ -192,22 +197,9 @@ TessArena *remove_arena(GLUtesselator *tess)
 
 }  // namespace
 
-void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t min_bytes)
-{
-    const size_t size = bytes > min_bytes ? bytes : min_bytes;
-    ThreadState &ts = state;
-    if (tess) {
-        TessArena *a = arena_of(ts, tess);
-        return a ? take(a, size, src, bytes) : nullptr;
-    }
-    TessArena *a = arena_of(ts, nullptr);
-    std::lock_guard<std::mutex> hold(lock);
-    return take(a, size, src, bytes);
-}
-
 void *tess_keep_output(size_t bytes)
 {
-    ThreadState &ts = state;
+    TessThread &ts = state;
     if (ts.in_call && ts.current)
         return take(ts.current, bytes, nullptr, 0);
     TessArena *a = arena_of(ts, nullptr);
@@ -263,7 +255,7 @@ size_t tess_block_size(const void *p)
 {
     if (!p)
         return static_cast<size_t>(-1);
-    ThreadState &ts = state;
+    TessThread &ts = state;
     if (ts.in_call && ts.current) {
         size_t n = size_in(ts.current->chunks, p);
         if (n == static_cast<size_t>(-1) && ts.current->retired)
@@ -275,18 +267,24 @@ size_t tess_block_size(const void *p)
     return orphans ? size_in(orphans->chunks, p) : static_cast<size_t>(-1);
 }
 
-TessCall::TessCall(GLUtesselator *tess)
+TessCall::TessCall(GLUtesselator *tess) : thread_(&state)
 {
-    ThreadState &ts = state;
+    TessThread &ts = *thread_;
     previous_ = ts.in_call ? ts.current : nullptr;
     previous_in_ = ts.in_call;
     ts.current = tess ? arena_of(ts, tess) : nullptr;
     ts.in_call = ts.current != nullptr;
 }
 
+void *TessCall::keep(size_t bytes)
+{
+    TessThread &ts = *thread_;
+    return ts.in_call ? take(ts.current, bytes, nullptr, 0) : nullptr;
+}
+
 TessCall::~TessCall()
 {
-    ThreadState &ts = state;
+    TessThread &ts = *thread_;
     ts.current = previous_;
     ts.in_call = previous_in_;
 }

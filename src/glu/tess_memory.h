@@ -9,10 +9,6 @@
 #include "glu/callbacks.h"
 #include "platform/gltypes.h"
 
-// A heap copy of bytes that lives until tess_end(tess); NULL when out of
-// memory. At least min_bytes are allocated, zero-filled past bytes.
-void *tess_keep(GLUtesselator *tess, const void *src, size_t bytes, size_t min_bytes);
-
 // A zero-filled block for a combine output, owned by the tessellation that
 // is running on this thread (see TessCall).
 void *tess_keep_output(size_t bytes);
@@ -33,6 +29,7 @@ void tess_release(TessBlocks *blocks);
 size_t tess_block_size(const void *p);
 
 struct TessArena;
+struct TessThread;
 
 // Makes a tessellator the one that owns combine outputs on this thread for
 // the duration of a GLU call, which is also a CallbackScope.
@@ -40,11 +37,15 @@ class TessCall {
 public:
     explicit TessCall(GLUtesselator *tess);
     ~TessCall();
+    // A zero-filled block of the tessellator's that lives until
+    // tess_end(tess), for data GLU keeps; NULL when out of memory.
+    void *keep(size_t bytes);
     TessCall(const TessCall &) = delete;
     TessCall &operator=(const TessCall &) = delete;
 
 private:
     CallbackScope scope_;
+    TessThread *thread_;
     TessArena *previous_;
     bool previous_in_;
 };

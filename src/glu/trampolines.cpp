@@ -26,6 +26,7 @@ const int kMaxArgs = 256;  // above the VM's limit on a method's parameters
 
 // One callback in progress: the registration is held until it returns.
 struct Callback {
+    CallbackThread *ct = nullptr;
     JNIEnv *env = nullptr;
     CallbackTarget *t = nullptr;
     bool owned = false;
@@ -37,7 +38,7 @@ struct Callback {
     ~Callback()
     {
         if (env)
-            callback_left(env, pending);
+            callback_left(ct, env, pending);
         if (owned)
             callback_release(t);
     }
@@ -72,16 +73,20 @@ void resolve(JNIEnv *env, CallbackTarget *t)
 
 // Steps common to every trampoline; false when the Java method is not to be
 // called.
-bool start(int which, int min_args, Callback &c)
+inline __attribute__((always_inline)) bool start(int which, int min_args, Callback &c)
 {
-    c.env = callback_thread_env();
+    CallbackStart s;
+    callback_start(which, s);
+    c.ct = s.ct;
+    c.env = s.env;
+    c.t = s.t;
+    c.owned = s.owned;
     if (!c.env)
         return false;
-    if (callback_exception_pending(c.env)) {
+    if (s.pending) {
         c.pending = 1;
         return false;
     }
-    c.t = callback_use(which, GetCurrentGLContext(), &c.owned);
     if (!c.t) {
         c.pending = 0;
         return false;
@@ -110,7 +115,7 @@ bool start(int which, int min_args, Callback &c)
 // The GLU scalar (type, error or edge flag) as the first Java argument,
 // which must be an int or a boolean: anything else would be read as an
 // object.
-bool scalar(Callback &c, jint value)
+inline __attribute__((always_inline)) bool scalar(Callback &c, jint value)
 {
     if (c.t->arg_number < 1)
         return true;
@@ -146,13 +151,13 @@ size_t width(int type)
 
 // Copies count elements from native memory of `capacity` bytes into the
 // array from element `at`.
-void fill(JNIEnv *env, jarray a, int type, jsize at, int count, const void *native, size_t capacity)
+inline __attribute__((always_inline)) void fill(JNIEnv *env, jarray a, int type, jsize at, int count, const void *native, size_t capacity)
 {
     if (!native || count <= 0)
         return;
     size_t w = width(type), need = static_cast<size_t>(count) * w;
     size_t have = capacity < need ? capacity : need;
-    jsize whole = static_cast<jsize>(have / w);
+    jsize whole = have == need ? count : static_cast<jsize>(have / w);
     if (whole > 0)
         jnitools_set_region(env, a, type, at, whole, native);
     if (size_t rest = have - static_cast<size_t>(whole) * w) {
@@ -164,13 +169,13 @@ void fill(JNIEnv *env, jarray a, int type, jsize at, int count, const void *nati
 
 // The way back: count elements from element `at` into native memory of
 // `capacity` bytes.
-void drain(JNIEnv *env, jarray a, int type, jsize at, int count, void *native, size_t capacity)
+inline __attribute__((always_inline)) void drain(JNIEnv *env, jarray a, int type, jsize at, int count, void *native, size_t capacity)
 {
     if (!native || count <= 0)
         return;
     size_t w = width(type), need = static_cast<size_t>(count) * w;
     size_t have = capacity < need ? capacity : need;
-    jsize whole = static_cast<jsize>(have / w);
+    jsize whole = have == need ? count : static_cast<jsize>(have / w);
     if (whole > 0)
         jnitools_get_region(env, a, type, at, whole, native);
     if (size_t rest = have - static_cast<size_t>(whole) * w) {
@@ -186,7 +191,7 @@ bool valid_array(int type, int count)
 }
 
 // The array of Java argument `index`, filled from native memory.
-bool build(Callback &c, Arg &a, int index, void *native, int count, size_t capacity)
+inline __attribute__((always_inline)) bool build(Callback &c, Arg &a, int index, void *native, int count, size_t capacity)
 {
     a.type = c.t->types[index];
     a.native = native;
@@ -205,20 +210,21 @@ bool build(Callback &c, Arg &a, int index, void *native, int count, size_t capac
     return true;
 }
 
-void copy_back(Callback &c, Arg &a)
+inline __attribute__((always_inline)) void copy_back(Callback &c, Arg &a)
 {
     drain(c.env, a.array, a.type, 0, a.count, a.native, a.capacity);
 }
 
-void drop(Callback &c, Arg &a)
+inline __attribute__((always_inline)) void drop(Callback &c, Arg &a)
 {
     if (a.array)
         c.env->DeleteLocalRef(a.array);
 }
 
 // Kinds whose Java method takes an optional int, then arrays over native
-// pointers (vertex and polygon data).
-void forward(int which, int min_args, bool with_int, jint value, void *p0, int count0_slot, void *p1,
+// pointers (vertex and polygon data). Inlined into each trampoline, whose
+// constant arguments leave only its own kind's steps.
+inline __attribute__((always_inline)) void forward(int which, int min_args, bool with_int, jint value, void *p0, int count0_slot, void *p1,
              int count1_slot)
 {
     Callback c;

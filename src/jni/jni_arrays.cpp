@@ -5,13 +5,15 @@
 
 namespace {
 
+// Probed in this order, one IsInstanceOf each: the kinds vertex and image
+// data usually come in first.
 const struct {
     const char *name;
     int type;
 } array_kinds[] = {
-    {"[B", JNITOOLS_T_BYTE_ARRAY}, {"[Z", JNITOOLS_T_BOOLEAN_ARRAY}, {"[S", JNITOOLS_T_SHORT_ARRAY},
-    {"[C", JNITOOLS_T_CHAR_ARRAY}, {"[I", JNITOOLS_T_INT_ARRAY},     {"[F", JNITOOLS_T_FLOAT_ARRAY},
-    {"[J", JNITOOLS_T_LONG_ARRAY}, {"[D", JNITOOLS_T_DOUBLE_ARRAY},
+    {"[D", JNITOOLS_T_DOUBLE_ARRAY}, {"[F", JNITOOLS_T_FLOAT_ARRAY}, {"[B", JNITOOLS_T_BYTE_ARRAY},
+    {"[I", JNITOOLS_T_INT_ARRAY},    {"[S", JNITOOLS_T_SHORT_ARRAY}, {"[Z", JNITOOLS_T_BOOLEAN_ARRAY},
+    {"[J", JNITOOLS_T_LONG_ARRAY},   {"[C", JNITOOLS_T_CHAR_ARRAY},
 };
 const int array_kind_count = sizeof array_kinds / sizeof array_kinds[0];
 

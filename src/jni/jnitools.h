@@ -79,6 +79,78 @@ TAVORO_EXPORT void *jnitoolsCreateNativeArray(int type_code, int count, const ch
 
 // A new Java array of an array type code (NULL for other codes, or with the
 // VM's exception pending), and region copies between it and native memory.
-jarray jnitools_new_array(JNIEnv *env, int type_code, jsize n);
-void jnitools_set_region(JNIEnv *env, jarray a, int type_code, jsize start, jsize n, const void *data);
-void jnitools_get_region(JNIEnv *env, jarray a, int type_code, jsize start, jsize n, void *data);
+// Inline: every callback of the tessellator makes and copies its arrays.
+inline jarray jnitools_new_array(JNIEnv *env, int type_code, jsize n)
+{
+    switch (type_code) {
+    case JNITOOLS_T_BOOLEAN_ARRAY: return env->NewBooleanArray(n);
+    case JNITOOLS_T_BYTE_ARRAY: return env->NewByteArray(n);
+    case JNITOOLS_T_CHAR_ARRAY: return env->NewCharArray(n);
+    case JNITOOLS_T_SHORT_ARRAY: return env->NewShortArray(n);
+    case JNITOOLS_T_INT_ARRAY: return env->NewIntArray(n);
+    case JNITOOLS_T_LONG_ARRAY: return env->NewLongArray(n);
+    case JNITOOLS_T_FLOAT_ARRAY: return env->NewFloatArray(n);
+    case JNITOOLS_T_DOUBLE_ARRAY: return env->NewDoubleArray(n);
+    default: return nullptr;
+    }
+}
+
+inline void jnitools_set_region(JNIEnv *env, jarray a, int type_code, jsize start, jsize n, const void *data)
+{
+    switch (type_code) {
+    case JNITOOLS_T_BOOLEAN_ARRAY:
+        env->SetBooleanArrayRegion(static_cast<jbooleanArray>(a), start, n, static_cast<const jboolean *>(data));
+        break;
+    case JNITOOLS_T_BYTE_ARRAY:
+        env->SetByteArrayRegion(static_cast<jbyteArray>(a), start, n, static_cast<const jbyte *>(data));
+        break;
+    case JNITOOLS_T_CHAR_ARRAY:
+        env->SetCharArrayRegion(static_cast<jcharArray>(a), start, n, static_cast<const jchar *>(data));
+        break;
+    case JNITOOLS_T_SHORT_ARRAY:
+        env->SetShortArrayRegion(static_cast<jshortArray>(a), start, n, static_cast<const jshort *>(data));
+        break;
+    case JNITOOLS_T_INT_ARRAY:
+        env->SetIntArrayRegion(static_cast<jintArray>(a), start, n, static_cast<const jint *>(data));
+        break;
+    case JNITOOLS_T_LONG_ARRAY:
+        env->SetLongArrayRegion(static_cast<jlongArray>(a), start, n, static_cast<const jlong *>(data));
+        break;
+    case JNITOOLS_T_FLOAT_ARRAY:
+        env->SetFloatArrayRegion(static_cast<jfloatArray>(a), start, n, static_cast<const jfloat *>(data));
+        break;
+    case JNITOOLS_T_DOUBLE_ARRAY:
+        env->SetDoubleArrayRegion(static_cast<jdoubleArray>(a), start, n, static_cast<const jdouble *>(data));
+        break;
+    }
+}
+
+inline void jnitools_get_region(JNIEnv *env, jarray a, int type_code, jsize start, jsize n, void *data)
+{
+    switch (type_code) {
+    case JNITOOLS_T_BOOLEAN_ARRAY:
+        env->GetBooleanArrayRegion(static_cast<jbooleanArray>(a), start, n, static_cast<jboolean *>(data));
+        break;
+    case JNITOOLS_T_BYTE_ARRAY:
+        env->GetByteArrayRegion(static_cast<jbyteArray>(a), start, n, static_cast<jbyte *>(data));
+        break;
+    case JNITOOLS_T_CHAR_ARRAY:
+        env->GetCharArrayRegion(static_cast<jcharArray>(a), start, n, static_cast<jchar *>(data));
+        break;
+    case JNITOOLS_T_SHORT_ARRAY:
+        env->GetShortArrayRegion(static_cast<jshortArray>(a), start, n, static_cast<jshort *>(data));
+        break;
+    case JNITOOLS_T_INT_ARRAY:
+        env->GetIntArrayRegion(static_cast<jintArray>(a), start, n, static_cast<jint *>(data));
+        break;
+    case JNITOOLS_T_LONG_ARRAY:
+        env->GetLongArrayRegion(static_cast<jlongArray>(a), start, n, static_cast<jlong *>(data));
+        break;
+    case JNITOOLS_T_FLOAT_ARRAY:
+        env->GetFloatArrayRegion(static_cast<jfloatArray>(a), start, n, static_cast<jfloat *>(data));
+        break;
+    case JNITOOLS_T_DOUBLE_ARRAY:
+        env->GetDoubleArrayRegion(static_cast<jdoubleArray>(a), start, n, static_cast<jdouble *>(data));
+        break;
+    }
+}

@@ -111,7 +111,7 @@ void ref_combine(GLdouble c[3], void *[4], GLfloat[4], void **out)
     *out = v;
 }
 
-std::vector<Event> reference(const Polygon &poly, bool with_combine, bool edge_flag = false)
+std::vector<Event> reference(const Polygon &poly, bool with_combine, bool edge_flag = false, double z = 0.0)
 {
     void *glu = dlopen("libGLU.so.1", RTLD_NOW);
     EXPECT_NE(glu, nullptr);
@@ -137,7 +137,7 @@ std::vector<Event> reference(const Polygon &poly, bool with_combine, bool edge_f
     std::vector<std::vector<double>> coords;
     for (const auto &c : poly)
         for (size_t i = 0; i + 1 < c.size(); i += 2)
-            coords.push_back({c[i], c[i + 1], 0.0});
+            coords.push_back({c[i], c[i + 1], z});
     begin_poly(t, nullptr);
     size_t k = 0;
     for (const auto &c : poly) {
@@ -317,6 +317,42 @@ TEST_F(GluTess, SelfIntersectingStarWithCombineMatchesLibGLU)
         combines += e.kind == 'C';
     EXPECT_EQ(combines, 5);
     EXPECT_NE(l.find(" / 4 3\n"), std::string::npos);
+}
+
+TEST_F(GluTess, LocationArraysOfAnyLengthGiveGluThreeCoordinates)
+{
+    // GLU reads three coordinates: a shorter array is padded with zeros, the
+    // rest of a longer one is not read, and a third coordinate that holds
+    // the bytes the copy marks its last element with arrives as it is.
+    double mark;
+    memset(&mark, 0xA5, sizeof mark);
+    const struct {
+        const char *what;
+        size_t length;
+        double z;
+    } cases[] = {{"x and y only", 2, 0.0}, {"longer than three", 5, 0.0}, {"z holds the mark", 3, mark}};
+    plain_callbacks();
+    on(COMBINE, "combine", "([D[D[F[D)V", 3, 12, 4, 3);
+    const std::vector<double> xy = star()[0];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t from = log().size();
+        N(gluTessBeginPolygon__J_3D)(env, nullptr, tess, nullptr);
+        N(gluTessBeginContour)(env, nullptr, tess);
+        for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+            std::vector<double> where = {xy[i], xy[i + 1], c.z, 1e300, NAN};
+            where.resize(c.length);
+            jdoubleArray loc = doubles(where), data = doubles({xy[i], xy[i + 1], c.z});
+            N(gluTessVertex__J_3D_3D)(env, nullptr, tess, loc, data);
+            ASSERT_FALSE(env->ExceptionCheck());
+            env->DeleteLocalRef(loc);
+            env->DeleteLocalRef(data);
+        }
+        N(gluTessEndContour)(env, nullptr, tess);
+        end();
+        ASSERT_FALSE(env->ExceptionCheck());
+        EXPECT_EQ(print(parse(log().substr(from))), print(reference(star(), true, false, c.z)));
+    }
 }
 
 TEST_F(GluTess, DataFormsCarryThePolygonData)

@@ -228,13 +228,18 @@ public final class TavoroBench {
                     + tessellate(glu, starPolygon) + " vertices; C delivers "
                     + expectedTessVertices(starCount, true));
         } else {
-            h.add("tess.star", n -> {
+            // Timed as C's: from gluTessBeginPolygon to the end of gluTessEndPolygon.
+            h.addTimed("tess.star", n -> {
+                long t = 0;
                 for (int i = 0; i < n; i++)
-                    tessellate(glu, starPolygon);
+                    t += tessellateTimed(glu, starPolygon);
+                return t;
             }, starCount, 1);
-            h.add("tess.circle", n -> {
+            h.addTimed("tess.circle", n -> {
+                long t = 0;
                 for (int i = 0; i < n; i++)
-                    tessellate(glu, circle);
+                    t += tessellateTimed(glu, circle);
+                return t;
             }, 10000, 1000);
         }
         h.addTimed("c.tess.star", n -> {
@@ -350,6 +355,18 @@ public final class TavoroBench {
     }
 
     static long tessellate(GLUFuncZekJNI glu, double[][] v) {
+        return tessellate(glu, v, new long[1]);
+    }
+
+    /** Nanoseconds from gluTessBeginPolygon to the end of gluTessEndPolygon. */
+    static long tessellateTimed(GLUFuncZekJNI glu, double[][] v) {
+        long[] span = new long[1];
+        tessellate(glu, v, span);
+        return span[0];
+    }
+
+    /** The vertices delivered; span[0] gets the time of the polygon itself. */
+    static long tessellate(GLUFuncZekJNI glu, double[][] v, long[] span) {
         TessCounter c = new TessCounter();
         long tess = glu.gluNewTess();
         glu.gluTessCallback(tess, GLU_TESS_BEGIN, c, "begin", "(I)V", 0, 0, 0, 0, 0);
@@ -357,12 +374,14 @@ public final class TavoroBench {
         glu.gluTessCallback(tess, GLU_TESS_END, c, "end", "()V", 0, 0, 0, 0, 0);
         glu.gluTessCallback(tess, GLU_TESS_ERROR, c, "error", "(I)V", 0, 0, 0, 0, 0);
         glu.gluTessCallback(tess, GLU_TESS_COMBINE, c, "combine", "([D[D[F[D)V", 3, 12, 4, 3, 0);
+        long t0 = System.nanoTime();
         glu.gluTessBeginPolygon(tess, (double[]) null);
         glu.gluTessBeginContour(tess);
         for (double[] p : v)
             glu.gluTessVertex(tess, p, p);
         glu.gluTessEndContour(tess);
         glu.gluTessEndPolygon(tess);
+        span[0] = System.nanoTime() - t0;
         glu.gluDeleteTess(tess);
         return c.errors > 0 ? -1 : c.vertices;
     }
