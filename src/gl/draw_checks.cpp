@@ -173,7 +173,7 @@ bool DrawIndices::copy(size_t bytes)
 {
     if (!data_ || bytes == 0)
         return true;
-    copy_ = malloc(bytes);
+    copy_ = malloc((bytes + 7) & ~size_t(7));  // whole words, as the lists' copies are
     if (!copy_)
         return false;
     memcpy(copy_, data_, bytes);
