@@ -44,6 +44,12 @@ JAVA_SCALAR = {
     'GLboolean': 'boolean', 'GLbyte': 'byte', 'GLubyte': 'byte', 'GLshort': 'short',
     'GLushort': 'short', 'GLfloat': 'float', 'GLclampf': 'float', 'GLdouble': 'double',
     'GLclampd': 'double',
+    # The later registry's scalars.
+    'GLfixed': 'int', 'GLclampx': 'int', 'GLhandleARB': 'int', 'GLchar': 'byte', 'GLcharARB': 'byte',
+    'GLhalf': 'short', 'GLhalfNV': 'short', 'GLhalfARB': 'short', 'GLint64': 'long', 'GLuint64': 'long',
+    'GLint64EXT': 'long', 'GLuint64EXT': 'long', 'GLintptr': 'long', 'GLsizeiptr': 'long', 'GLintptrARB': 'long',
+    'GLsizeiptrARB': 'long', 'GLsync': 'long', 'GLeglImageOES': 'long', 'GLeglClientBufferEXT': 'long',
+    'GLvdpauSurfaceNV': 'long', 'GLVULKANPROCNV': 'long',
 }
 JNI_OF_JAVA = {'int': 'jint', 'boolean': 'jboolean', 'byte': 'jbyte', 'short': 'jshort',
                'float': 'jfloat', 'double': 'jdouble', 'long': 'jlong', 'void': 'void'}

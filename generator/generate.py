@@ -13,6 +13,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import gl46  # noqa: E402
 import glu  # noqa: E402
 import glu_java  # noqa: E402
 import java_api  # noqa: E402
@@ -52,8 +53,8 @@ def dispatch_files(entries):
     }
 
 
-def provider_files(entries):
-    gl = sorted((e for e in entries if e.table == 'gl'), key=lambda e: e.name.encode())
+def provider_files(entries, later=()):
+    gl = sorted([e for e in entries if e.table == 'gl'] + list(later), key=lambda e: e.name.encode())
     rows = '\n'.join('    {"%s", "%s"},' % (e.name, e.provider) for e in gl)
     return {'src/platform/generated/providers.cpp': template('providers.cpp.tmpl', rows=rows, count=len(gl))}
 
@@ -237,7 +238,14 @@ def pinned_body(e):
     if 'draw' in e.extras:
         by_name = {p.name: p for p in ps}
         lines.append('    DrawRefusal refusal;')
-        lines.append('    if (!%s) {' % draw_check(e, lambda n: argument(by_name[n])))
+        checked = {}
+        if 'indices' in by_name:
+            # GL reads the indices the check read (a copy, with arrays kept).
+            q = by_name['indices']
+            lines.append('    %s i_indices(%s);' % ('DrawIndexLists' if q.depth == 2 else 'DrawIndices', argument(q)))
+            checked['indices'] = 'i_indices'
+            args = ', '.join('i_indices.data()' if p.name == 'indices' else argument(p) for p in ps)
+        lines.append('    if (!%s) {' % draw_check(e, lambda n: checked.get(n) or argument(by_name[n])))
         lines += ['        ' + release(p) for p in pinned]
         lines.append('        refuse_draw(env, refusal);')
         lines.append('        return%s;' % neutral(e))
@@ -277,10 +285,20 @@ def array_native(e):
     return text
 
 
-def gl_native_files(entries):
+def alias_declaration(name, target, e):
+    """GL46's name for a native of the catalogue: an alias of its body."""
+    if e is None:
+        return 'JNIEXPORT jstring JNICALL %s(JNIEnv *, jobject) TAVORO_ALIAS(GLNATIVE_NAME(%s));' % (name, target)
+    params = jni_params(e) if e.shape == 'scalar' else array_native_params(e)
+    return 'JNIEXPORT %s JNICALL %s(%s) TAVORO_ALIAS(GLNATIVE_NAME(%s));' % (jni_result(e), name, params, target)
+
+
+def gl_native_files(entries, aliases=()):
     gl = [e for e in entries if e.table == 'gl']
     natives = [scalar_native(e) if e.shape == 'scalar' else array_native(e) for e in gl]
-    return {'src/gl/generated/gl_natives.cpp': template('gl_natives.cpp.tmpl', natives='\n'.join(natives))}
+    return {'src/gl/generated/gl_natives.cpp': template(
+        'gl_natives.cpp.tmpl', natives='\n'.join(natives),
+        aliases='\n'.join(alias_declaration(n, t, e) for n, t, e, _ in aliases))}
 
 
 # ---- Java declarations ------------------------------------------------------
@@ -304,10 +322,11 @@ def fake_function(i, e):
         lines.append('    fake_record(%d, fake_args, %d);' % (i, len(ps)))
     else:
         lines.append('    fake_record(%d, nullptr, 0);' % i)
-    if e.table == 'gl':
+    if e.table in ('gl', 'gl46'):
         for k, p in enumerate(ps):
             n = cname(p.name)
-            if not p.is_pointer:
+            # Pointer-sized values of the later commands are no data.
+            if not p.is_pointer or getattr(e, 'kinds', {}).get(p.name) == 'handle':
                 continue
             if p.direction == 'out' and p.depth == 2:
                 lines.append('    fake_fill_query(%d, reinterpret_cast<void **>(%s));' % (i, n))
@@ -326,11 +345,12 @@ def fake_function(i, e):
     return '\n'.join(lines) + '\n'
 
 
-def fake_files(entries):
-    funcs = '\n'.join(fake_function(i, e) for i, e in enumerate(entries))
-    table = '\n'.join('    {"%s", reinterpret_cast<void *>(&%s)},' % (e.name, e.name) for e in entries)
+def fake_files(entries, later=()):
+    every = list(entries) + list(later)
+    funcs = '\n'.join(fake_function(i, e) for i, e in enumerate(every))
+    table = '\n'.join('    {"%s", reinterpret_cast<void *>(&%s)},' % (e.name, e.name) for e in every)
     return {'tests/fakegl/generated/fakegl.cpp': template('fakegl.cpp.tmpl', functions=funcs, table=table,
-                                                          count=len(entries))}
+                                                          count=len(every))}
 
 
 # ---- generated conformance test ----------------------------------------------
@@ -424,8 +444,13 @@ def main():
     out.update(lengths_cases.test_files(entries, pnames, template))
     out.update(glu.native_files(entries, glu_arrays))
     out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
-    for part in (dispatch_files, provider_files, gl_native_files, java_files, fake_files,
-                 conformance_files, java_shape_files, win32.def_files):
+    later_files, aliases, later = gl46.files(template, entries)
+    out.update(later_files)
+    out.update(provider_files(entries, later))
+    out.update(gl_native_files(entries, aliases))
+    out.update(fake_files(entries, later))
+    out.update(win32.def_files(entries, aliases))
+    for part in (dispatch_files, java_files, conformance_files, java_shape_files):
         out.update(part(entries))
     out.update(java_api.files(template, entries))
     for rel, text in out.items():

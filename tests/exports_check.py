@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks the dynamic exports of both deliverables against the catalogue: the
 dispatch entries, the GL and GLU natives of the build's classes, the shared
-address of the GLU overloads that are one function; and the names of
-src/exports.txt, which Java and other native code call, and nothing else."""
+address of the GLU overloads that are one function; the natives of class
+GL46, the same names in both builds, those of the catalogue's functions at
+the address of the build's own native; and the names of src/exports.txt,
+which Java and other native code call, and nothing else."""
 import os
 import subprocess
 import sys
@@ -14,6 +16,10 @@ import exports_list  # noqa: E402
 
 entries = C.read(sys.argv[1])
 libdir = sys.argv[2]
+GL46 = exports_list.gl46_names(sys.argv[3])
+# A GL46 name of a catalogue native and the native it shares: GL46's long
+# name of a function with a buffer form, else the same short name.
+GL46_PREFIX = 'Java_tavoro_GL46_'
 
 HAND_WRITTEN = exports_list.names()
 
@@ -83,8 +89,26 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
         if len(addrs) != family_addresses:
             failures.append('%s: the overloads of %s have %d addresses, not %d' % (
                 variant, family, len(addrs), family_addresses))
-    print('%s: %d disp__ entries, %d GL natives of class %s, %d GLU natives of class %s in %d families' % (
-        variant, len(disp), len(natives), klass, len(glu_natives), glu_klass, len(families)))
+    gl46 = {s for s in syms if s.startswith(GL46_PREFIX)}
+    if gl46 != GL46:
+        failures.append('%s: %d GL46 natives, missing %s, extra %s' % (
+            variant, len(gl46), sorted(GL46 - gl46)[:5], sorted(gl46 - GL46)[:5]))
+    shared = 0
+    for e in entries:
+        if e.table != 'gl':
+            continue
+        for letter in e.letters:
+            own = 'Java_tavoro_%s_%s' % (klass, e.native_name(letter))
+            mine = [n for n in (GL46_PREFIX + e.native_name(letter), GL46_PREFIX + e.name) if n in addr]
+            mine += [n for n in addr if n.startswith(GL46_PREFIX + e.name + '__') and '_3' in n
+                     and e.overload == '-' and 'java_nio' not in n]
+            if not mine or any(addr[n] != addr[own] for n in mine[:1]):
+                failures.append('%s: GL46 has no alias of %s' % (variant, own))
+            else:
+                shared += 1
+    print('%s: %d disp__ entries, %d GL natives of class %s, %d GLU natives of class %s in %d families, '
+          '%d GL46 natives (%d of them the catalogue\'s natives)' % (
+              variant, len(disp), len(natives), klass, len(glu_natives), glu_klass, len(families), len(gl46), shared))
 
 if failures:
     print('\n'.join(failures))

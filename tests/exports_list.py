@@ -2,8 +2,15 @@
 import os
 
 PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'exports.txt')
-# Export names of the catalogue's functions, checked against the catalogue.
-CATALOGUE_PREFIXES = ('disp__', 'Java_tavoro_GLFuncZekJNI', 'Java_tavoro_GLUFuncZekJNI')
+# Export names of the catalogue's functions, checked against the catalogue,
+# and of class GL46, checked against the generator's list of them.
+CATALOGUE_PREFIXES = ('disp__', 'Java_tavoro_GLFuncZekJNI', 'Java_tavoro_GLUFuncZekJNI', 'Java_tavoro_GL46_')
+
+
+def gl46_names(path):
+    """The generator's list of GL46 exports (one a line)."""
+    with open(path) as f:
+        return {line.strip() for line in f if line.strip()}
 
 
 def names():

@@ -16,16 +16,7 @@
 #endif
 
 // A GLU family of the plain build has one native: the other six export names
-// are aliases of the byte overload's.
-#if defined(TAVORO_STDCALL_NAMES)
-// stdcall symbols carry their argument bytes (_name@N), which an alias by
-// plain name cannot reach: the 32-bit Windows build exports these names
-// through the generated aliases_nf.def instead, and the declarations stay
-// undefined.
-#  define TAVORO_ALIAS(target)
-#else
-#  define TAVORO_ALIAS(target) __attribute__((alias(target)))
-#endif
+// are aliases (TAVORO_ALIAS) of the byte overload's.
 
 // gluErrorString's and gluGetString's Java result: GLU's text, or the
 // fallback when there is none.

@@ -3,6 +3,7 @@
 
 #include "loader/dispatch_clear.h"
 #include "loader/generated/dispatch.h"
+#include "loader/generated/gl46_dispatch.h"
 #include "loader/loader.h"
 
 namespace {
@@ -14,6 +15,15 @@ void fill(const DispatchSlot (&slots)[N], const char *gl_name, const char *glu_n
 {
     for (const DispatchSlot &s : slots) {
         void *address = getGLProcAddressHelper(gl_name, glu_name, s.name, nullptr, verbose);
+        memcpy(s.entry, &address, sizeof address);
+    }
+}
+
+template <size_t N>
+void fill_later(const DispatchSlot (&slots)[N])
+{
+    for (const DispatchSlot &s : slots) {
+        void *address = loader_later_entry(s.name);
         memcpy(s.entry, &address, sizeof address);
     }
 }
@@ -35,6 +45,7 @@ void dispatch_clear_all(void)
 {
     clear(dispatch_gl_glu_slots);
     clear(dispatch_wgl_slots);
+    clear(dispatch_gl46_slots);
     disp__wglGetProcAddress = nullptr;
 }
 
@@ -54,6 +65,8 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int 
             return 0;
     }
     fill(dispatch_gl_glu_slots, gl_name, glu_name, verbose);
+    // The registry's later commands, with every fill; they print no lines.
+    fill_later(dispatch_gl46_slots);
     gl_first_fetch = 0;
     return fetch_WGL_FUNCS(gl_name, glu_name, force, refetch, verbose);
 }

@@ -155,6 +155,21 @@ TAVORO_EXPORT void *getGLProcAddressHelper(const char *gl_name, const char *glu_
     return address;
 }
 
+}  // extern "C"
+
+void *loader_later_entry(const char *name)
+{
+    if (!gl_library)
+        return nullptr;
+    void *address = symbol(gl_library, name);
+    // The platform's lookup answers only for what the current context offers.
+    if (!address && disp__wglGetProcAddress)
+        address = platform_symbol_cast<void *>(disp__wglGetProcAddress(name));
+    return address;
+}
+
+extern "C" {
+
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM *, void *)
 {
     return JNI_VERSION_1_2;

@@ -20,6 +20,11 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int 
 TAVORO_EXPORT int fetch_WGL_FUNCS(const char *gl_name, const char *glu_name, int force, int refetch, int verbose);
 }
 
+// An entry of the registry's later commands: the GL library's export, else
+// the current context's lookup (which answers for what the context offers);
+// null when the GL library is not loaded.
+void *loader_later_entry(const char *name);
+
 // Whether the GL library is loaded now.
 bool loader_gl_loaded();
 bool loader_glu_loaded();

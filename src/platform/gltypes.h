@@ -26,6 +26,37 @@ typedef double GLdouble;
 typedef double GLclampd;
 typedef void GLvoid;
 
+// The later registry's types.
+typedef char GLchar;
+typedef char GLcharARB;
+typedef unsigned int GLhandleARB;
+typedef unsigned short GLhalf;
+typedef unsigned short GLhalfARB;
+typedef unsigned short GLhalfNV;
+typedef int GLfixed;
+typedef int GLclampx;
+typedef ptrdiff_t GLintptr;
+typedef ptrdiff_t GLintptrARB;
+typedef ptrdiff_t GLsizeiptr;
+typedef ptrdiff_t GLsizeiptrARB;
+typedef long long GLint64;
+typedef long long GLint64EXT;
+typedef unsigned long long GLuint64;
+typedef unsigned long long GLuint64EXT;
+typedef struct __GLsync *GLsync;
+typedef void *GLeglClientBufferEXT;
+typedef void *GLeglImageOES;
+typedef GLintptr GLvdpauSurfaceNV;
+struct _cl_context;
+struct _cl_event;
+typedef void (GLAPIENTRY *GLDEBUGPROC)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                       const GLchar *message, const void *userParam);
+typedef GLDEBUGPROC GLDEBUGPROCARB;
+typedef GLDEBUGPROC GLDEBUGPROCKHR;
+typedef void (GLAPIENTRY *GLDEBUGPROCAMD)(GLuint id, GLenum category, GLenum severity, GLsizei length,
+                                          const GLchar *message, void *userParam);
+typedef void (GLAPIENTRY *GLVULKANPROCNV)(void);
+
 typedef struct GLUquadric GLUquadric;
 typedef struct GLUnurbs GLUnurbs;
 typedef struct GLUtesselator GLUtesselator;

@@ -44,6 +44,11 @@ JNIEXPORT jbyteArray JNICALL Java_tavoro_test_FakeGL_callBytes(JNIEnv *env, jcla
     return a;
 }
 
+JNIEXPORT void JNICALL Java_tavoro_test_FakeGL_touchPointers(JNIEnv *, jclass, jboolean on)
+{
+    fakegl_touch_pointers(on ? 1 : 0);
+}
+
 JNIEXPORT jboolean JNICALL Java_tavoro_test_FakeGL_setResult(JNIEnv *env, jclass, jstring name, jlong bits)
 {
     const char *n = env->GetStringUTFChars(name, nullptr);

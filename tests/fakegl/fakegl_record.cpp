@@ -6,6 +6,9 @@ namespace {
 std::vector<FakeCall> calls;
 std::vector<uint64_t> results;
 int answer_wgl;
+// Offsets into buffer objects are no addresses: a test passing them turns
+// the reads and writes through pointers off.
+int touch_pointers = 1;
 
 int entry_index(const char *name)
 {
@@ -31,7 +34,7 @@ void fake_record(int entry, const uint64_t *args, int nargs)
 
 void fake_snapshot(int arg, const void *p)
 {
-    if (!p || calls.empty())
+    if (!p || calls.empty() || !touch_pointers)
         return;
     memcpy(calls.back().bytes[arg], p, FAKE_SNAPSHOT);
     calls.back().bytes_mask |= 1u << arg;
@@ -39,13 +42,13 @@ void fake_snapshot(int arg, const void *p)
 
 void fake_snapshot_table(int arg, const void *const *p)
 {
-    if (p)
+    if (p && touch_pointers)
         fake_snapshot(arg, p[0]);
 }
 
 void fake_fill(int arg, void *p, int bytes)
 {
-    if (!p)
+    if (!p || !touch_pointers)
         return;
     unsigned char *b = static_cast<unsigned char *>(p);
     for (int j = 0; j < bytes && j < FAKE_SNAPSHOT; j++)
@@ -54,7 +57,7 @@ void fake_fill(int arg, void *p, int bytes)
 
 void fake_fill_query(int entry, void **p)
 {
-    if (p)
+    if (p && touch_pointers)
         *p = reinterpret_cast<void *>(static_cast<uintptr_t>(0xFA00 + entry));
 }
 
@@ -79,6 +82,7 @@ FAKE_EXPORT void fakegl_reset(void)
     calls.clear();
     results.assign(static_cast<size_t>(fake_entry_count), 0);
     answer_wgl = 0;
+    touch_pointers = 1;
 }
 
 FAKE_EXPORT int fakegl_call_count(void)
@@ -105,6 +109,11 @@ FAKE_EXPORT int fakegl_set_result(const char *name, uint64_t bits)
 FAKE_EXPORT void fakegl_answer_wgl(int on)
 {
     answer_wgl = on;
+}
+
+FAKE_EXPORT void fakegl_touch_pointers(int on)
+{
+    touch_pointers = on;
 }
 
 }  // extern "C"

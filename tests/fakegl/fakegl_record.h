@@ -17,7 +17,7 @@ struct FakeEntry {
 extern const FakeEntry fake_entries[];
 extern const int fake_entry_count;
 
-#define FAKE_MAX_ARGS 16
+#define FAKE_MAX_ARGS 24
 #define FAKE_SNAPSHOT 8
 struct FakeCall {
     const char *name;
@@ -74,4 +74,7 @@ FAKE_EXPORT int fakegl_call_count(void);
 FAKE_EXPORT const FakeCall *fakegl_call(int index);
 FAKE_EXPORT int fakegl_set_result(const char *name, uint64_t bits);
 FAKE_EXPORT void fakegl_answer_wgl(int on);
+// Whether the fake reads inputs and writes outputs through pointer arguments
+// (on after a reset).
+FAKE_EXPORT void fakegl_touch_pointers(int on);
 }

@@ -123,6 +123,8 @@ TEST(PlatformWgl, GetProcAddressAnswersForWhatTheCurrentContextOffers)
         {"glPointParameterfEXT", true},        // EXT_point_parameters, which Mesa offers
         {"glCombinerParameterfvNV", false},    // NV_register_combiners, not in Mesa
         {"glFinalCombinerInputNV", false},
+        {"glCreateShader", true},              // GL 2.0, beyond the catalogue
+        {"glPathCommandsNV", false},           // NV_path_rendering, not in Mesa
         {"glNoSuchFunctionAnywhere", false},
         {"gluNewQuadric", false},  // GLU is a library of its own
         {"", false},

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Check a Win32 DLL's export and import tables with objdump -p.
 
-    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64
+    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64 GL46_EXPORTS
 
 The DLL must be of the build's width; the GL and GLU natives of the DLL's
 classes and the disp__ entries must be exported under exactly the names the
 catalogue gives them, undecorated; the seven overload names of a GLU family
-in the plain build must lead to one address (the diagnostic build has a GLU
+in the plain build must lead to one address, and GL46's names of the
+catalogue's natives to the address of the build's own native (the diagnostic build has a GLU
 native per overload, and each GL overload is a native of its own, passing
-its element width to the shared body); the names of src/exports.txt must be
+its element width to the shared body); the natives of class GL46 must be
+exported under exactly the generator's names; the names of src/exports.txt must be
 exported and nothing beyond them; and the DLL may import only system
 libraries, never a GL, GLU or JAWT library.
 """
@@ -56,7 +58,7 @@ def expected_names(entries, table, klass, shared):
 
 
 def main():
-    objdump, dll, variant, catalogue, file_format = sys.argv[1:6]
+    objdump, dll, variant, catalogue, file_format, gl46_list = sys.argv[1:7]
     klass = CLASSES[variant]
     dump = subprocess.run([objdump, '-p', dll], check=True, capture_output=True, text=True).stdout
     names, imports = tables(dump)
@@ -92,6 +94,20 @@ def main():
     if variant == 'tst' and len({names.get(n) for n in overloads}) != len(overloads):
         problems.append('the %d GLU overloads do not have a native each' % len(overloads))
 
+    gl46 = {n for n in names if n.startswith('Java_tavoro_GL46_')}
+    want_gl46 = exports_list.gl46_names(gl46_list)
+    if gl46 != want_gl46:
+        problems.append('GL46 natives: %d exported, %d expected; missing %s, extra %s' % (
+            len(gl46), len(want_gl46), sorted(want_gl46 - gl46)[:5], sorted(gl46 - want_gl46)[:5]))
+    for e in entries:
+        if e.table != 'gl':
+            continue
+        for letter in e.letters:
+            own = 'Java_tavoro_%s_%s' % (klass, e.native_name(letter))
+            mine = [n for n in ('Java_tavoro_GL46_' + e.native_name(letter), 'Java_tavoro_GL46_' + e.name) if n in names]
+            if mine and names[mine[0]] != names.get(own):
+                problems.append('%s is not the native of %s' % (mine[0], own))
+
     disp = {n for n in names if n.startswith('disp__')}
     want_disp = {'disp__' + e.name for e in entries}
     if disp != want_disp:
@@ -110,9 +126,9 @@ def main():
     if imports - ALLOWED_IMPORTS:
         problems.append('imports beyond the system DLLs: %s' % sorted(imports - ALLOWED_IMPORTS))
 
-    print('%s (%s): %d GL export names of %s, %d GLU export names of %s, %d disp__ exports, imports %s' % (
+    print('%s (%s): %d GL export names of %s, %d GLU export names of %s, %d of GL46, %d disp__ exports, imports %s' % (
         os.path.basename(dll), found.group(1) if found else '?', len(gl), klass, len(glu_names),
-        GLU_CLASSES[variant], len(disp),
+        GLU_CLASSES[variant], len(gl46), len(disp),
         ', '.join(sorted(imports))))
     for p in problems:
         print('FAIL: ' + p)

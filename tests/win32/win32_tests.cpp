@@ -457,6 +457,39 @@ void test_refill_with_context()
     DestroyWindow(w);
 }
 
+// The registry's later commands: GL46's natives call them through the second
+// table, which a refill with a current context fills from wglGetProcAddress
+// (OPENGL32.DLL exports GL 1.1 only).
+void test_later_commands()
+{
+    REQUIRE(load_and_fill());
+    HWND w = make_window(64, 48);
+    REQUIRE(w);
+    HDC dc = GetDC(w);
+    GLCapabilities c = caps(1, 16);
+    HBITMAP bitmap = nullptr;
+    HGLRC rc = FN(get_GC)(&dc, &c, nullptr, 0, 0, 0, &bitmap, 0);
+    REQUIRE(rc);
+    FN(fetch_GL_FUNCS)("OPENGL32.DLL", "GLU32.DLL", 0, 1, 0);
+    typedef void(JNICALL * BlendEquations)(JNIEnv *, jobject, jint, jint);
+    auto blend = exported<BlendEquations>("Java_tavoro_GL46_glBlendEquationSeparate");
+    const GLenum kSubtract = 0x800A, kReverseSubtract = 0x800B, kRgb = 0x8009, kAlpha = 0x883D;
+    blend(nullptr, nullptr, kSubtract, kReverseSubtract);
+    GLint rgb = 0, alpha = 0;
+    GL(glGetIntegerv)(kRgb, &rgb);
+    GL(glGetIntegerv)(kAlpha, &alpha);
+    CHECK_EQ(rgb, GLint(kSubtract));
+    CHECK_EQ(alpha, GLint(kReverseSubtract));
+    // GL46's name of a catalogue native is that native.
+    FARPROC own = GetProcAddress(lib, "Java_tavoro_GLFuncZekJNI_glClear");
+    if (!own)
+        own = GetProcAddress(lib, "Java_tavoro_GLFuncZekJNInf_glClear");
+    CHECK(own && GetProcAddress(lib, "Java_tavoro_GL46_glClear") == own);
+    release_context(rc);
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
+}
+
 // ---- pixel formats and contexts -----------------------------------------------
 
 void test_requested_descriptor()
@@ -858,6 +891,7 @@ struct Test {
     {"forced_fill_lines", test_forced_fill_lines},
     {"plain_fill_once", test_plain_fill_once},
     {"refill_with_context", test_refill_with_context},
+    {"later_commands", test_later_commands},
     {"requested_descriptor", test_requested_descriptor},
     {"window_context", test_window_context},
     {"stored_pixel_format", test_stored_pixel_format},

@@ -37,14 +37,29 @@ class GLConformanceTest {
 
     @BeforeEach
     void setUp() throws Exception {
-        gl = TestLibrary.newGL();
+        gl = newGL();
         fake = FakeGL.load();
         Class<?> c = gl.getClass();
         for (Method m : c.getDeclaredMethods())
-            if (Modifier.isNative(m.getModifiers()) && m.getName().startsWith("gl"))
+            if (Modifier.isNative(m.getModifiers()) && m.getName().startsWith("gl") && isCatalogues(m))
                 natives.add(m);
         natives.sort((a, b) -> a.toString().compareTo(b.toString()));
         GLContext.tvoFetchGLFunctions0(fake, fake, true, false, false);
+    }
+
+    /** The GL object under test. */
+    Object newGL() {
+        return TestLibrary.newGL();
+    }
+
+    /** Whether a native is one of the catalogue's (GLFunc's) methods. */
+    static boolean isCatalogues(Method m) {
+        try {
+            GLFunc.class.getMethod(m.getName(), m.getParameterTypes());
+            return true;
+        } catch (NoSuchMethodException e) {
+            return false;
+        }
     }
 
     @Test

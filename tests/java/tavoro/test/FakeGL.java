@@ -19,4 +19,6 @@ public final class FakeGL {
     /** The first 8 bytes an input pointer pointed to, null when there are none. */
     public static native byte[] callBytes(int call, int arg);
     public static native boolean setResult(String function, long bits);
+    /** Whether the fake reads and writes through pointer arguments (on after a reset); off for offsets. */
+    public static native void touchPointers(boolean on);
 }

@@ -1,0 +1,877 @@
+"""The registry-wide GL class tavoro.GL46: every command of the Khronos
+registry's GL API (every version to 4.6, every extension), the catalogue's
+functions with their own natives' bodies and the rest with natives of their
+own, in several Java forms per pointer parameter:
+
+    array   a Java array of the element type (untyped data: one overload per
+            primitive array type)
+    buffer  a direct java.nio buffer, position to limit
+    offset  a long: an offset into the bound buffer object
+    string  the String-returning form of the info-log style queries
+
+The length rules come from the registry's len attribute, turned into the
+size rules of catalogue/lengths.cat; catalogue/gl46_overrides.txt holds
+what the registry leaves out or gets wrong for this library."""
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+import catalogue as C
+import check_docs
+import java_api
+import lengths as L
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'catalogue'))
+import derive  # noqa: E402
+
+KLASS = 'GL46'
+PREFIX = 'Java_tavoro_GL46_'
+# The debug-output setters: natives written by hand in src/gl/debug_output.cpp.
+HAND_WRITTEN = ('glDebugMessageCallback', 'glDebugMessageCallbackARB', 'glDebugMessageCallbackKHR')
+# Untyped data as each Java primitive array, in the catalogue's overload order.
+LETTERS = C.OVERLOAD_LETTERS
+BUFFER_OF_JAVA = {'int': 'java.nio.IntBuffer', 'short': 'java.nio.ShortBuffer', 'byte': 'java.nio.ByteBuffer',
+                  'float': 'java.nio.FloatBuffer', 'double': 'java.nio.DoubleBuffer', 'long': 'java.nio.LongBuffer',
+                  'boolean': 'java.nio.ByteBuffer'}
+STRING_TYPES = ('GLchar', 'GLcharARB')
+# Pointer-sized values GL passes as scalars.
+POINTER_SCALARS = ('GLsync', 'GLeglImageOES', 'GLeglClientBufferEXT', 'GLVULKANPROCNV')
+# Parameters through which GL reads or writes a bound buffer object's store
+# when one is bound: these also take an offset.
+OFFSET_NAMES = ('pointer', 'indices', 'indirect')
+IMAGE_NAMES = ('pixels', 'img', 'data', 'image', 'row', 'column', 'span', 'table')
+CPP_WIDTH = {'int': 4, 'short': 2, 'byte': 1, 'float': 4, 'double': 8, 'long': 8, 'boolean': 1}
+OVERRIDES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'catalogue', 'gl46_overrides.txt')
+
+
+# ---- the registry -------------------------------------------------------------
+
+def registry_names(root):
+    """Every command a GL version or a GL extension requires, in registry order."""
+    want = set()
+    for f in root.iter('feature'):
+        if f.get('api') == 'gl':
+            for r in f.findall('require'):
+                want.update(c.get('name') for c in r.findall('command'))
+    for x in root.find('extensions'):
+        if {'gl', 'glcore'} & set(x.get('supported', '').split('|')):
+            for r in x.findall('require'):
+                if r.get('api') in (None, 'gl', 'glcore'):
+                    want.update(c.get('name') for c in r.findall('command'))
+    return [c.find('proto').find('name').text for c in root.find('commands')
+            if c.find('proto').find('name').text in want]
+
+
+def gl_providers(root):
+    """The GL versions and extensions offering each command."""
+    prov = {}
+    for f in root.iter('feature'):
+        if f.get('api') == 'gl':
+            for r in f.findall('require'):
+                for c in r.findall('command'):
+                    prov.setdefault(c.get('name'), []).append(f.get('name'))
+    for x in root.find('extensions'):
+        if {'gl', 'glcore'} & set(x.get('supported', '').split('|')):
+            for r in x.findall('require'):
+                for c in r.findall('command'):
+                    lst = prov.setdefault(c.get('name'), [])
+                    if x.get('name') not in lst:
+                        lst.append(x.get('name'))
+    return prov
+
+
+def read_overrides(path=OVERRIDES):
+    """(command, parameter) -> (size, null) and the commands left out."""
+    rules = {}
+    for fields in L.split_lines(path):
+        fields = [f.strip() for f in fields]
+        if len(fields) != 4:
+            raise ValueError('gl46_overrides.txt: bad line ' + '|'.join(fields))
+        rules[(fields[0], fields[1])] = (fields[2], fields[3])
+    return rules
+
+
+class Command(C.Entry):
+    """A registry command the catalogue lacks, as the generator sees it."""
+
+    def __init__(self, name, ret, params, provider):
+        ps = [C.Param(p) for p in C.split_params(params)]
+        dirs = ['in' if 'const' in p.ctype else 'out' for p in ps if p.is_array]
+        untyped = any(p.base == 'void' and p.depth == 1 for p in ps)
+        super().__init__(['gl46', name, ret, params, ','.join(dirs) or '-', 'x' if untyped else '-', '-', '-',
+                          provider])
+        self.rules = {}
+        self.kinds = {}
+
+
+# ---- what each parameter is -------------------------------------------------------
+
+def parameter_kind(cmd, p, overrides):
+    """scalar, handle (a pointer-sized value), string, strings, pointers (a
+    table of offsets), address (GL writes an address), callback, or array."""
+    over = overrides.get((cmd.name, p.name))
+    if over and over[0] == 'handle':
+        return 'handle'
+    if not p.is_pointer:
+        if p.base.startswith('GLDEBUGPROC'):
+            return 'callback'
+        return 'handle' if p.base in POINTER_SCALARS else 'scalar'
+    if p.ctype.startswith('struct'):
+        return 'handle'
+    if p.base in STRING_TYPES and p.direction == 'in':
+        return 'strings' if p.depth == 2 else 'string'
+    if p.depth == 2:
+        return 'address' if p.direction == 'out' else 'pointers'
+    return 'array'
+
+
+def derive_rule(cmd, p, len_, overrides):
+    """The size rule (lengths.cat syntax) and null column of a pointer parameter."""
+    over = overrides.get((cmd.name, p.name))
+    if over:
+        return over
+    names = {q.name: q for q in cmd.plist}
+    null = '-'
+    if not len_ or len_ == '-':
+        return ('any' if p.base != 'void' else 'unknown'), null
+    s = len_.replace(' ', '')
+    if s.isdigit():
+        return s, null
+    m = re.match(r'^(\w+)(?:([*/])(\d+))?$', s)
+    if m and m.group(1) in names and not names[m.group(1)].is_pointer:
+        return (m.group(1) + (' %s %s' % (m.group(2), m.group(3)) if m.group(2) else '')), null
+    m = re.match(r'^COMPSIZE\((.*)\)$', s)
+    args = m.group(1).split(',') if m else []
+    if args == ['format', 'type'] and p.direction == 'in':
+        return 'unpack_1d(format, type, 1)', null
+    if args[:2] == ['format', 'type'] and 2 < len(args) <= 5:
+        dims = len(args) - 2
+        return '%s_%dd(%s)' % ('unpack' if p.direction == 'in' else 'pack', dims, ', '.join(args)), null
+    if len(args) == 1 and args[0] in names and names[args[0]].base in ('GLsizei', 'GLint', 'GLuint') \
+            and not names[args[0]].is_pointer:
+        return args[0], null
+    if p.base == 'void':
+        return 'unknown', null
+    return 'any', null
+
+
+def length_rule(fields):
+    """A size rule as lengths.cat gives it, with the room its native copy holds."""
+    r = L.Length(fields)
+    r.room = L.room(r, {})
+    r.draw_copy = False
+    return r
+
+
+def is_offset(cmd, p):
+    """Whether GL reads or writes this parameter through a bound buffer object."""
+    if p.base != 'void' or p.depth != 1:
+        return False
+    if p.name in OFFSET_NAMES:
+        return True
+    image = any(w in cmd.name for w in ('Image', 'Pixels', 'ColorTable', 'ConvolutionFilter', 'Histogram',
+                                        'Minmax', 'SeparableFilter'))
+    return image and p.name in IMAGE_NAMES and any(q.name == 'format' or q.name == 'type' for q in cmd.plist)
+
+
+def build(gl_xml, entries, overrides):
+    """The registry's commands the catalogue lacks, with their rules."""
+    root = ET.parse(gl_xml).getroot()
+    cmds, _ = derive.registry_commands(gl_xml)
+    lens = derive.registry_lens(gl_xml)
+    prov = gl_providers(root)
+    known = {e.name for e in entries if e.table == 'gl'}
+    out = []
+    for name in registry_names(root):
+        if name in known:
+            continue
+        ret, params = cmds[name]
+        c = Command(name, ret, params, ' '.join(prov.get(name, [])) or '-')
+        for p in c.plist:
+            c.kinds[p.name] = parameter_kind(c, p, overrides)
+            if c.kinds[p.name] in ('array', 'string', 'strings', 'pointers', 'address'):
+                size, null = derive_rule(c, p, lens.get((name, p.name)), overrides)
+                c.rules[p.name] = length_rule([name, p.name, lens.get((name, p.name)) or '-', size, null])
+        if 'strings' in c.kinds.values():
+            # The lengths beside a String[]: read with the strings.
+            for p in c.plist:
+                if p.name == 'length' and p.is_pointer:
+                    c.kinds[p.name] = 'lengths'
+        out.append(c)
+    return out
+
+
+# ---- Java forms -----------------------------------------------------------------------
+
+def java_scalar(p):
+    return C.JAVA_SCALAR[p.base]
+
+
+def element_java(p):
+    return 'long' if p.base == 'void' and p.depth == 2 else C.JAVA_SCALAR.get(p.base, 'byte')
+
+
+def string_form_target(c):
+    """(length, chars) of an info-log style output: a GLsizei *length beside
+    the one GLchar * output; None where there is none."""
+    ps = c.plist
+    outs = [p for p in ps if p.is_pointer and p.base in STRING_TYPES and p.direction == 'out' and p.depth == 1]
+    lens = [p for p in ps if p.is_pointer and p.name == 'length' and p.base == 'GLsizei' and p.direction == 'out']
+    if len(outs) != 1 or len(lens) != 1 or c.ret != 'void':
+        return None
+    if not re.match(r'^\w+$', c.rules[outs[0].name].size) or c.rules[outs[0].name].size not in {q.name for q in ps}:
+        return None
+    return lens[0], outs[0]
+
+
+class Form:
+    """One Java method of a command: its parameter types and result."""
+
+    def __init__(self, kind, letter, params, result):
+        self.kind, self.letter, self.params, self.result = kind, letter, params, result
+        # (java type, form of the parameter: scalar/array/buffer/offset/string/...)
+
+
+def result_java(c):
+    r = c.ret.replace('const', '').strip()
+    if r == 'void':
+        return 'void'
+    if r == 'GLubyte *':
+        return 'String'
+    if r == 'void *':
+        return 'java.nio.ByteBuffer'
+    if r in POINTER_SCALARS or r.endswith('*') or r.endswith('PROC'):
+        return 'long'
+    return C.JAVA_SCALAR[r]
+
+
+def param_java(c, p, form, letter):
+    kind = c.kinds[p.name]
+    if kind == 'scalar':
+        return java_scalar(p), 'scalar'
+    if kind in ('handle', 'callback'):
+        return 'long', kind
+    if kind == 'string':
+        return 'String', 'string'
+    if kind == 'strings':
+        return 'String[]', 'strings'
+    if kind in ('pointers', 'address'):
+        return 'long[]', kind
+    if kind == 'lengths':
+        return 'int[]', kind
+    untyped = p.base == 'void'
+    if form == 'offset' and is_offset(c, p):
+        return 'long', 'offset'
+    if form == 'buffer':
+        return ('java.nio.Buffer' if untyped else BUFFER_OF_JAVA[java_scalar(p)]), 'buffer'
+    if untyped:
+        return (C.JAVA_OF_LETTER[letter] if form == 'array' else 'byte') + '[]', 'array'
+    return java_scalar(p) + '[]', 'array'
+
+
+def forms(c):
+    """Every Java method of a command the catalogue lacks."""
+    ps = c.plist
+    arrays = [p for p in ps if c.kinds[p.name] == 'array']
+    out = []
+    untyped = any(p.base == 'void' for p in arrays)
+    for letter in (LETTERS if untyped else ('B',)):
+        out.append(('array', letter))
+    if arrays:
+        out.append(('buffer', 'B'))
+    if any(is_offset(c, p) for p in arrays):
+        out.append(('offset', 'B'))
+    if string_form_target(c):
+        out.append(('string', 'B'))
+    return out
+
+
+def form_params(c, form, letter):
+    """(java type, parameter form, Param) of a form's Java parameters."""
+    out = []
+    drop = string_form_target(c) if form == 'string' else ()
+    for p in c.plist:
+        if drop and p.name in (d.name for d in drop):
+            continue
+        jt, pk = param_java(c, p, 'array' if form == 'string' else form, letter)
+        out.append((jt, pk, p))
+    return out
+
+
+def form_result(c, form):
+    return 'String' if form == 'string' else result_java(c)
+
+
+# ---- JNI names --------------------------------------------------------------------
+
+def mangle_type(jt):
+    dims = jt.count('[]')
+    base = jt.replace('[]', '')
+    if base in C.LETTER_OF_JAVA:
+        code = C.LETTER_OF_JAVA[base]
+    else:
+        full = {'String': 'java.lang.String'}.get(base, base)
+        code = 'L' + full.replace('_', '_1').replace('.', '_') + '_2'
+    return '_3' * dims + code
+
+
+def jni_name(name, types, overloaded):
+    """JNI's name of a native: '_' in the method's name is written '_1'."""
+    return PREFIX + name.replace('_', '_1') + ('__' + ''.join(mangle_type(t) for t in types) if overloaded else '')
+
+
+JNI_OF = dict(C.JNI_OF_JAVA, **{'String': 'jstring', 'java.nio.ByteBuffer': 'jobject'})
+
+
+def jni_type(jt):
+    if jt in JNI_OF:
+        return JNI_OF[jt]
+    if jt == 'String[]':
+        return 'jobjectArray'
+    if jt.endswith('[]') and jt.count('[]') == 1:
+        return C.JNI_ARRAY[jt[:-2]]
+    if jt.endswith('[][]'):
+        return 'jobjectArray'
+    return 'jobject'
+
+
+# ---- natives of the commands the catalogue lacks -----------------------------------
+
+def neutral_of(jr):
+    return {'void': '', 'boolean': ' JNI_FALSE', 'String': ' nullptr', 'java.nio.ByteBuffer': ' nullptr'}.get(jr, ' 0')
+
+
+def c_arg_cast(p, expr):
+    """A Java scalar as GL's parameter type."""
+    if p.base in POINTER_SCALARS or p.ctype.startswith('struct') or p.ctype.endswith('PROC') or p.is_pointer:
+        return 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, expr)
+    if p.base == 'GLboolean':
+        return 'static_cast<GLboolean>(%s)' % expr
+    return 'static_cast<%s>(%s)' % (p.ctype, expr)
+
+
+def c_decl(p):
+    return ('%s%s' if p.ctype.endswith('*') else '%s %s') % (p.ctype, C.cname(p.name))
+
+
+def fn_type(c):
+    return '%s (GLAPIENTRY *)(%s)' % (c.ret, ', '.join(p.ctype for p in c.plist) or 'void')
+
+
+def call_result(c, jr, call):
+    """The statements that make the call and return its Java result."""
+    r = c.ret.replace('const', '').strip()
+    if jr == 'void':
+        return ['    %s;' % call], []
+    if jr == 'String' and r == 'GLubyte *':
+        return ['    const GLubyte *r = %s;' % call], ['    return gl46_string(env, r);']
+    if jr == 'java.nio.ByteBuffer':
+        return ['    void *r = %s;' % call], ['    return gl46_mapping(env, r, %s);' % map_capacity(c)]
+    if jr == 'long':
+        cast = 'reinterpret_cast<intptr_t>(r)' if (r in POINTER_SCALARS or r.endswith('*') or r.endswith('PROC')) \
+            else 'static_cast<jlong>(r)'
+        return ['    auto r = %s;' % call], ['    return %s;' % cast]
+    if jr == 'boolean':
+        return ['    GLboolean r = %s;' % call], ['    return r ? JNI_TRUE : JNI_FALSE;']
+    return ['    auto r = %s;' % call], ['    return static_cast<%s>(r);' % JNI_OF[jr]]
+
+
+def map_capacity(c):
+    names = {p.name for p in c.plist}
+    if 'length' in names:
+        return 'length'
+    if c.name.endswith('ATI'):
+        return 'gl46_object_buffer_size(static_cast<GLuint>(buffer))'
+    if 'buffer' in names:
+        return 'gl46_named_buffer_size(static_cast<GLuint>(buffer))'
+    if 'target' in names:
+        return 'gl46_buffer_size(static_cast<GLenum>(target))'
+    return '0'
+
+
+def native_lines(c, form, letter, params, jr, fn_expr):
+    """The body of one native of a command the catalogue lacks."""
+    lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return%s;' % neutral_of(jr)]
+    neutral = neutral_of(jr)
+    fname = c.name
+    untyped_width = '0'
+    if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params):
+        untyped_width = str(L.WIDTHS[letter])
+        lines.append('    const jint element_bytes = %s;' % untyped_width)
+    args = {}
+    pinned = []
+    after = []
+    string_target = string_form_target(c) if form == 'string' else None
+    strings_lengths = {}
+    for jt, pk, p in params:
+        if pk == 'strings':
+            # The length array beside a String[] is read by the string table.
+            lp = [q for q in c.plist if q.name == 'length' and q.is_pointer]
+            if lp:
+                strings_lengths[lp[0].name] = p
+    for jt, pk, p in params:
+        n = C.cname(p.name)
+        rule = c.rules.get(p.name)
+        where = '"%s", "%s"' % (fname, p.name)
+        if pk == 'scalar':
+            args[p.name] = c_arg_cast(p, n) if p.base in ('GLboolean',) else n
+        elif pk == 'handle':
+            args[p.name] = c_arg_cast(p, n)
+        elif pk == 'offset':
+            args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
+        elif pk == 'string':
+            count = string_count(c, p)
+            lines.append('    Gl46String s_%s;' % n)
+            lines.append('    if (!s_%s.fetch(env, %s, %s, %s, %s))' % (
+                n, n, count, 'true' if rule.nullable else 'false', where))
+            lines.append('        return%s;' % neutral)
+            args[p.name] = 's_%s.chars()' % n
+        elif pk == 'strings':
+            count = L.need(rule, c, C.cname) if rule.size not in ('any', 'unknown') else '-1'
+            lp = [q for q in c.plist if q.name == 'length' and q.is_pointer]
+            lengths = C.cname(lp[0].name) if lp else 'nullptr'
+            lines.append('    Gl46StringTable t_%s;' % n)
+            lines.append('    if (!t_%s.fetch(env, %s, %s, %s, %s))' % (n, n, count, lengths, where))
+            lines.append('        return%s;' % neutral)
+            args[p.name] = 'const_cast<%s>(t_%s.table())' % (p.ctype, n)
+            if lp:
+                args[lp[0].name] = 't_%s.lengths()' % n
+        elif pk in ('pointers', 'address'):
+            count = L.need(rule, c, C.cname) if rule.size not in ('any', 'unknown') else '1'
+            lines.append('    Gl46Addresses a_%s;' % n)
+            lines.append('    if (!a_%s.fetch(env, %s, %s, %s, %s, %s))' % (
+                n, n, count, 'true' if pk == 'address' else 'false', 'true' if rule.nullable else 'false', where))
+            lines.append('        return%s;' % neutral)
+            args[p.name] = 'static_cast<%s>(static_cast<void *>(a_%s.table()))' % (p.ctype, n)
+            after.append('    a_%s.store(env, %s);' % (n, n))
+        elif string_target and p.name in (d.name for d in string_target):
+            continue
+        elif pk == 'lengths':
+            continue
+        elif pk == 'buffer':
+            width = '0' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
+            untyped = p.base == 'void'
+            if rule.size == 'unknown':
+                lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
+                lines.append('        return%s;' % neutral)
+                rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
+            count = '-1' if rule.size in ('any', 'unknown') else L.need(rule, c, C.cname)
+            if rule.size == 'kept':
+                count = 'GL46_KEPT'
+            lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
+            lines.append('    if (!b_%s.check(env, %s, %s, %s, %s))' % (
+                n, n, 'true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where))
+            lines.append('        return%s;' % neutral)
+            args[p.name] = 'static_cast<%s>(b_%s.data())' % (p.ctype, n)
+            if p.direction == 'out':
+                after.append('    b_%s.write(env, %s);' % (n, where))
+        else:  # array
+            e = c
+            if rule.size == 'unknown':
+                lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
+                lines.append('        return%s;' % neutral)
+                rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
+            lines += L.check_lines(e, p, rule, C.cname, neutral)
+            k = L.kind(rule, p)
+            if k == 'copy':
+                pinned.append(('copy', p, rule))
+                args[p.name] = L.gl_argument(p, C.cname)
+            else:
+                pinned.append(('pin', p, rule))
+                args[p.name] = 'p_' + n
+    for k, p, rule in pinned:
+        if k == 'copy':
+            lines += L.copy_in_lines(c, p, rule, C.cname)
+    pins = [p for k, p, _ in pinned if k == 'pin']
+    if string_target:
+        length_p, chars_p = string_target
+        size_name = C.cname(c.rules[chars_p.name].size)
+        lines.append('    Gl46Text text(%s);' % size_name)
+        lines.append('    if (!text.check(env))')
+        lines.append('        return nullptr;')
+        args[length_p.name] = 'text.length()'
+        args[chars_p.name] = 'text.chars()'
+    done = []
+    for p in pins:
+        n = C.cname(p.name)
+        lines.append('    %s p_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
+        cond = '!pin(env, %s, p_%s)' % (n, n)
+        if done:
+            lines.append('    if (%s) {' % cond)
+            lines += ['        %s' % release(q) for q in done]
+            lines.append('        return%s;' % neutral)
+            lines.append('    }')
+        else:
+            lines.append('    if (%s)' % cond)
+            lines.append('        return%s;' % neutral)
+        done.append(p)
+    call = 'fn(%s)' % ', '.join(args[p.name] for p in c.plist)
+    call_lines, ret_lines = call_result(c, 'void' if string_target else jr, call)
+    lines += call_lines
+    lines += ['    ' + release(p) for p in pins]
+    for k, p, rule in pinned:
+        if k == 'copy':
+            lines += L.copy_out_lines(c, p, rule, C.cname)
+    lines += after
+    if string_target:
+        lines.append('    return text.result(env);')
+    else:
+        lines += ret_lines
+    return lines
+
+
+def release(p):
+    n = C.cname(p.name)
+    return ('release_output(env, %s, p_%s);' if p.direction == 'out' else 'release_input(env, %s, p_%s);') % (n, n)
+
+
+def string_count(c, p):
+    """The byte count GL reads of a string input: a length parameter where the
+    registry names one, else -1 (up to its NUL)."""
+    rule = c.rules[p.name]
+    m = re.match(r'^COMPSIZE\((\w+),(\w+)\)$', rule.len.replace(' ', ''))
+    if m and m.group(2) in {q.name for q in c.plist} and not m.group(2) == p.name:
+        return C.cname(m.group(2))
+    if re.match(r'^\w+$', rule.size) and rule.size in {q.name for q in c.plist if not q.is_pointer}:
+        return C.cname(rule.size)
+    return '-1'
+
+
+def kept_slot(c):
+    """The deferred slot of a vertex attribute pointer, else None."""
+    if re.match(r'^glVertexAttrib[IL]?Pointer(ARB|EXT)?$', c.name):
+        return 'attrib', 'index'
+    return None
+
+
+def command_natives(c):
+    """The natives of one command, and its Java methods."""
+    fs = forms(c)
+    overloaded = len(fs) > 1
+    natives, methods = [], []
+    fn_expr = 'gl46__' + c.name
+    for form, letter in fs:
+        params = form_params(c, form, letter)
+        jr = form_result(c, form)
+        types = [jt for jt, _, _ in params]
+        name = jni_name(c.name, types, overloaded)
+        jparams = ', '.join(['JNIEnv *env', 'jobject'] + ['%s %s' % (jni_type(jt), C.cname(p.name))
+                                                         for jt, _, p in params])
+        slot = kept_slot(c)
+        if 'callback' in c.kinds.values():
+            # Only the debug-output setters of KHR_debug reach Java listeners.
+            jparams = ', '.join(['JNIEnv *', 'jobject'] + [jni_type(jt) for jt, _, _ in params])
+            body = ['    // No callback of this kind is set.']
+        elif slot and form == 'array':
+            body = kept_array_lines(c, params, fn_expr, letter)
+        else:
+            body = native_lines(c, form, letter, params, jr, fn_expr)
+        if slot and form in ('buffer', 'offset'):
+            # GL holds the buffer's address until the pointer is set again.
+            at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
+            body.insert(at, '    jobject held = gl46_hold_buffer(env, %s);' % ('pointer' if form == 'buffer' else 'nullptr'))
+            body.append('    gl46_keep_buffer(env, static_cast<GLuint>(%s), held);' % C.cname(slot[1]))
+        natives.append(native_text(jr, name, jparams, body))
+        methods.append((c, form, letter, params, jr))
+    return natives, methods
+
+
+def native_text(jr, name, jparams, body):
+    text = '\n'.join(body)
+    if not re.search(r'\benv\b', text):
+        jparams = jparams.replace('JNIEnv *env', 'JNIEnv *', 1)
+    return 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (jni_type(jr) if jr != 'void' else 'void', name, jparams, text)
+
+
+def kept_array_lines(c, params, fn_expr, letter):
+    """A vertex attribute pointer from a Java array: GL gets a native copy
+    owned by the attribute's slot, as the catalogue's pointer functions do."""
+    lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return;', '    DeferredData d;',
+             '    if (!deferred_copy(env, pointer, d))', '        return;']
+    args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p.name == 'pointer' else
+                     c_arg_cast(p, C.cname(p.name)) if p.base == 'GLboolean' else C.cname(p.name)
+                     for _, _, p in params)
+    lines.append('    fn(%s);' % args)
+    lines.append('    gl46_keep_buffer(env, static_cast<GLuint>(index), nullptr);')
+    lines.append('    deferred_commit(env, DEFERRED_ATTRIB, static_cast<GLuint>(index), d);')
+    return lines
+
+
+# ---- the catalogue's functions ---------------------------------------------------------
+
+def catalogue_forms(e):
+    """The GL46 methods of a catalogue function: GLFunc's, exactly."""
+    return [(letter, C.java_params(e, letter)) for letter in e.letters]
+
+
+def alias_lines(entries, buffered):
+    """GL46's names for the catalogue's natives, aliases of their bodies."""
+    out = []
+    for e in entries:
+        if e.table != 'gl':
+            continue
+        overloaded = e.overload != '-' or e.name in buffered
+        for letter, params in catalogue_forms(e):
+            name = jni_name(e.name, [t for t, _ in params], overloaded)
+            out.append((name, e.native_name(letter), e, params))
+    for n in C.LIBRARY_TEXTS:
+        out.append((PREFIX + n, n, None, []))
+    return out
+
+
+# ---- the catalogue's functions with a buffer form ----------------------------------------
+
+def buffer_candidates(entries):
+    """Catalogue functions that also take direct buffers: one pointer, GL
+    reads or writes it during the call, its count known or any."""
+    out = []
+    for e in entries:
+        if e.table != 'gl' or e.keeps != '-' or e.extras or e.overload != '-':
+            continue
+        ptrs = [p for p in e.plist if p.is_pointer]
+        if len(ptrs) != 1 or ptrs[0].depth != 1 or ptrs[0].base == 'void':
+            continue
+        if e.lengths[ptrs[0].name].size in ('kept', 'query', '0'):
+            continue
+        out.append(e)
+    return out
+
+
+def catalogue_buffer_native(e):
+    c = Command(e.name, e.ret, e.params, e.provider)
+    p = [q for q in c.plist if q.is_pointer][0]
+    c.kinds = {q.name: 'array' if q.is_pointer else 'scalar' for q in c.plist}
+    c.rules = {p.name: e.lengths[p.name]}
+    params = form_params(c, 'buffer', 'B')
+    jr = C.java_result(e)
+    name = jni_name(e.name, [jt for jt, _, _ in params], True)
+    jparams = ', '.join(['JNIEnv *env', 'jobject'] + ['%s %s' % (jni_type(jt), C.cname(q.name)) for jt, _, q in params])
+    body = native_lines(c, 'buffer', 'B', params, 'String' if jr == 'String' else jr, 'disp__' + e.name)
+    return native_text(jr, name, jparams, body), (c, 'buffer', 'B', params, jr)
+
+
+# ---- javadoc ----------------------------------------------------------------------------
+
+def form_doc(c, form, params, jr, names):
+    lines = ['/**', ' * Calls {@code %s} (%s).' % (java_api.c_prototype(c), java_api.provider_text(c.provider))]
+    extra = {'buffer': 'Pointer arguments are direct {@code java.nio} buffers, read or written from their '
+                       'position to their limit; a heap buffer is refused with {@link IllegalArgumentException}.',
+             'offset': 'The data argument is an offset in bytes into the buffer object bound for it.',
+             'string': 'The text GL writes comes back as the result; GL writes at most its size argument of '
+                       'bytes, terminator included.'}.get(form)
+    if extra:
+        lines += [' *', ' * <p>' + extra]
+    lines.append(' *')
+    checks = []
+    for jt, pk, p in params:
+        rule = c.rules.get(p.name)
+        text = param_doc(c, p, pk, rule, names)
+        lines.append(' * @param %s {@code %s%s%s}%s' % (C.jname(p.name), p.ctype, '' if p.ctype.endswith('*') else ' ',
+                                                        p.name, ': ' + text if text else ''))
+        if pk in ('array', 'buffer') and rule:
+            checks.append((rule if rule.size != 'unknown' else length_rule([c.name, p.name, '-', 'any', rule.null]),
+                           p.direction == 'out'))
+    if jr != 'void':
+        lines.append(' * @return ' + result_text(c, form, jr))
+    lines += [' * ' + t for t in check_docs.throws_lines(checks)]
+    if form == 'buffer':
+        lines.append(' * @throws IllegalArgumentException when a buffer is not direct')
+    if any(pk in ('string', 'strings') for _, pk, _ in params):
+        lines.append(' * @throws NullPointerException when a string GL reads is null')
+    lines.append(' */')
+    return '\n'.join('    ' + l for l in lines)
+
+
+def param_doc(c, p, pk, rule, names):
+    if pk in ('scalar',):
+        return ''
+    if pk == 'handle':
+        return 'a pointer-sized value, passed as it is'
+    if pk == 'callback':
+        return 'not used: the library sets no callback of this kind, and the method does nothing'
+    if pk == 'lengths':
+        return ('the byte count GL reads of each string, negative for up to its end; null: every string to its '
+                'end; when not null, it needs as many elements as GL reads strings')
+    if pk == 'offset':
+        return 'an offset in bytes into the bound buffer object; not checked'
+    if pk == 'string':
+        return 'the text as modified UTF-8; null is refused'
+    if pk == 'strings':
+        return 'the texts, each as modified UTF-8; the array needs as many as GL reads, none null'
+    if pk == 'pointers':
+        return 'offsets into the bound buffer object, one per list'
+    if pk == 'address':
+        return 'GL writes an address into element 0'
+    if rule.size == 'unknown':
+        return ('the library does not know how much GL reads or writes here, so the array and buffer forms '
+                'are refused with {@link UnsupportedOperationException}')
+    text = check_docs.param_text(rule, p.base == 'void' and pk == 'array', p.direction == 'out', names)
+    what = 'GL writes into it during the call' if p.direction == 'out' else 'GL reads it during the call'
+    return what + ('; ' + text if text else '')
+
+
+def result_text(c, form, jr):
+    if form == 'string':
+        return 'the text GL wrote; null when the function is not available'
+    if jr == 'String':
+        return 'the text GL returns; null when it returns none or the function is not available'
+    if jr == 'java.nio.ByteBuffer':
+        return 'a direct buffer over the mapped memory; null when GL maps nothing'
+    if jr == 'boolean':
+        return "GL's result; false when the function is not available"
+    return "GL's result; 0 when the function is not available"
+
+
+# ---- constants -----------------------------------------------------------------------------
+
+def extra_constants(gl_xml, enum_names):
+    """The registry's GL constants that GLEnum lacks."""
+    root = ET.parse(gl_xml).getroot()
+    out, seen = [], set(enum_names)
+    for block in root.iter('enums'):
+        for e in block.findall('enum'):
+            n = e.get('name')
+            if n in seen or e.get('api') not in (None, 'gl') or not n.startswith('GL_'):
+                continue
+            seen.add(n)
+            v = int(e.get('value'), 0)
+            if e.get('type') == 'ull' or not -2**31 <= v < 2**32:
+                out.append('    /** {@code %s}. */\n    public static final long %s = 0x%XL;' % (n, n, v & (2**64 - 1)))
+            else:
+                out.append('    /** {@code %s}. */\n    public static final int %s = 0x%X;' % (n, n, v & 0xFFFFFFFF))
+    return out
+
+
+# ---- files ----------------------------------------------------------------------------------
+
+def files(template, entries, gl_xml=java_api.GL_XML, chunks=8):
+    overrides = read_overrides()
+    cmds = build(gl_xml, entries, overrides)
+    enums = java_api.gl_api_enums(gl_xml)
+    names = {}
+    for name, value, _ in enums:
+        names.setdefault(value, name)
+    mine = [c for c in cmds if c.name not in HAND_WRITTEN]
+    natives, methods = [], []
+    for c in mine:
+        n, m = command_natives(c)
+        natives.append('\n'.join(n))
+        methods += m
+    buffered = buffer_candidates(entries)
+    buffer_natives = []
+    for e in buffered:
+        text, m = catalogue_buffer_native(e)
+        buffer_natives.append(text)
+        methods.append(m)
+    aliases = alias_lines(entries, {e.name for e in buffered})
+    out = {}
+    # The natives in a few files, compiled side by side.
+    all_natives = natives + buffer_natives
+    size = (len(all_natives) + chunks - 1) // chunks
+    for i in range(chunks):
+        out['src/gl/generated/gl46_natives_%d.cpp' % i] = template(
+            'gl46_natives.cpp.tmpl', natives='\n'.join(all_natives[i * size:(i + 1) * size]))
+    decls = '\n'.join('extern %s (GLAPIENTRY *gl46__%s)(%s);' % (c.ret, c.name, ', '.join(p.ctype for p in c.plist)
+                                                                 or 'void') for c in cmds)
+    defs = '\n'.join('%s (GLAPIENTRY *gl46__%s)(%s) = nullptr;' % (c.ret, c.name, ', '.join(p.ctype for p in c.plist)
+                                                                   or 'void') for c in cmds)
+    slots = '\n'.join('    {"%s", &gl46__%s},' % (c.name, c.name) for c in cmds)
+    out['src/loader/generated/gl46_dispatch.h'] = template('gl46_dispatch.h.tmpl', entries=decls, count=len(cmds))
+    out['src/loader/generated/gl46_dispatch.cpp'] = template('gl46_dispatch.cpp.tmpl', definitions=defs, slots=slots,
+                                                             count=len(cmds))
+    out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, buffered, names, gl_xml,
+                                                       [n for n, _, _ in enums])
+    out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
+    # Every GL46 export, for the export checks.
+    exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
+                     {name for name, _, _, _ in aliases} | {PREFIX + n for n in HAND_WRITTEN})
+    out['src/gl/generated/gl46_exports.txt'] = ''.join(n + '\n' for n in exports)
+    return out, aliases, cmds
+
+
+def hand_written(gl_xml):
+    """The debug-output setters, whatever API of the registry requires them."""
+    cmds, _ = derive.registry_commands(gl_xml)
+    root = ET.parse(gl_xml).getroot()
+    prov = gl_providers(root)
+    for name in HAND_WRITTEN:
+        ret, params = cmds[name]
+        yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
+
+
+def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names):
+    body = []
+    for c, form, letter, params, jr in methods:
+        body.append(form_doc(c, form, params, jr, names))
+        body.append('    public native %s %s(%s);' % (jr, c.name, ', '.join(
+            '%s %s' % (jt, C.jname(p.name)) for jt, _, p in params)))
+    for c in hand_written(gl_xml):
+            body.append('    /**\n     * Calls {@code %s} (%s) with the library\'s callback, which hands each message '
+                        'to the listener\n     * on the thread whose GL call produced it.\n     *\n'
+                        '     * @param listener receives the messages; null removes the listener\n     */'
+                        % (java_api.c_prototype(c), java_api.provider_text(c.provider)))
+            body.append('    public native void %s(GLDebugListener listener);' % c.name)
+    catalogue = []
+    for e in entries:
+        if e.table != 'gl':
+            continue
+        for letter, params in catalogue_forms(e):
+            catalogue.append('    @Override\n    public native %s %s(%s);' % (
+                C.java_result(e), e.name, java_api.param_list(params)))
+    for n in C.LIBRARY_TEXTS:
+        catalogue.append('    @Override\n    public native String %s();' % n)
+    return template('GL46.java.tmpl', constants='\n'.join(extra_constants(gl_xml, enum_names)),
+                    catalogue_methods='\n'.join(catalogue), methods='\n'.join(body), count=len(cmds) + sum(
+                        1 for e in entries if e.table == 'gl'), registry=gl_xml)
+
+
+def shapes_file(template, cmds, methods):
+    """For the conformance test: each new method's parameter forms."""
+    rows = []
+    for c, form, letter, params, jr in methods:
+        kinds = []
+        # Scalars that size an array: the test gives them small values.
+        counting = set()
+        for r in c.rules.values():
+            counting.update(re.findall(r'\b[A-Za-z_]\w*\b', r.size))
+        for jt, pk, p in params:
+            if pk == 'scalar':
+                kind = '%s%d' % ('c' if p.name in counting else 's', C_WIDTH.get(p.base, 4))
+            elif pk in ('array', 'buffer'):
+                rule = c.rules[p.name]
+                kind = '%s.%s.%s' % (pk, p.direction, shape_count(c, rule))
+            else:
+                kind = pk
+            index = [q.name for q in c.plist].index(p.name)
+            untyped = 1 if p.base == 'void' and pk in ('array', 'buffer') else 0
+            kinds.append('%s:%s:%d:%d:%s' % (jt, kind, index, untyped, p.name))
+        rows.append('        add("%s", "%s", "%s", %d%s);' % (c.name, form, jr, len(c.plist),
+                                                             ''.join(', "%s"' % k for k in kinds)))
+    # A method's code has a size limit: the rows in parts.
+    parts = [rows[i:i + 400] for i in range(0, len(rows), 400)]
+    calls = '\n'.join('        init%d();' % i for i in range(len(parts)))
+    inits = ''.join('\n    private static void init%d() {\n%s\n    }\n' % (i, '\n'.join(r)) for i, r in enumerate(parts))
+    return template('GL46Shapes.java.tmpl', calls=calls, inits=inits)
+
+
+def shape_count(c, rule):
+    """A count the conformance test can read: a number, a parameter name, or ? (state-dependent)."""
+    s = rule.size
+    if s.isdigit():
+        return s
+    if re.match(r'^\w+$', s) and s in {p.name for p in c.plist}:
+        return s
+    m = re.match(r'^(\w+) ([*/]) (\d+)$', s)
+    if m:
+        return ''.join(m.groups())
+    if s in ('any', 'unknown'):
+        return s
+    return '?'
+
+
+C_WIDTH = {'GLenum': 4, 'GLbitfield': 4, 'GLint': 4, 'GLuint': 4, 'GLsizei': 4, 'GLboolean': 1, 'GLbyte': 1,
+           'GLubyte': 1, 'GLshort': 2, 'GLushort': 2, 'GLfloat': 4, 'GLclampf': 4, 'GLdouble': 8, 'GLclampd': 8,
+           'GLfixed': 4, 'GLclampx': 4, 'GLhandleARB': 4, 'GLchar': 1, 'GLcharARB': 1, 'GLhalf': 2, 'GLhalfNV': 2,
+           'GLhalfARB': 2, 'GLint64': 8, 'GLuint64': 8, 'GLint64EXT': 8, 'GLuint64EXT': 8, 'GLintptr': 8,
+           'GLsizeiptr': 8, 'GLintptrARB': 8, 'GLsizeiptrARB': 8, 'GLvdpauSurfaceNV': 8}
