@@ -238,7 +238,14 @@ def pinned_body(e):
     if 'draw' in e.extras:
         by_name = {p.name: p for p in ps}
         lines.append('    DrawRefusal refusal;')
-        lines.append('    if (!%s) {' % draw_check(e, lambda n: argument(by_name[n])))
+        checked = {}
+        if 'indices' in by_name:
+            # GL reads the indices the check read (a copy, with arrays kept).
+            q = by_name['indices']
+            lines.append('    %s i_indices(%s);' % ('DrawIndexLists' if q.depth == 2 else 'DrawIndices', argument(q)))
+            checked['indices'] = 'i_indices'
+            args = ', '.join('i_indices.data()' if p.name == 'indices' else argument(p) for p in ps)
+        lines.append('    if (!%s) {' % draw_check(e, lambda n: checked.get(n) or argument(by_name[n])))
         lines += ['        ' + release(p) for p in pinned]
         lines.append('        refuse_draw(env, refusal);')
         lines.append('        return%s;' % neutral(e))

@@ -33,7 +33,8 @@ SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'},
-               'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit'}}
+               'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit',
+                        'i_indices'}}
 STRING_CALLS = {'gl_string_result'}
 OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_as',
              'deferred_commit_interleaved', 'fetch', 'addresses', 'release', 'store_pointer_query'}

@@ -1,8 +1,10 @@
 #include "gl/draw_checks.h"
 
 #include <inttypes.h>
+#include <string.h>
 
 #include "gl/array_checks.h"
+#include "gl/array_sizes.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "platform/gl_constants.h"
@@ -68,7 +70,7 @@ int64_t type_bytes(GLenum type)
     }
 }
 
-GLint get_integer(GLenum pname)
+GLint state_integer(GLenum pname)
 {
     GLint v = 0;
     if (pname && disp__glGetIntegerv)
@@ -88,7 +90,7 @@ bool enabled(const KeptArray &k, const ArrayQueries &q)
         return disp__glIsEnabled(q.enabled + k.index) != 0;
     if (k.slot != DEFERRED_TEXCOORD || !disp__glClientActiveTexture)
         return disp__glIsEnabled(q.enabled) != 0;
-    const GLint active = get_integer(GL_CLIENT_ACTIVE_TEXTURE);
+    const GLint active = state_integer(GL_CLIENT_ACTIVE_TEXTURE);
     if (static_cast<GLuint>(active) == k.index)
         return disp__glIsEnabled(q.enabled) != 0;
     disp__glClientActiveTexture(k.index);
@@ -142,15 +144,15 @@ ArrayLayout array_layout(DeferredSlot slot)
         return l;
     void *at = nullptr;
     disp__glGetPointerv(q->pointer, &at);
-    GLint size = q->size ? get_integer(q->size) : q->components;
+    GLint size = q->size ? state_integer(q->size) : q->components;
     if (size == GL_BGRA)  // BGRA colours have four components
         size = 4;
-    const int64_t bytes = q->type ? type_bytes(static_cast<GLenum>(get_integer(q->type))) : q->fixed_type_bytes;
+    const int64_t bytes = q->type ? type_bytes(static_cast<GLenum>(state_integer(q->type))) : q->fixed_type_bytes;
     if (!at || size <= 0 || bytes == 0)
         return l;
     l.at = static_cast<const char *>(at);
     l.element = size * bytes;
-    const GLint stride = get_integer(q->stride);
+    const GLint stride = state_integer(q->stride);
     l.stride = stride > 0 ? stride : l.element;
     return l;
 }
@@ -167,8 +169,46 @@ ArrayLayout argument_layout(const void *at, GLint components, GLenum type, GLint
     return l;
 }
 
+bool DrawIndices::copy(size_t bytes)
+{
+    if (!data_ || bytes == 0)
+        return true;
+    copy_ = malloc((bytes + 7) & ~size_t(7));  // whole words, as the lists' copies are
+    if (!copy_)
+        return false;
+    memcpy(copy_, data_, bytes);
+    data_ = copy_;
+    return true;
+}
+
+bool DrawIndexLists::copy(const GLsizei *count, GLenum type, GLsizei primcount)
+{
+    if (!data_ || !count || primcount <= 0)
+        return true;
+    const size_t n = static_cast<size_t>(primcount);
+    size_t total = n * sizeof(void *);
+    for (size_t i = 0; i < n; i++)
+        total += (static_cast<size_t>(index_bytes(count[i], type)) + 7) & ~size_t(7);
+    copy_ = malloc(total);
+    if (!copy_)
+        return false;
+    const void **table = static_cast<const void **>(copy_);
+    char *cursor = reinterpret_cast<char *>(table + n);
+    for (size_t i = 0; i < n; i++) {
+        const size_t bytes = static_cast<size_t>(index_bytes(count[i], type));
+        table[i] = data_[i] ? cursor : nullptr;
+        if (data_[i] && bytes)
+            memcpy(cursor, data_[i], bytes);
+        cursor += (bytes + 7) & ~size_t(7);
+    }
+    data_ = table;
+    return true;
+}
+
 bool refuse_draw(JNIEnv *env, const DrawRefusal &r)
 {
+    if (r.memory)
+        return refuse_memory(env);
     if (r.array)
         return refuse_short(env, r.function, r.array, r.need, r.has, true);
     jnitoolsThrowByName(env, "java/lang/ArrayIndexOutOfBoundsException", "%s: vertex %" PRId64 " is below 0",
@@ -200,17 +240,26 @@ bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_
     return true;
 }
 
-bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, const void *indices)
+bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices)
 {
+    if (!indices.copy(static_cast<size_t>(index_bytes(count, type)))) {
+        r.memory = true;
+        return false;
+    }
     int64_t low = kNone, high = -1;
-    if (count <= 0 || !indices_range(count, type, indices, low, high) || high < 0)
+    if (count <= 0 || !indices_range(count, type, indices.data(), low, high) || high < 0)
         return true;
     return kept_arrays_fit(r, function, low, high, false);
 }
 
 bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,
-                          const void *const *indices, GLsizei primcount)
+                          DrawIndexLists &lists, GLsizei primcount)
 {
+    if (!lists.copy(count, type, primcount)) {
+        r.memory = true;
+        return false;
+    }
+    const void *const *indices = lists.data();
     int64_t low = kNone, high = -1;
     for (GLsizei i = 0; count && indices && i < primcount; i++)
         if (count[i] > 0 && !indices_range(count[i], type, indices[i], low, high))

@@ -8,6 +8,7 @@
 
 #include <jni.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 #include "gl/deferred.h"
 #include "platform/gltypes.h"
@@ -20,11 +21,49 @@ ArrayLayout array_layout(DeferredSlot slot);
 // refuses.
 ArrayLayout argument_layout(const void *at, GLint components, GLenum type, GLint stride);
 
-// Why a draw was refused: a vertex below 0, or an array too short.
+// Why a draw was refused: a vertex below 0, an array too short, or no
+// memory for the copy of its indices.
 struct DrawRefusal {
     const char *function = nullptr;
     const char *array = nullptr;  // null for a negative vertex
     int64_t need = 0, has = 0, vertex = 0;
+    bool memory = false;
+};
+
+// The indices GL reads are the ones the check read: with arrays kept, a
+// copy of the pinned ones (another thread may change the Java array between
+// the check and GL's read), else the pinned ones themselves, unchecked.
+class DrawIndices {
+public:
+    explicit DrawIndices(const void *pinned) : data_(pinned) {}
+    DrawIndices(const DrawIndices &) = delete;
+    DrawIndices &operator=(const DrawIndices &) = delete;
+    ~DrawIndices() { free(copy_); }
+    // Their first `bytes` in native storage instead; false without memory.
+    bool copy(size_t bytes);
+    const void *data() const { return data_; }
+
+private:
+    const void *data_;
+    void *copy_ = nullptr;
+};
+
+// The same for lists of indices: one block, a table of the lists' copies
+// followed by the lists.
+class DrawIndexLists {
+public:
+    explicit DrawIndexLists(const void *const *pinned) : data_(pinned) {}
+    DrawIndexLists(const DrawIndexLists &) = delete;
+    DrawIndexLists &operator=(const DrawIndexLists &) = delete;
+    ~DrawIndexLists() { free(copy_); }
+    // The first count[i] indices of each of the `primcount` lists; false
+    // without memory.
+    bool copy(const GLsizei *count, GLenum type, GLsizei primcount);
+    const void *const *data() const { return data_; }
+
+private:
+    const void *const *data_;
+    void *copy_ = nullptr;
 };
 
 // Throws the refusal's exception; false.
@@ -35,9 +74,9 @@ bool refuse_draw(JNIEnv *env, const DrawRefusal &r);
 // queries); false, with the refusal, when one is too short.
 bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any);
 
-bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, const void *indices);
+bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices);
 bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,
-                          const void *const *indices, GLsizei primcount);
+                          DrawIndexLists &indices, GLsizei primcount);
 bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count,
                      GLsizei primcount);
 
@@ -63,13 +102,13 @@ inline bool draw_ranges(DrawRefusal &r, const char *function, const GLint *first
     return !arrays_kept() || draw_ranges_fit(r, function, first, count, primcount);
 }
 
-inline bool draw_indices(DrawRefusal &r, const char *function, GLsizei count, GLenum type, const void *indices)
+inline bool draw_indices(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices)
 {
     return !arrays_kept() || draw_indices_fit(r, function, count, type, indices);
 }
 
 inline bool draw_index_lists(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,
-                             const void *const *indices, GLsizei primcount)
+                             DrawIndexLists &indices, GLsizei primcount)
 {
     return !arrays_kept() || draw_index_lists_fit(r, function, count, type, indices, primcount);
 }

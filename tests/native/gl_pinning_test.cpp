@@ -24,6 +24,8 @@ void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3BI(JNIEnv *
 void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(JNIEnv *, jobject, jint, jarray, jint,
                                                                          jobjectArray, jint);
 void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(JNIEnv *, jobject, jint, jintArray, jintArray, jint);
+void JNICALL Java_tavoro_GLFuncZekJNI_glDrawElements__III_3B(JNIEnv *, jobject, jint, jint, jint, jarray);
+void JNICALL Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(JNIEnv *, jobject, jint, jint, jarray);
 }
 
 namespace {
@@ -214,4 +216,57 @@ TEST(Pinning, ArraysOfArraysAreReadOnceAndLeaveNoLocalReference)
             env->PopLocalFrame(nullptr);
         }
     }
+}
+
+namespace {
+const JNINativeInterface_ *pinning_jni;
+std::vector<const void *> pinned_at;
+void *JNICALL pin_and_note(JNIEnv *env, jarray a, jboolean *copied)
+{
+    void *p = pinning_jni->GetPrimitiveArrayCritical(env, a, copied);
+    pinned_at.push_back(p);
+    return p;
+}
+}  // namespace
+
+// With vertex arrays kept, GL reads the indices the draw check read: a copy,
+// not the pinned Java array another thread could change in between; with
+// none kept there is no check and GL reads the pinned array itself.
+TEST(Pinning, DrawsFromKeptArraysHandGlTheIndicesTheyChecked)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    env->PushLocalFrame(16);
+    const jbyte values[4] = {0, 1, 2, 1};
+    jbyteArray indices = env->NewByteArray(4);
+    env->SetByteArrayRegion(indices, 0, 4, values);
+    jobjectArray lists = env->NewObjectArray(1, env->FindClass("[B"), indices);
+    jintArray count = env->NewIntArray(1);
+    const jint four = 4;
+    env->SetIntArrayRegion(count, 0, 1, &four);
+    fake().set_result("glIsEnabled", 1);
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "an array kept" : "none kept");
+        // A vendor array: the fake answers no pointer query, so it is kept as set.
+        Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, 0x1406, 0, kept ? env->NewFloatArray(9) : nullptr);
+        fake().reset();
+        JNINativeInterface_ table = *env->functions;
+        pinning_jni = env->functions;
+        table.GetPrimitiveArrayCritical = pin_and_note;
+        env->functions = &table;
+        pinned_at.clear();
+        Java_tavoro_GLFuncZekJNI_glDrawElements__III_3B(env, nullptr, 0, 4, 0x1401, indices);
+        Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(env, nullptr, 0, count, 0x1401, lists, 1);
+        env->functions = pinning_jni;
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        const auto one = fake().calls_of("glDrawElements"), many = fake().calls_of("glMultiDrawElementsEXT");
+        ASSERT_EQ(one.size(), 1u);
+        ASSERT_EQ(many.size(), 1u);
+        ASSERT_EQ(pinned_at.size(), 2u);
+        EXPECT_EQ(one[0].args[3] != uint64_t(uintptr_t(pinned_at[0])), kept) << "glDrawElements read the pin";
+        EXPECT_EQ(memcmp(one[0].bytes[3], values, 4), 0);
+        EXPECT_EQ(memcmp(many[0].bytes[3], values, 4), 0);
+    }
+    fake().set_result("glIsEnabled", 0);
+    env->PopLocalFrame(nullptr);
 }
