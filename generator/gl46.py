@@ -514,6 +514,9 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     draw = draw_check(c, form, args)
     if draw:
         lines.append('    DrawRefusal refusal;')
+        if 'i_indices' in draw:
+            lines.append('    DrawIndices i_indices(%s);' % args['indices'])
+            args['indices'] = 'i_indices.data()'
         lines.append('    if (!%s) {' % draw)
         lines += ['        ' + release(p) for p in pins]
         lines.append('        refuse_draw(env, refusal);')
@@ -551,9 +554,8 @@ def draw_check(c, form, args):
     if n in DRAW_RANGE:
         return 'draw_range(refusal, "%s", %s, %s)' % (n, args.get('first', args.get('start')), args['count'])
     if n in DRAW_INDICES and form == 'array':
-        return 'draw_indices(refusal, "%s", %s, %s, %s)' % (n, args['count'], args['type'], args['indices'])
-    if n == 'glMultiDrawArrays' and form == 'array':
-        return 'draw_ranges(refusal, "%s", %s, %s, %s)' % (n, args['first'], args['count'], args['drawcount'])
+        # GL reads the indices the check read (DrawIndices).
+        return 'draw_indices(refusal, "%s", %s, %s, i_indices)' % (n, args['count'], args['type'])
     return 'draw_unknown(refusal, "%s")' % n
 
 
