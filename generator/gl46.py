@@ -612,9 +612,12 @@ def command_natives(c):
             body = native_lines(c, form, letter, params, jr, fn_expr)
         if slot and form in ('buffer', 'offset'):
             # GL holds the buffer's address until the pointer is set again.
-            at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
-            body.insert(at, '    jobject held = gl46_hold_buffer(env, %s);' % ('pointer' if form == 'buffer' else 'nullptr'))
-            body.append('    gl46_keep_buffer(env, static_cast<GLuint>(%s), held);' % C.cname(slot[1]))
+            if form == 'buffer':
+                # The reference is taken before the call: GL may call a debug listener.
+                at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
+                body.insert(at, '    jobject held = gl46_hold_buffer(env, pointer);')
+            body.append('    gl46_keep_buffer(env, static_cast<GLuint>(%s), %s);' % (
+                C.cname(slot[1]), 'held' if form == 'buffer' else 'nullptr'))
             at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
             body.append('    gl46_attrib_elsewhere(env, static_cast<GLuint>(%s), %s);' % (C.cname(slot[1]), at))
         natives.append(native_text(jr, name, jparams, body))

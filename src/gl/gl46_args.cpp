@@ -338,6 +338,28 @@ int64_t gl46_object_buffer_size(GLuint buffer)
     return v;
 }
 
+int64_t gl46_uniform_block_count(GLuint program, GLuint block, GLenum pname)
+{
+    const GLenum kIndices = 0x8A43, kActive = 0x8A42;  // GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES, _UNIFORMS
+    if (pname != kIndices)
+        return 1;
+    GLint n = 0;
+    if (gl46__glGetActiveUniformBlockiv)
+        gl46__glGetActiveUniformBlockiv(program, block, kActive, &n);
+    return n;
+}
+
+int64_t gl46_subroutine_uniform_count(GLuint program, GLenum shadertype, GLuint index, GLenum pname)
+{
+    const GLenum kCompatible = 0x8E4B, kNumber = 0x8E4A;  // GL_COMPATIBLE_SUBROUTINES, GL_NUM_COMPATIBLE_SUBROUTINES
+    if (pname != kCompatible)
+        return 1;
+    GLint n = 0;
+    if (gl46__glGetActiveSubroutineUniformiv)
+        gl46__glGetActiveSubroutineUniformiv(program, shadertype, index, kNumber, &n);
+    return n;
+}
+
 bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument)
 {
     jnitoolsThrowByName(env, "java/lang/UnsupportedOperationException",

@@ -143,6 +143,11 @@ jobject gl46_mapping(JNIEnv *env, void *at, int64_t bytes);
 int64_t gl46_buffer_size(GLenum target);
 int64_t gl46_named_buffer_size(GLuint buffer);
 int64_t gl46_object_buffer_size(GLuint buffer);
+// The answers of the queries whose count GL holds: a uniform block's active
+// uniform indices, a subroutine uniform's compatible subroutines; 1 for the
+// other pnames of these queries.
+int64_t gl46_uniform_block_count(GLuint program, GLuint block, GLenum pname);
+int64_t gl46_subroutine_uniform_count(GLuint program, GLenum shadertype, GLuint index, GLenum pname);
 // Refuses an array or buffer whose size the library cannot know.
 bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument);
 // A direct buffer GL keeps the address of (a vertex attribute pointer) is

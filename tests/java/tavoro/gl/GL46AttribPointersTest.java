@@ -1,0 +1,59 @@
+package tavoro.gl;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.lang.ref.WeakReference;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+
+import org.junit.jupiter.api.Test;
+
+import tavoro.GL46;
+import tavoro.GLCapabilities;
+import tavoro.GLContext;
+import tavoro.test.TestLibrary;
+
+/** A direct buffer GL holds as a vertex attribute pointer stays reachable until the pointer is set again. */
+class GL46AttribPointersTest {
+    @Test
+    void aKeptDirectBufferLivesUntilThePointerIsSetAgain() throws Exception {
+        TestLibrary.useMachineGL();
+        GLContext ctx = new GLContext(16, 16, new GLCapabilities());
+        assertTrue(ctx.open());
+        GLContext.tvoFetchGLFunctions0(null, null, false, true, false);
+        GL46 gl = new GL46();
+        WeakReference<ByteBuffer> held = keep(gl);
+        collect(held, 3);
+        assertNotNull(held.get(), "GL still reads the buffer, the library keeps it");
+        int[] vbo = new int[1];
+        gl.glGenBuffers(1, vbo);
+        gl.glBindBuffer(GL46.GL_ARRAY_BUFFER, vbo[0]);
+        gl.glVertexAttribPointer(1, 3, GL46.GL_FLOAT, false, 0, 0L);
+        assertEquals(0, gl.glGetError());
+        collect(held, 20);
+        assertNull(held.get(), "set again, the pointer lets the buffer go");
+        gl.glBindBuffer(GL46.GL_ARRAY_BUFFER, 0);
+        gl.glDeleteBuffers(1, vbo);
+        ctx.free();
+        ctx.destroy();
+    }
+
+    static WeakReference<ByteBuffer> keep(GL46 gl) {
+        ByteBuffer b = ByteBuffer.allocateDirect(4096).order(ByteOrder.nativeOrder());
+        gl.glVertexAttribPointer(1, 3, GL46.GL_FLOAT, false, 0, b);
+        long[] at = new long[1];
+        gl.glGetVertexAttribPointerv(1, GL46.GL_VERTEX_ATTRIB_ARRAY_POINTER, at);
+        assertTrue(at[0] != 0, "GL holds the buffer's address");
+        return new WeakReference<>(b);
+    }
+
+    static void collect(WeakReference<?> ref, int rounds) throws InterruptedException {
+        for (int i = 0; i < rounds && ref.get() != null; i++) {
+            System.gc();
+            Thread.sleep(10);
+        }
+    }
+}
