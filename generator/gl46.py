@@ -577,10 +577,16 @@ def string_count(c, p):
 
 
 def kept_slot(c):
-    """The deferred slot of a vertex attribute pointer, else None."""
+    """(deferred slot, the parameter that indexes it or None) of an array
+    pointer GL keeps, else None."""
     if re.match(r'^glVertexAttrib[IL]?Pointer(ARB|EXT)?$', c.name):
         return 'attrib', 'index'
-    return None
+    return {'glSecondaryColorPointer': ('secondarycolor', None), 'glFogCoordPointer': ('fogcoord', None)}.get(c.name)
+
+
+def slot_args(slot):
+    """The deferred slot and index expressions of a kept pointer."""
+    return 'DEFERRED_' + slot[0].upper(), 'static_cast<GLuint>(%s)' % C.cname(slot[1]) if slot[1] else '0'
 
 
 def command_natives(c):
@@ -607,7 +613,7 @@ def command_natives(c):
             jparams = ', '.join(['JNIEnv *', 'jobject'] + [jni_type(jt) for jt, _, _ in params])
             body = ['    // No callback of this kind is set.']
         elif slot and form == 'array':
-            body = kept_array_lines(c, params, fn_expr, letter)
+            body = kept_array_lines(c, params, fn_expr, slot)
         else:
             body = native_lines(c, form, letter, params, jr, fn_expr)
         if slot and form in ('buffer', 'offset'):
@@ -616,10 +622,13 @@ def command_natives(c):
                 # The reference is taken before the call: GL may call a debug listener.
                 at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
                 body.insert(at, '    jobject held = gl46_hold_buffer(env, pointer);')
-            body.append('    gl46_keep_buffer(env, static_cast<GLuint>(%s), %s);' % (
-                C.cname(slot[1]), 'held' if form == 'buffer' else 'nullptr'))
+            enum, index = slot_args(slot)
+            body.append('    gl46_keep_buffer(env, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr'))
             at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
-            body.append('    gl46_attrib_elsewhere(env, static_cast<GLuint>(%s), %s);' % (C.cname(slot[1]), at))
+            if slot[0] == 'attrib':
+                body.append('    gl46_attrib_elsewhere(env, %s, %s);' % (index, at))
+            else:
+                body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
@@ -654,17 +663,18 @@ def native_text(jr, name, jparams, body):
     return 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (jni_type(jr) if jr != 'void' else 'void', name, jparams, text)
 
 
-def kept_array_lines(c, params, fn_expr, letter):
-    """A vertex attribute pointer from a Java array: GL gets a native copy
-    owned by the attribute's slot, as the catalogue's pointer functions do."""
+def kept_array_lines(c, params, fn_expr, slot):
+    """An array pointer GL keeps, from a Java array: GL gets a native copy
+    owned by the pointer's slot, as the catalogue's pointer functions do."""
     lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return;', '    DeferredData d;',
              '    if (!deferred_copy(env, pointer, d))', '        return;']
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p.name == 'pointer' else
                      c_arg_cast(p, C.cname(p.name)) if p.base == 'GLboolean' else C.cname(p.name)
                      for _, _, p in params)
+    enum, index = slot_args(slot)
     lines.append('    fn(%s);' % args)
-    lines.append('    gl46_keep_buffer(env, static_cast<GLuint>(index), nullptr);')
-    lines.append('    deferred_commit(env, DEFERRED_ATTRIB, static_cast<GLuint>(index), d);')
+    lines.append('    gl46_keep_buffer(env, %s, %s, nullptr);' % (enum, index))
+    lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
 
 

@@ -6,7 +6,7 @@
 
 #include <map>
 #include <mutex>
-#include <utility>
+#include <tuple>
 
 #include "gl/array_checks.h"
 #include "gl/deferred.h"
@@ -369,7 +369,7 @@ bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument)
 
 namespace {
 std::mutex kept_lock;
-std::map<std::pair<void *, GLuint>, jobject> kept_buffers;
+std::map<std::tuple<void *, int, GLuint>, jobject> kept_buffers;
 }  // namespace
 
 jobject gl46_hold_buffer(JNIEnv *env, jobject buffer)
@@ -377,12 +377,12 @@ jobject gl46_hold_buffer(JNIEnv *env, jobject buffer)
     return buffer ? env->NewGlobalRef(buffer) : nullptr;
 }
 
-void gl46_keep_buffer(JNIEnv *env, GLuint index, jobject ref)
+void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject ref)
 {
     jobject old = nullptr;
     {
         std::lock_guard<std::mutex> hold(kept_lock);
-        auto key = std::make_pair(current_gl_context(), index);
+        auto key = std::make_tuple(current_gl_context(), int(slot), index);
         auto it = kept_buffers.find(key);
         if (it != kept_buffers.end()) {
             old = it->second;

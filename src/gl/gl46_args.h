@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "gl/deferred.h"
 #include "gl/draw_checks.h"
 #include "platform/gltypes.h"
 
@@ -150,12 +151,12 @@ int64_t gl46_uniform_block_count(GLuint program, GLuint block, GLenum pname);
 int64_t gl46_subroutine_uniform_count(GLuint program, GLenum shadertype, GLuint index, GLenum pname);
 // Refuses an array or buffer whose size the library cannot know.
 bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument);
-// A direct buffer GL keeps the address of (a vertex attribute pointer) is
-// held reachable for the current context's attribute until the pointer is
-// set again: a global reference taken before the call (null for none), kept
-// after it in place of the attribute's last one.
+// A direct buffer GL keeps the address of (a vertex array pointer) is held
+// reachable for the current context's slot until the pointer is set again: a
+// global reference taken before the call (null for none), kept after it in
+// place of the slot's last one.
 jobject gl46_hold_buffer(JNIEnv *env, jobject buffer);
-void gl46_keep_buffer(JNIEnv *env, GLuint index, jobject held);
+void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject held);
 // A vertex attribute pointer set to memory not of this library: the native
 // copy an earlier array form left goes, once GL reports the new pointer.
 void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now);
