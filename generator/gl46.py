@@ -166,9 +166,13 @@ def length_rule(fields):
 
 def is_offset(cmd, p):
     """Whether GL reads or writes this parameter through a bound buffer object."""
+    if p.name in getattr(cmd, 'offsets', ()):
+        return True
     if p.base != 'void' or p.depth != 1:
         return False
     if p.name in OFFSET_NAMES:
+        return True
+    if 'Compressed' in cmd.name and p.name == 'data':
         return True
     image = any(w in cmd.name for w in ('Image', 'Pixels', 'ColorTable', 'ConvolutionFilter', 'Histogram',
                                         'Minmax', 'SeparableFilter'))
@@ -390,13 +394,14 @@ def map_capacity(c):
     return '0'
 
 
-def native_lines(c, form, letter, params, jr, fn_expr):
-    """The body of one native of a command the catalogue lacks."""
+def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
+    """The body of one native of a command the catalogue lacks (shared: of
+    the body the untyped overloads share, which gets element_bytes)."""
     lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return%s;' % neutral_of(jr)]
     neutral = neutral_of(jr)
     fname = c.name
     untyped_width = '0'
-    if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params):
+    if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params) and not shared:
         untyped_width = str(L.WIDTHS[letter])
         lines.append('    const jint element_bytes = %s;' % untyped_width)
     args = {}
@@ -506,6 +511,17 @@ def native_lines(c, form, letter, params, jr, fn_expr):
             lines.append('    if (%s)' % cond)
             lines.append('        return%s;' % neutral)
         done.append(p)
+    draw = draw_check(c, form, args)
+    if draw:
+        lines.append('    DrawRefusal refusal;')
+        if 'i_indices' in draw:
+            lines.append('    DrawIndices i_indices(%s);' % args['indices'])
+            args['indices'] = 'i_indices.data()'
+        lines.append('    if (!%s) {' % draw)
+        lines += ['        ' + release(p) for p in pins]
+        lines.append('        refuse_draw(env, refusal);')
+        lines.append('        return%s;' % neutral)
+        lines.append('    }')
     call = 'fn(%s)' % ', '.join(args[p.name] for p in c.plist)
     call_lines, ret_lines = call_result(c, 'void' if string_target else jr, call)
     lines += call_lines
@@ -519,6 +535,28 @@ def native_lines(c, form, letter, params, jr, fn_expr):
     else:
         lines += ret_lines
     return lines
+
+
+# Draws that read the client arrays, by how their vertices are known.
+DRAW_RANGE = ('glDrawArraysInstanced', 'glDrawArraysInstancedARB', 'glDrawArraysInstancedEXT',
+              'glDrawArraysInstancedBaseInstance')
+DRAW_INDICES = ('glDrawElementsInstanced', 'glDrawElementsInstancedARB', 'glDrawElementsInstancedEXT',
+                'glDrawElementsInstancedBaseInstance')
+NOT_DRAWS = ('glDrawBuffer', 'glDrawTexture', 'glDrawMeshTasks', 'glDrawVkImage', 'glDrawPixels', 'glDrawCommands')
+
+
+def draw_check(c, form, args):
+    """The check of a draw against the kept client arrays, as an expression
+    over the arguments GL gets; None for other commands."""
+    n = c.name
+    if not re.match(r'^gl(Multi)?Draw', n) or n.startswith(NOT_DRAWS):
+        return None
+    if n in DRAW_RANGE:
+        return 'draw_range(refusal, "%s", %s, %s)' % (n, args.get('first', args.get('start')), args['count'])
+    if n in DRAW_INDICES and form == 'array':
+        # GL reads the indices the check read (DrawIndices).
+        return 'draw_indices(refusal, "%s", %s, %s, i_indices)' % (n, args['count'], args['type'])
+    return 'draw_unknown(refusal, "%s")' % n
 
 
 def release(p):
@@ -551,14 +589,19 @@ def command_natives(c):
     overloaded = len(fs) > 1
     natives, methods = [], []
     fn_expr = 'gl46__' + c.name
+    slot = kept_slot(c)
+    share = len([f for f, _ in fs if f == 'array']) > 1 and not slot and 'callback' not in c.kinds.values()
     for form, letter in fs:
         params = form_params(c, form, letter)
+        if share and form == 'array':
+            natives.append(shared_overload(c, letter, params, form_result(c, form), fn_expr, overloaded))
+            methods.append((c, form, letter, params, form_result(c, form)))
+            continue
         jr = form_result(c, form)
         types = [jt for jt, _, _ in params]
         name = jni_name(c.name, types, overloaded)
         jparams = ', '.join(['JNIEnv *env', 'jobject'] + ['%s %s' % (jni_type(jt), C.cname(p.name))
                                                          for jt, _, p in params])
-        slot = kept_slot(c)
         if 'callback' in c.kinds.values():
             # Only the debug-output setters of KHR_debug reach Java listeners.
             jparams = ', '.join(['JNIEnv *', 'jobject'] + [jni_type(jt) for jt, _, _ in params])
@@ -572,9 +615,33 @@ def command_natives(c):
             at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
             body.insert(at, '    jobject held = gl46_hold_buffer(env, %s);' % ('pointer' if form == 'buffer' else 'nullptr'))
             body.append('    gl46_keep_buffer(env, static_cast<GLuint>(%s), held);' % C.cname(slot[1]))
+            at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
+            body.append('    gl46_attrib_elsewhere(env, static_cast<GLuint>(%s), %s);' % (C.cname(slot[1]), at))
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
+
+
+def shared_overload(c, letter, params, jr, fn_expr, overloaded):
+    """The untyped overloads share one body, which counts in bytes: each
+    passes its element width."""
+    impl = 'gl46_%s_array' % c.name
+    name = jni_name(c.name, [jt for jt, _, _ in params], overloaded)
+    wide = [(jt, pk, p) for jt, pk, p in params]
+    args = ', '.join(['env', 'self'] + [C.cname(p.name) for _, _, p in params] + [str(L.WIDTHS[letter])])
+    jparams = ', '.join(['JNIEnv *env', 'jobject self'] + ['%s %s' % (jni_type(jt), C.cname(p.name))
+                                                           for jt, _, p in params])
+    call = '    %s%s(%s);' % ('return ' if jr != 'void' else '', impl, args)
+    text = ''
+    if letter == LETTERS[0]:
+        body = native_lines(c, 'array', letter, params, jr, fn_expr, shared=True)
+        impl_params = ', '.join(['JNIEnv *env', 'jobject'] + [
+            '%s %s' % ('jarray' if pk == 'array' and p.base == 'void' else jni_type(jt), C.cname(p.name))
+            for jt, pk, p in wide] + ['jint element_bytes'])
+        text = 'static %s %s(%s)\n{\n%s\n}\n\n' % (jni_type(jr) if jr != 'void' else 'void', impl, impl_params,
+                                                    '\n'.join(body))
+    return text + 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (jni_type(jr) if jr != 'void' else 'void', name,
+                                                                jparams, call)
 
 
 def native_text(jr, name, jparams, body):
@@ -627,10 +694,10 @@ def buffer_candidates(entries):
     reads or writes it during the call, its count known or any."""
     out = []
     for e in entries:
-        if e.table != 'gl' or e.keeps != '-' or e.extras or e.overload != '-':
+        if e.table != 'gl' or e.keeps != '-' or e.extras:
             continue
         ptrs = [p for p in e.plist if p.is_pointer]
-        if len(ptrs) != 1 or ptrs[0].depth != 1 or ptrs[0].base == 'void':
+        if len(ptrs) != 1 or ptrs[0].depth != 1:
             continue
         if e.lengths[ptrs[0].name].size in ('kept', 'query', '0'):
             continue
@@ -638,17 +705,49 @@ def buffer_candidates(entries):
     return out
 
 
-def catalogue_buffer_native(e):
+def offset_candidates(entries):
+    """Catalogue functions whose one pointer GL may read or write through a
+    bound buffer object: vertex array pointers, draw indices, pixel data."""
+    out = []
+    for e in entries:
+        if e.table != 'gl' or (e.kept and e.kept[0] in ('interleaved',) + java_api.OUTPUT_SLOTS):
+            continue
+        ptrs = [p for p in e.plist if p.is_pointer]
+        c = catalogue_command(e)
+        if len(ptrs) == 1 and (is_offset(c, ptrs[0]) or (e.kept and ptrs[0].base == 'void')):
+            out.append(e)
+    return out
+
+
+def catalogue_command(e):
+    """A catalogue function as a command of this module, with its rules."""
     c = Command(e.name, e.ret, e.params, e.provider)
-    p = [q for q in c.plist if q.is_pointer][0]
     c.kinds = {q.name: 'array' if q.is_pointer else 'scalar' for q in c.plist}
-    c.rules = {p.name: e.lengths[p.name]}
-    params = form_params(c, 'buffer', 'B')
+    c.rules = {q.name: e.lengths[q.name] for q in c.plist if q.is_pointer}
+    return c
+
+
+def catalogue_form_native(e, form):
+    """A buffer or offset form of a catalogue function."""
+    c = catalogue_command(e)
+    if form == 'offset':
+        # Any untyped pointer GL keeps may point into a buffer object.
+        c.offsets = {q.name for q in c.plist if q.is_pointer}
+    params = form_params(c, form, 'B')
     jr = C.java_result(e)
     name = jni_name(e.name, [jt for jt, _, _ in params], True)
     jparams = ', '.join(['JNIEnv *env', 'jobject'] + ['%s %s' % (jni_type(jt), C.cname(q.name)) for jt, _, q in params])
-    body = native_lines(c, 'buffer', 'B', params, 'String' if jr == 'String' else jr, 'disp__' + e.name)
-    return native_text(jr, name, jparams, body), (c, 'buffer', 'B', params, jr)
+    body = native_lines(c, form, 'B', params, jr, 'disp__' + e.name)
+    if e.kept and form == 'offset':
+        slot, index = e.kept
+        ptr = [q for q in c.plist if q.is_pointer][0]
+        at = 'reinterpret_cast<const void *>(static_cast<intptr_t>(%s))' % C.cname(ptr.name)
+        if slot == 'attrib':
+            body.append('    gl46_attrib_elsewhere(env, static_cast<GLuint>(%s), %s);' % (C.cname(index), at))
+        else:
+            body.append('    deferred_pointer_elsewhere(env, DEFERRED_%s, %s, %s);' % (
+                slot.upper(), 'static_cast<GLuint>(%s)' % C.cname(index) if index else '0', at))
+    return native_text(jr, name, jparams, body), (c, form, 'B', params, jr)
 
 
 # ---- javadoc ----------------------------------------------------------------------------
@@ -759,12 +858,14 @@ def files(template, entries, gl_xml=java_api.GL_XML, chunks=8):
         natives.append('\n'.join(n))
         methods += m
     buffered = buffer_candidates(entries)
+    offsets = offset_candidates(entries)
     buffer_natives = []
-    for e in buffered:
-        text, m = catalogue_buffer_native(e)
-        buffer_natives.append(text)
-        methods.append(m)
-    aliases = alias_lines(entries, {e.name for e in buffered})
+    for form, es in (('buffer', buffered), ('offset', offsets)):
+        for e in es:
+            text, m = catalogue_form_native(e, form)
+            buffer_natives.append(text)
+            methods.append(m)
+    aliases = alias_lines(entries, {e.name for e in buffered + offsets})
     out = {}
     # The natives in a few files, compiled side by side.
     all_natives = natives + buffer_natives

@@ -21,15 +21,13 @@
 #include "jni/current_context.h"
 #include "jni/jni_text.h"
 #include "loader/generated/dispatch.h"
+#include "loader/generated/gl46_dispatch.h"
 #include "loader/loader.h"
 #include "platform/gl_constants.h"
 #include "platform/gltypes.h"
 
 namespace {
-typedef void(GLAPIENTRY *DebugProc)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
-                                    const char *message, const void *user);
-typedef void(GLAPIENTRY *SetCallbackFn)(DebugProc callback, const void *user);
-typedef const GLubyte *(GLAPIENTRY *GetStringiFn)(GLenum, GLuint);
+typedef void(GLAPIENTRY *SetCallbackFn)(GLDEBUGPROC callback, const void *user);
 
 struct Listener {
     void *context;
@@ -41,7 +39,8 @@ struct Listener {
 // current on, or while it is current nowhere.
 std::mutex listeners_lock;
 std::vector<Listener> listeners;
-JavaVM *java_vm;
+// Set by the first registration; read by callbacks on any thread.
+std::atomic<JavaVM *> java_vm;
 
 void count_listeners()
 {
@@ -119,7 +118,7 @@ void deliver_waiting(JNIEnv *env)
 void GLAPIENTRY on_message(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                            const char *message, const void *)
 {
-    JavaVM *vm = java_vm;
+    JavaVM *vm = java_vm.load(std::memory_order_acquire);
     JNIEnv *env = nullptr;
     if (!vm || vm->GetEnv(reinterpret_cast<void **>(&env), JNI_VERSION_1_2) != JNI_OK)
         return;
@@ -160,11 +159,9 @@ bool offered(int major, int minor, const char *extension)
     }
     // GL 3 and later list their extensions one by one (a core profile has
     // no GL_EXTENSIONS string).
-    void *stringi = getGLProcAddressHelper(libGLName, libGLUName, "glGetStringi", nullptr, 0);
-    if (!stringi || !disp__glGetIntegerv)
+    auto get_stringi = gl46__glGetStringi;
+    if (!get_stringi || !disp__glGetIntegerv)
         return false;
-    GetStringiFn get_stringi;
-    memcpy(&get_stringi, &stringi, sizeof stringi);
     GLint count = 0;
     disp__glGetIntegerv(GL_NUM_EXTENSIONS, &count);
     for (GLint i = 0; i < count; i++) {
@@ -177,16 +174,12 @@ bool offered(int major, int minor, const char *extension)
 
 // GL 4.3 has the unsuffixed command; KHR_debug gives it on older GL (and the
 // KHR-suffixed one to GL ES), ARB_debug_output the ARB one.
-void set_listener(JNIEnv *env, jobject listener, const char *command, const char *extension, int major, int minor)
+void set_listener(JNIEnv *env, jobject listener, SetCallbackFn set_callback, const char *extension, int major,
+                  int minor)
 {
     void *context = current_gl_context();
-    if (!context || !loader_gl_loaded() || !disp__glEnable)
+    if (!context || !set_callback || !disp__glEnable || !offered(major, minor, extension))
         return;
-    void *address = getGLProcAddressHelper(libGLName, libGLUName, command, nullptr, 0);
-    if (!address || !offered(major, minor, extension))
-        return;
-    SetCallbackFn set_callback;
-    memcpy(&set_callback, &address, sizeof address);
     jobject ref = nullptr;
     jmethodID message = nullptr;
     if (listener) {
@@ -195,8 +188,10 @@ void set_listener(JNIEnv *env, jobject listener, const char *command, const char
             return;
         message = env->GetMethodID(type, "message", "(IIIILjava/lang/String;)V");
         env->DeleteLocalRef(type);
-        if (!message || env->GetJavaVM(&java_vm) != JNI_OK)
+        JavaVM *vm = nullptr;
+        if (!message || env->GetJavaVM(&vm) != JNI_OK)
             return;
+        java_vm.store(vm, std::memory_order_release);
         ref = env->NewGlobalRef(listener);
         if (!ref)
             return;
@@ -239,17 +234,23 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_tavoro_GL46_glDebugMessageCallback(JNIEnv *env, jobject, jobject listener)
 {
-    set_listener(env, listener, "glDebugMessageCallback", "GL_KHR_debug", 4, 3);
+    set_listener(env, listener, gl46__glDebugMessageCallback, "GL_KHR_debug", 4, 3);
 }
 
 JNIEXPORT void JNICALL Java_tavoro_GL46_glDebugMessageCallbackARB(JNIEnv *env, jobject, jobject listener)
 {
-    set_listener(env, listener, "glDebugMessageCallbackARB", "GL_ARB_debug_output", 99, 0);
+    set_listener(env, listener, gl46__glDebugMessageCallbackARB, "GL_ARB_debug_output", 99, 0);
 }
 
+// The registry gives this name to GL ES only: the GL table has no entry for it.
 JNIEXPORT void JNICALL Java_tavoro_GL46_glDebugMessageCallbackKHR(JNIEnv *env, jobject, jobject listener)
 {
-    set_listener(env, listener, "glDebugMessageCallbackKHR", "GL_KHR_debug", 99, 0);
+    void *address = loader_gl_loaded()
+                        ? getGLProcAddressHelper(libGLName, libGLUName, "glDebugMessageCallbackKHR", nullptr, 0)
+                        : nullptr;
+    SetCallbackFn set_callback;
+    memcpy(&set_callback, &address, sizeof address);
+    set_listener(env, listener, set_callback, "GL_KHR_debug", 99, 0);
 }
 
 }  // extern "C"

@@ -320,6 +320,18 @@ void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredDa
     d = DeferredData();
 }
 
+void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, const void *now)
+{
+    std::lock_guard<std::mutex> guard(slots_lock);
+    void *held;
+    // A call GL refused leaves its old pointer, and the copy with it.
+    if (held_pointer(slot, &held) && held != now)
+        return;
+    if (slot == DEFERRED_TEXCOORD)
+        index = texture_unit();
+    set_slot(env, SlotKey(current_gl_context(), slot, index), nullptr);
+}
+
 void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
 {
     std::lock_guard<std::mutex> guard(slots_lock);

@@ -61,6 +61,10 @@ void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData 
 // reads it comes from the arguments GL got it with (see argument_layout).
 void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d, GLint components,
                         GLenum type, GLint stride);
+// After a GL call that pointed a slot at memory not of this library (an
+// offset into a buffer object, a direct buffer): the slot's copy is released
+// once GL no longer refers to it (where GL cannot tell: at once).
+void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, const void *now);
 // The same for glInterleavedArrays: one block for the arrays its format sets.
 void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "gl/array_checks.h"
+#include "gl/deferred.h"
 #include "jni/current_context.h"
 #include "jni/jni_text.h"
 #include "jni/jnitools.h"
@@ -373,4 +374,20 @@ void gl46_keep_buffer(JNIEnv *env, GLuint index, jobject ref)
     }
     if (old)
         env->DeleteGlobalRef(old);
+}
+
+void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now)
+{
+    const GLenum kAttribPointer = 0x8645;  // GL_VERTEX_ATTRIB_ARRAY_POINTER
+    if (!gl46__glGetVertexAttribPointerv)
+        return;
+    void *held = nullptr;
+    gl46__glGetVertexAttribPointerv(index, kAttribPointer, &held);
+    if (held == now)
+        deferred_pointer_elsewhere(env, DEFERRED_ATTRIB, index, now);
+}
+
+bool draw_unknown(DrawRefusal &r, const char *function)
+{
+    return !arrays_kept() || kept_arrays_fit(r, function, 0, INT32_MAX, false);
 }

@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "gl/draw_checks.h"
 #include "platform/gltypes.h"
 
 // A direct buffer's elements from its position to its limit.  `count` is
@@ -150,3 +151,12 @@ bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument);
 // after it in place of the attribute's last one.
 jobject gl46_hold_buffer(JNIEnv *env, jobject buffer);
 void gl46_keep_buffer(JNIEnv *env, GLuint index, jobject held);
+// A vertex attribute pointer set to memory not of this library: the native
+// copy an earlier array form left goes, once GL reports the new pointer.
+void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now);
+
+// A draw whose vertices the library cannot tell (indices or commands in a
+// buffer object, a base vertex, transform feedback): refused while an
+// enabled client array is a native copy of the library's, which GL could
+// read past.
+bool draw_unknown(DrawRefusal &r, const char *function);

@@ -153,8 +153,9 @@ bool glu_context_current(JNIEnv *env, const char *function)
 
 namespace {
 
-// A value no region copy of a successful read leaves in the last element it
-// writes, but for arrays that hold it: only then is the VM asked.
+// Marks the last element of a fixed-count copy: a copy that threw wrote
+// nothing and left it, and so did one whose array holds these very bytes
+// there; only then is the VM asked which it was.
 const unsigned char kUnread = 0xA5;
 
 bool unread(const unsigned char *last, size_t width)

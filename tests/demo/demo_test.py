@@ -4,12 +4,13 @@
   demo_test.py --build DIR --java JAVA --javac JAVAC --source DIR MODE
 
 MODE is one of
-  headless  no DISPLAY: status 0, a PNG of the frame, all six elements found
+  headless  no DISPLAY: status 0, a PNG of the frame, all seven elements found
   skip      an element left out: status 1 and the self-check names it missing
   window    under the X server in DISPLAY: animates, is resized, shows the
             scene on the screen (captured and checked), exits cleanly
   readme    the example program of README.md, compiled and run as written with
-            only the two jars, then switched to the other build by its one line
+            only the two jars, then switched to the other build by its one line;
+            then its shader example the same way, with either build
 """
 import argparse
 import os
@@ -20,7 +21,7 @@ import sys
 import tempfile
 
 ELEMENTS = ["lit GLU quadrics", "tessellated polygon with a hole", "3D solid vector text", "text console",
-            "3D wired vector text", "masked bitmap-font line"]
+            "3D wired vector text", "GLSL rings via VBO, VAO and FBO", "masked bitmap-font line"]
 
 
 def fail(msg, out=""):
@@ -183,6 +184,19 @@ def readme(a, env, cwd):
     run_example(a, env, os.path.join(cwd, "diagnostic"), name, "".join(lines), cmds, expect)
     if len(os.listdir(env["XDG_CACHE_HOME"] + "/tavoro/natives")) != 2:
         fail("the two builds did not come from the natives jar")
+
+    # The shader example, with the same commands for its own class name.
+    m = re.search(r"<!-- shader example: (\S+) -->\s*```java\n(.*?)```", text, re.S)
+    if not m:
+        fail("README.md has no marked shader example")
+    shader_name, shader_code = m.group(1), m.group(2)
+    shader_cmds = [c.replace(name[:-5], shader_name[:-5]) for c in cmds]
+    shader_expect = readme_block(text, "shader example output", "").strip().splitlines()
+    for build in ("TavoroZekTvoJNI13nf", "TavoroZekTvoJNI13tst"):
+        if 'Natives.load("TavoroZekTvoJNI13nf")' not in shader_code:
+            fail("the shader example does not load the plain build")
+        run_example(a, env, os.path.join(cwd, "shader-" + build), shader_name,
+                    shader_code.replace("TavoroZekTvoJNI13nf", build), shader_cmds, shader_expect)
 
 
 def main():

@@ -330,8 +330,13 @@ class GL46ConformanceTest {
     // ---- arguments --------------------------------------------------------------
 
     static Object argument(Class<?> t, String kind, boolean untyped, int seed) {
-        if (kind.matches("c[1248]"))
-            return t == long.class ? (Object) (long) COUNT : (Object) COUNT;
+        if (kind.matches("c[1248]")) {
+            if (t == long.class) return (long) COUNT;
+            if (t == short.class) return (short) COUNT;
+            if (t == byte.class) return (byte) COUNT;
+            if (t == boolean.class) return Boolean.TRUE;
+            return COUNT;
+        }
         if (kind.matches("s[1248]"))
             return scalar(t, seed);
         switch (kind) {

@@ -185,6 +185,10 @@ public final class Main {
                     {"pinnedOutput", "critical pin of int[4], empty call through a pointer, release mode 0"},
                     {"pinnedInput", "critical pin of float[4], empty call through a pointer, release JNI_ABORT"},
                     {"c.indirect3f", "an empty function called through a pointer, in C"},
+                    {"directOutput", "direct IntBuffer: GetDirectBufferAddress and GetDirectBufferCapacity, empty call"},
+                    {"fieldOutput", "direct IntBuffer: IsInstanceOf and its address, position and limit fields through JNI"},
+                    {"javaCheckedOutput", "direct IntBuffer: isDirect, position and remaining in Java, the address through JNI"},
+                    {"javaAddressOutput", "direct IntBuffer: the address read in Java (Unsafe) and passed as a long"},
                     {"upcall", "upcall from C into an empty Java method with a fresh double[3]"}}) {
                 double m = median("tavoro", f[0]);
                 sb.append("| ").append(f[1]).append(" | ").append(Unit.NS.format(m, 0)).append(" | ")
@@ -325,6 +329,20 @@ public final class Main {
             new Row("vertex array of 1,000,000 floats set from float[] and drawn, per frame", "drawArray", Unit.MS,
                     0, null, "c.drawArray", null, false, ""),
             new Row("refill of all 1,049 dispatch entries", "fill", Unit.MS, 0, null, null, null, false, ""),
+            new Row("GL46 glUniform4f", "gl46.uniform4f", Unit.NS, 0, "empty4f", "c.uniform4f", "pointer4f", false,
+                    "driver"),
+            new Row("GL46 glGetIntegerv(GL_VIEWPORT) into a direct IntBuffer (LWJGL: its direct buffer)",
+                    "gl46.getIntegerv.direct", Unit.NS, 0, "directOutput", "c.getIntegerv", "directOutput", true,
+                    "lwjgl").peers(null, "getIntegerv"),
+            new Row("GL46 glGetIntegerv(GL_VIEWPORT) into int[4] (LWJGL: its direct buffer)", "gl46.getIntegerv",
+                    Unit.NS, 0, "pinnedOutput", "c.getIntegerv", "pinnedOutput", true, "")
+                    .peers(null, "getIntegerv"),
+            new Row("GL46 glBufferSubData of 64 KB from a direct ByteBuffer", "gl46.bufferSubData.direct",
+                    Unit.MBPS, 65536, null, "c.bufferSubData", null, false, ""),
+            new Row("GL46 glBufferSubData of 64 KB from float[]", "gl46.bufferSubData.array", Unit.MBPS, 65536,
+                    null, "c.bufferSubData", null, false, ""),
+            new Row("GL46 glDrawArrays of the 1,000,000 floats from a vertex buffer, per frame", "gl46.drawVbo",
+                    Unit.MS, 0, null, "c.drawVbo", null, false, ""),
             new Row("40-character vector string drawn solid", "font.solid40", Unit.PERSEC, 0, null, null, null,
                     false, ""),
         };
@@ -366,7 +384,7 @@ public final class Main {
                     .append(unit.format(c, bytes)).append(" | ").append(ratio(t, c)).append(" | ")
                     .append(unit.format(jogl, bytes)).append(" | ").append(ratio(t, jogl)).append(" | ")
                     .append(unit.format(lwjgl, bytes)).append(" | ").append(ratio(t, lwjgl)).append(" | ")
-                    .append(verdict(r, t, best, floor, composed, c, jogl)).append(" |\n");
+                    .append(verdict(r, t, best, floor, composed, c, jogl, lwjgl)).append(" |\n");
         }
 
         String ratio(double t, double other) {
@@ -375,7 +393,8 @@ public final class Main {
             return String.format(Locale.ROOT, "%.2f×", unit.ratio(t, other));
         }
 
-        String verdict(Report r, double t, double best, double floor, double composed, double c, double jogl) {
+        String verdict(Report r, double t, double best, double floor, double composed, double c, double jogl,
+                double lwjgl) {
             if (Double.isNaN(t))
                 return "—";
             switch (target) {
@@ -391,6 +410,8 @@ public final class Main {
                 case "c0.6": return judge("≥0.6× C", unit.ratio(t, c), Double.NaN, 0.6, true);
                 case "jogl": return Double.isNaN(jogl) ? "≥ JOGL: no JOGL figure"
                         : judge("≥ JOGL", unit.ratio(t, jogl), Double.NaN, 1.0, true);
+                case "lwjgl": return Double.isNaN(lwjgl) ? "≤ LWJGL 2: no LWJGL figure"
+                        : judge("≤ LWJGL 2", unit.ratio(t, lwjgl), Double.NaN, 1.0, false);
                 case "jogl≤": return Double.isNaN(jogl) ? "≤ JOGL: no JOGL figure"
                         : judge("≤ JOGL", unit.ratio(t, jogl), Double.NaN, 1.0, false);
                 default: return "";

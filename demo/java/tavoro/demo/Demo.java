@@ -24,6 +24,7 @@ import java.util.Set;
 
 import javax.imageio.ImageIO;
 
+import tavoro.GL46;
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
 import tavoro.GLFunc;
@@ -50,7 +51,7 @@ public final class Demo {
             "  --fonts DIR       load the fonts from DIR (sans.glf, mono.glf, sans.bmf) instead of tavoro.jar",
             "  --gl LIB --glu LIB  GL and GLU libraries (libGL.so.1, libGLU.so.1)",
             "  --skip ELEMENT    leave an element out (quadrics, polygon, solid-text, console, wired-text,",
-            "                    bitmap); the self-check then reports it missing");
+            "                    shader, bitmap); the self-check then reports it missing");
 
     private int width = 640, height = 480, frames = -1;
     private int resizeW, resizeH;
@@ -151,7 +152,7 @@ public final class Demo {
         GLContext ctx = new GLContext(width, height, capabilities());
         if (!ctx.open())
             throw new IllegalStateException("cannot open an offscreen context of " + width + "x" + height);
-        Scene scene = new Scene(gl, glu, shown);
+        Scene scene = new Scene(gl, glu, new GL46(), shown);
         int buffer;
         BufferedImage image;
         double perFrame, best = Double.MAX_VALUE, readMs;
@@ -257,7 +258,7 @@ public final class Demo {
         GLContext ctx = new GLContext(f.canvas, capabilities());
         if (!ctx.open())
             throw new IllegalStateException("cannot open a context on the canvas");
-        Scene scene = new Scene(gl, glu, shown);
+        Scene scene = new Scene(gl, glu, new GL46(), shown);
         int status = 0;
         try {
             scene.create(fontDir);

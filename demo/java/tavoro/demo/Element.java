@@ -10,7 +10,8 @@ enum Element {
     POLYGON("tessellated polygon with a hole", "green", 1 / 3.0, 0, 2 / 3.0, 0.5),
     SOLID_TEXT("3D solid vector text", "yellow", 2 / 3.0, 0, 1, 0.5),
     CONSOLE("text console", "white", 0, 0.5, 0.5, 0.83),
-    WIRED_TEXT("3D wired vector text", "cyan", 0.5, 0.5, 1, 0.83),
+    WIRED_TEXT("3D wired vector text", "cyan", 0.5, 0.5, 0.8, 0.83),
+    SHADER("GLSL rings via VBO, VAO and FBO", "blue and orange", 0.8, 0.5, 1, 0.83),
     BITMAP("masked bitmap-font line", "magenta on teal", 0, 0.83, 1, 1);
 
     final String label, colour;

@@ -10,13 +10,15 @@ import java.util.EnumSet;
 import java.util.List;
 import java.util.Set;
 
+import tavoro.GL46;
 import tavoro.GLFunc;
 import tavoro.GLUFunc;
 import tavoro.utils.glf.GLFFuncJNI;
 
 /**
  * One frame of the demo: every subsystem of the library in its own region.
- * All methods run on the thread on which the context is current.
+ * All methods run on the thread on which the context is current. The GLSL
+ * part goes through GL46 on the same context as the rest.
  */
 final class Scene {
     static final String SOLID_TEXT = "GL", WIRED_TEXT = "Wired", BITMAP_TEXT = "Masked bitmap font: AaBbCc 0123";
@@ -26,16 +28,18 @@ final class Scene {
     final Fonts fonts = new Fonts();
     final Set<Element> shown;
     final TessPolygon polygon;
+    final ShaderPart rings;
     private final List<String> consoleLines = new ArrayList<>();
     private long quadric;
     int quadricErrors;
     String renderer = "?", version = "?";
 
-    Scene(GLFunc gl, GLUFunc glu, Set<Element> shown) {
+    Scene(GLFunc gl, GLUFunc glu, GL46 modern, Set<Element> shown) {
         this.gl = gl;
         this.glu = glu;
         this.shown = shown.isEmpty() ? EnumSet.noneOf(Element.class) : EnumSet.copyOf(shown);
         polygon = new TessPolygon(gl, glu);
+        rings = new ShaderPart(modern);
     }
 
     /** GL objects, fonts and callbacks; once per context, with it current. */
@@ -50,6 +54,7 @@ final class Scene {
         glu.gluQuadricDrawStyle(quadric, GLU_FILL);
         glu.gluQuadricOrientation(quadric, GLU_OUTSIDE);
         fonts.load(fontDir);
+        rings.create();
         GLFFuncJNI.glfSetConsoleParam(34, 6);
         GLFFuncJNI.glfSetConsoleFont(fonts.mono);
         GLFFuncJNI.glfSetCursorBlinkRate(15);
@@ -89,6 +94,7 @@ final class Scene {
                 case WIRED_TEXT: wiredText(aspect, t); break;
                 case CONSOLE: console(aspect, frame); break;
                 case BITMAP: bitmapLine(r[2], r[3]); break;
+                case SHADER: shader(e, w, h, aspect, t); break;
             }
         }
         gl.glDisable(GL_SCISSOR_TEST);
@@ -260,9 +266,19 @@ final class Scene {
         gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
+    /** The rings into their framebuffer, then onto the region. */
+    private void shader(Element e, int w, int h, double aspect, double t) {
+        rings.render(t);
+        e.viewport(gl, w, h);
+        gl.glEnable(GL_SCISSOR_TEST);
+        unlit();
+        rings.composite(aspect);
+    }
+
     /** Frees what create made; the context must still be current. */
     void dispose() {
         fonts.unload();
+        rings.dispose();
         polygon.delete();
         if (quadric != 0)
             glu.gluDeleteQuadric(quadric);

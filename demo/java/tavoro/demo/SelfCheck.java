@@ -7,7 +7,8 @@ import java.util.List;
  * Looks for every element of the scene in a frame: pixels of its colour in its
  * own region, and a trait that only the real thing has (shading of lit
  * surfaces, the polygon's hole and notches, thin wires, rows of console text,
- * glyphs that the mask kept clear of the band's colour).
+ * glyphs that the mask kept clear of the band's colour, rings that only the
+ * fragment shader draws).
  */
 final class SelfCheck {
     /** One line of the report. */
@@ -51,6 +52,8 @@ final class SelfCheck {
     static final Colour CYAN = (r, g, b) -> b >= 80 && g >= 0.6 * b && r <= 0.5 * g;
     static final Colour MAGENTA = (r, g, b) -> r >= 100 && b >= 100 && g <= 0.6 * Math.min(r, b);
     static final Colour TEAL = (r, g, b) -> g >= 50 && b >= 0.6 * g && b <= 1.1 * g && r <= 0.3 * g;
+    static final Colour BLUE = (r, g, b) -> b >= 120 && r <= 0.4 * b && g <= 0.5 * b;
+    static final Colour ORANGE = (r, g, b) -> r >= 150 && g >= 0.35 * r && g <= 0.75 * r && b <= 0.3 * r;
 
     private int rgb(int x, int y) {
         return argb[y * w + x];
@@ -138,6 +141,8 @@ final class SelfCheck {
                 boolean ok = glyphs >= area * 0.005 && band >= area * 0.3;
                 return new Result(e, ok, glyphs + " glyph px kept clear of the band's " + band + " px");
             }
+            case SHADER:
+                return rings(e, r, area);
             default:
                 throw new AssertionError(e);
         }
@@ -156,6 +161,27 @@ final class SelfCheck {
             inRow = any;
         }
         return rows;
+    }
+
+    /**
+     * The rings alternate blue and orange out from the square's centre, three
+     * pairs a radius: along the region's middle row the colour changes about
+     * eleven times (blended pixels between them count for neither).
+     */
+    private Result rings(Element e, int[] r, int area) {
+        int blue = count(BLUE, r, null), orange = count(ORANGE, r, null), changes = 0;
+        int y = r[1] + r[3] / 2;
+        char last = 0;
+        for (int x = r[0]; x < r[0] + r[2]; x++) {
+            int p = rgb(x, y);
+            char c = is(BLUE, p) ? 'b' : is(ORANGE, p) ? 'o' : 0;
+            if (c != 0 && last != 0 && c != last)
+                changes++;
+            if (c != 0)
+                last = c;
+        }
+        boolean ok = blue >= area * 0.05 && orange >= area * 0.05 && changes >= 8;
+        return new Result(e, ok, blue + " blue and " + orange + " orange px, " + changes + " changes across");
     }
 
     /**
