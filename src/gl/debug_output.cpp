@@ -39,7 +39,8 @@ struct Listener {
 // current on, or while it is current nowhere.
 std::mutex listeners_lock;
 std::vector<Listener> listeners;
-JavaVM *java_vm;
+// Set by the first registration; read by callbacks on any thread.
+std::atomic<JavaVM *> java_vm;
 
 void count_listeners()
 {
@@ -117,7 +118,7 @@ void deliver_waiting(JNIEnv *env)
 void GLAPIENTRY on_message(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                            const char *message, const void *)
 {
-    JavaVM *vm = java_vm;
+    JavaVM *vm = java_vm.load(std::memory_order_acquire);
     JNIEnv *env = nullptr;
     if (!vm || vm->GetEnv(reinterpret_cast<void **>(&env), JNI_VERSION_1_2) != JNI_OK)
         return;
@@ -187,8 +188,10 @@ void set_listener(JNIEnv *env, jobject listener, SetCallbackFn set_callback, con
             return;
         message = env->GetMethodID(type, "message", "(IIIILjava/lang/String;)V");
         env->DeleteLocalRef(type);
-        if (!message || env->GetJavaVM(&java_vm) != JNI_OK)
+        JavaVM *vm = nullptr;
+        if (!message || env->GetJavaVM(&vm) != JNI_OK)
             return;
+        java_vm.store(vm, std::memory_order_release);
         ref = env->NewGlobalRef(listener);
         if (!ref)
             return;

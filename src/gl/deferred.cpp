@@ -310,6 +310,12 @@ void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredDa
 {
     std::lock_guard<std::mutex> guard(slots_lock);
     const ArrayLayout layout = argument_layout(d.data, components, type, stride);
+    // Arguments without a layout (a type, count or stride GL refuses) leave
+    // GL's old pointer in place, and the old storage with it.
+    if (d.data && !layout.at) {
+        drop(env, d);
+        return;
+    }
     set_slot(env, SlotKey(current_gl_context(), slot, index), d.buffer, &layout);
     d = DeferredData();
 }

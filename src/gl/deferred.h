@@ -57,8 +57,8 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
 // storage GL no longer refers to is released.
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d);
 // The same for a vendor vertex array, which GL cannot report: the slot
-// keeps the new storage, and how GL reads it comes from the arguments GL
-// got it with (see argument_layout).
+// keeps the new storage unless the arguments are ones GL refuses, and how GL
+// reads it comes from the arguments GL got it with (see argument_layout).
 void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d, GLint components,
                         GLenum type, GLint stride);
 // After a GL call that pointed a slot at memory not of this library (an

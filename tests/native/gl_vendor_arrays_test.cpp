@@ -107,3 +107,22 @@ TEST(VendorArrays, DrawsPastAKeptVendorArrayAreRefusedAndWithinItReachGl)
         env->PopLocalFrame(nullptr);
     }
 }
+
+// A pointer call GL refuses (a type it does not know) leaves GL's old
+// pointer in place: the library keeps the old copy and checks draws by it.
+TEST(VendorArrays, ARefusedPointerCallKeepsTheOldCopy)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    env->PushLocalFrame(8);
+    fake().reset();
+    fake().set_result("glIsEnabled", 1);
+    Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, GL_FLOAT, 0, env->NewFloatArray(6));
+    Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, 0, 0, env->NewFloatArray(600));
+    draw(env, 3);
+    EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"),
+              "glDrawArrays: tangent array needs 36 bytes, has 24");
+    Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, GL_FLOAT, 0, nullptr);
+    fake().set_result("glIsEnabled", 0);
+    env->PopLocalFrame(nullptr);
+}
