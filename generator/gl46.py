@@ -394,6 +394,35 @@ def map_capacity(c):
     return '0'
 
 
+def direct_form(c, form):
+    """Whether a form's buffers reach the native as address and count, read
+    in Java: every buffer form but those whose pointer GL keeps (the native
+    holds the buffer object then)."""
+    return form == 'buffer' and not kept_slot(c) and 'callback' not in c.kinds.values()
+
+
+def native_name(c, form, types, overloaded):
+    """The JNI name of a form's native; a direct form's is private, of its own name."""
+    if direct_form(c, form):
+        return jni_name('n' + c.name, (), False)
+    return jni_name(c.name, types, overloaded)
+
+
+def jni_params(c, form, params, self_name=''):
+    """The native's C parameters: a direct form's buffers as address, remaining
+    elements and, for java.nio.Buffer, the element width."""
+    out = ['JNIEnv *env', 'jobject' + (' ' + self_name if self_name else '')]
+    for jt, pk, p in params:
+        n = C.cname(p.name)
+        if pk == 'buffer' and direct_form(c, form):
+            out += ['jlong %s' % n, 'jint %s_remaining' % n]
+            if p.base == 'void':
+                out.append('jint %s_width' % n)
+        else:
+            out.append('%s %s' % (jni_type(jt), n))
+    return ', '.join(out)
+
+
 def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     """The body of one native of a command the catalogue lacks (shared: of
     the body the untyped overloads share, which gets element_bytes)."""
@@ -465,8 +494,12 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             if rule.size == 'kept':
                 count = 'GL46_KEPT'
             lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
-            lines.append('    if (!b_%s.check(env, %s, %s, %s, %s))' % (
-                n, n, 'true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where))
+            flags = ('true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where)
+            if direct_form(c, form):
+                lines.append('    if (!b_%s.take(env, %s, %s_remaining, %s, %s, %s, %s))' % (
+                    (n, n, n, n + '_width' if untyped else '0') + flags))
+            else:
+                lines.append('    if (!b_%s.check(env, %s, %s, %s, %s))' % ((n, n) + flags))
             lines.append('        return%s;' % neutral)
             args[p.name] = 'static_cast<%s>(b_%s.data())' % (p.ctype, n)
             if p.direction == 'out':
@@ -605,9 +638,8 @@ def command_natives(c):
             continue
         jr = form_result(c, form)
         types = [jt for jt, _, _ in params]
-        name = jni_name(c.name, types, overloaded)
-        jparams = ', '.join(['JNIEnv *env', 'jobject'] + ['%s %s' % (jni_type(jt), C.cname(p.name))
-                                                         for jt, _, p in params])
+        name = native_name(c, form, types, overloaded)
+        jparams = jni_params(c, form, params)
         if 'callback' in c.kinds.values():
             # Only the debug-output setters of KHR_debug reach Java listeners.
             jparams = ', '.join(['JNIEnv *', 'jobject'] + [jni_type(jt) for jt, _, _ in params])
@@ -748,8 +780,8 @@ def catalogue_form_native(e, form):
         c.offsets = {q.name for q in c.plist if q.is_pointer}
     params = form_params(c, form, 'B')
     jr = C.java_result(e)
-    name = jni_name(e.name, [jt for jt, _, _ in params], True)
-    jparams = ', '.join(['JNIEnv *env', 'jobject'] + ['%s %s' % (jni_type(jt), C.cname(q.name)) for jt, _, q in params])
+    name = native_name(c, form, [jt for jt, _, _ in params], True)
+    jparams = jni_params(c, form, params)
     body = native_lines(c, form, 'B', params, jr, 'disp__' + e.name)
     if e.kept and form == 'offset':
         slot, index = e.kept
@@ -918,8 +950,11 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
     body = []
     for c, form, letter, params, jr in methods:
         body.append(form_doc(c, form, params, jr, names))
-        body.append('    public native %s %s(%s);' % (jr, c.name, ', '.join(
-            '%s %s' % (jt, C.jname(p.name)) for jt, _, p in params)))
+        decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))
+        if direct_form(c, form):
+            body += direct_method(c, params, jr, decl)
+        else:
+            body.append('    public native %s;' % decl)
     for c in hand_written(gl_xml):
             body.append('    /**\n     * Calls {@code %s} (%s) with the library\'s callback, which hands each message '
                         'to the listener\n     * on the thread whose GL call produced it.\n     *\n'
@@ -938,6 +973,29 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
     return template('GL46.java.tmpl', constants='\n'.join(extra_constants(gl_xml, enum_names)),
                     catalogue_methods='\n'.join(catalogue), methods='\n'.join(body), count=len(cmds) + sum(
                         1 for e in entries if e.table == 'gl'), registry=gl_xml)
+
+
+def direct_method(c, params, jr, decl):
+    """A buffer form that reads its buffers' addresses and counts and passes
+    them to its private native."""
+    args, nparams = [], []
+    for jt, pk, p in params:
+        n = C.jname(p.name)
+        if pk != 'buffer':
+            args.append(n)
+            nparams.append('%s %s' % (jt, n))
+            continue
+        if p.base == 'void':
+            args += ['DirectBuffers.address(%s)' % n, 'DirectBuffers.remaining(%s)' % n, 'DirectBuffers.width(%s)' % n]
+            nparams += ['long %s' % n, 'int %sRemaining' % n, 'int %sWidth' % n]
+        else:
+            args += ['DirectBuffers.address(%s, %d)' % (n, CPP_WIDTH[java_scalar(p)]), 'DirectBuffers.remaining(%s)' % n]
+            nparams += ['long %s' % n, 'int %sRemaining' % n]
+    return ['    public %s {' % decl,
+            '        %sn%s(%s);' % ('' if jr == 'void' else 'return ', c.name, ', '.join(args)),
+            '    }',
+            '    // The buffers as their addresses at the position and remaining elements.',
+            '    private native %s n%s(%s);' % (jr, c.name, ', '.join(nparams))]
 
 
 def shapes_file(template, cmds, methods):

@@ -73,6 +73,27 @@ bool Gl46Buffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes, 
     const jint limit = env->GetIntField(buffer, c.limit);
     at_ += int64_t(position) * width;
     have_ = int64_t(limit - position) * width;
+    return settle(env, width, writes, function, argument);
+}
+
+bool Gl46Buffer::take(JNIEnv *env, jlong address, jint remaining, jint width, bool nullable, bool writes,
+                      const char *function, const char *argument)
+{
+    if (remaining == GL46_NULL_BUFFER)
+        return count_ == 0 || nullable || refuse_null(env, function, argument);
+    if (remaining < 0 || !address) {
+        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %s is not a direct buffer", function,
+                            argument);
+        return false;
+    }
+    const int w = width_ ? width_ : width > 0 ? width : 1;
+    at_ = reinterpret_cast<char *>(static_cast<intptr_t>(address));
+    have_ = int64_t(remaining) * w;
+    return settle(env, w, writes, function, argument);
+}
+
+bool Gl46Buffer::settle(JNIEnv *env, int width, bool writes, const char *function, const char *argument)
+{
     gl_ = at_;
     if (count_ == GL46_KEPT)
         return true;
@@ -107,6 +128,12 @@ void Gl46Buffer::write(JNIEnv *env, const char *function, const char *argument)
         return;
     }
     memcpy(at_, room_, size_t(n));
+}
+
+// The address of a direct buffer, for Java when it cannot read the buffer's field.
+extern "C" JNIEXPORT jlong JNICALL Java_tavoro_DirectBuffers_address0(JNIEnv *env, jclass, jobject buffer)
+{
+    return static_cast<jlong>(reinterpret_cast<intptr_t>(env->GetDirectBufferAddress(buffer)));
 }
 
 Gl46String::~Gl46String()

@@ -20,6 +20,9 @@
 // a typed buffer, 0 for java.nio.Buffer (read from its class).
 // The count of a buffer GL keeps the address of and reads later: not checked.
 #define GL46_KEPT (-2)
+// The remaining counts Java passes for a null and for a heap buffer.
+#define GL46_NULL_BUFFER (-1)
+#define GL46_NOT_DIRECT (-2)
 
 class Gl46Buffer {
 public:
@@ -29,6 +32,11 @@ public:
 
     // Null, direct, and long enough; false with the exception pending.
     bool check(JNIEnv *env, jobject buffer, bool nullable, bool writes, const char *function, const char *argument);
+    // The same from what Java read of the buffer: the address of its element
+    // at the position, the remaining elements (GL46_NULL_BUFFER for null,
+    // GL46_NOT_DIRECT for a heap buffer) and, for java.nio.Buffer, the width.
+    bool take(JNIEnv *env, jlong address, jint remaining, jint width, bool nullable, bool writes,
+              const char *function, const char *argument);
     void *data() { return gl_; }
     // After the call, for room GL wrote into: the answer into the buffer,
     // refused when it is longer than the buffer's remaining elements.
@@ -36,6 +44,7 @@ public:
 
 private:
     enum { kRoom = 1024 };
+    bool settle(JNIEnv *env, int width, bool writes, const char *function, const char *argument);
     int64_t count_;
     int width_;
     bool bytes_;

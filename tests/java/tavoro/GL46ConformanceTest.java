@@ -81,7 +81,7 @@ class GL46ConformanceTest {
     void everyLaterMethodIsCovered() {
         Set<String> declared = new HashSet<>();
         for (Method m : GL46.class.getDeclaredMethods()) {
-            if (!Modifier.isNative(m.getModifiers()) || !m.getName().startsWith("gl"))
+            if (!Modifier.isPublic(m.getModifiers()) || !m.getName().startsWith("gl"))
                 continue;
             try {
                 GLFunc.class.getMethod(m.getName(), m.getParameterTypes());
