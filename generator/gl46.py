@@ -977,25 +977,30 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
 
 def direct_method(c, params, jr, decl):
     """A buffer form that reads its buffers' addresses and counts and passes
-    them to its private native."""
-    args, nparams = [], []
+    them to its private native.  The checks are in the method itself, so that
+    each method's buffer class profile is its own."""
+    args, nparams, lines = [], [], []
     for jt, pk, p in params:
         n = C.jname(p.name)
         if pk != 'buffer':
             args.append(n)
             nparams.append('%s %s' % (jt, n))
             continue
+        width = 'DirectBuffers.width(%s)' % n if p.base == 'void' else '%dL' % CPP_WIDTH[java_scalar(p)]
+        lines += ['        int %sRemaining = %s == null ? DirectBuffers.NULL : %s.isDirect() ? %s.remaining() '
+                  ': DirectBuffers.NOT_DIRECT;' % (n, n, n, n)]
         if p.base == 'void':
-            args += ['DirectBuffers.address(%s)' % n, 'DirectBuffers.remaining(%s)' % n, 'DirectBuffers.width(%s)' % n]
-            nparams += ['long %s' % n, 'int %sRemaining' % n, 'int %sWidth' % n]
-        else:
-            args += ['DirectBuffers.address(%s, %d)' % (n, CPP_WIDTH[java_scalar(p)]), 'DirectBuffers.remaining(%s)' % n]
-            nparams += ['long %s' % n, 'int %sRemaining' % n]
-    return ['    public %s {' % decl,
-            '        %sn%s(%s);' % ('' if jr == 'void' else 'return ', c.name, ', '.join(args)),
-            '    }',
-            '    // The buffers as their addresses at the position and remaining elements.',
-            '    private native %s n%s(%s);' % (jr, c.name, ', '.join(nparams))]
+            lines += ['        int %sWidth = %s;' % (n, width)]
+            width = '(long) %sWidth' % n
+        lines += ['        long %sAddress = %sRemaining >= 0 ? DirectBuffers.base(%s) + %s * %s.position() : 0;'
+                  % (n, n, n, width, n)]
+        args += ['%sAddress' % n, '%sRemaining' % n] + (['%sWidth' % n] if p.base == 'void' else [])
+        nparams += ['long %s' % n, 'int %sRemaining' % n] + (['int %sWidth' % n] if p.base == 'void' else [])
+    return (['    public %s {' % decl] + lines +
+            ['        %sn%s(%s);' % ('' if jr == 'void' else 'return ', c.name, ', '.join(args)),
+             '    }',
+             '    // The buffers as their addresses at the position and remaining elements.',
+             '    private native %s n%s(%s);' % (jr, c.name, ', '.join(nparams))])
 
 
 def shapes_file(template, cmds, methods):

@@ -55,25 +55,6 @@ final class DirectBuffers {
         return GET_LONG != null;
     }
 
-    /** The address of the element at the buffer's position; 0 for null or a heap buffer. */
-    static long address(Buffer b, int width) {
-        if (b == null || !b.isDirect())
-            return 0;
-        return base(b) + (long) b.position() * width;
-    }
-
-    /** The address of an untyped buffer's element at its position, in its class's width. */
-    static long address(Buffer b) {
-        return address(b, width(b));
-    }
-
-    /** The elements from position to limit; {@link #NULL} or {@link #NOT_DIRECT}. */
-    static int remaining(Buffer b) {
-        if (b == null)
-            return NULL;
-        return b.isDirect() ? b.remaining() : NOT_DIRECT;
-    }
-
     /** The element width of a buffer's class in bytes; 1 for null. */
     static int width(Buffer b) {
         if (b instanceof ByteBuffer || b == null)
@@ -85,7 +66,8 @@ final class DirectBuffers {
         return 2;
     }
 
-    private static long base(Buffer b) {
+    /** The address of a direct buffer's element 0. */
+    static long base(Buffer b) {
         if (GET_LONG == null)
             return address0(b);
         try {
@@ -95,5 +77,6 @@ final class DirectBuffers {
         }
     }
 
+    // GetDirectBufferAddress, where the field cannot be read.
     static native long address0(Buffer b);
 }

@@ -12,7 +12,7 @@ import org.junit.jupiter.api.Test;
 import tavoro.test.TestLibrary;
 
 /**
- * The address and count the GL46 buffer forms pass to their natives, against
+ * The base address the GL46 buffer forms read of a direct buffer, against
  * what JNI reports of the same buffers. Run with jdk.unsupported left out of
  * the VM, the same checks hold through the native fallback
  * (-Dtavoro.expectFieldRead=false).
@@ -30,10 +30,10 @@ class DirectBuffersTest {
     }
 
     @Test
-    void addressesAndCountsMatchJniForEveryBufferKind() {
+    void baseAddressesMatchJniForEveryBufferKind() {
         ByteBuffer bytes = ByteBuffer.allocateDirect(256).order(ByteOrder.nativeOrder());
-        // Each view starts 8 bytes in and is positioned 3 elements further: the
-        // address GL gets is the element at the position of the view's own memory.
+        // Each view starts 8 bytes in, at a position of its own: its base is
+        // its element 0, wherever the position is.
         bytes.position(8);
         ByteBuffer at = bytes.slice().order(ByteOrder.nativeOrder());
         Buffer[] views = {at.duplicate(), at.asShortBuffer(), at.asCharBuffer(), at.asIntBuffer(),
@@ -45,22 +45,8 @@ class DirectBuffersTest {
             b.position(3).limit(b.capacity() - 1);
             String what = b.getClass().getSimpleName();
             assertEquals(base + 8, DirectBuffers.address0(b), what);
-            assertEquals(base + 8 + 3L * widths[i], DirectBuffers.address(b, widths[i]), what);
-            assertEquals(DirectBuffers.address(b, widths[i]), DirectBuffers.address(b), what);
+            assertEquals(base + 8, DirectBuffers.base(b), what);
             assertEquals(widths[i], DirectBuffers.width(b), what);
-            assertEquals(b.capacity() - 4, DirectBuffers.remaining(b), what);
         }
-    }
-
-    @Test
-    void nullAndHeapBuffersAreMarked() {
-        Buffer[] heap = {ByteBuffer.allocate(16), ByteBuffer.allocate(16).asIntBuffer(), java.nio.IntBuffer.allocate(4),
-            java.nio.DoubleBuffer.wrap(new double[4], 1, 2)};
-        for (Buffer b : heap) {
-            assertEquals(DirectBuffers.NOT_DIRECT, DirectBuffers.remaining(b), b.getClass().getSimpleName());
-            assertEquals(0L, DirectBuffers.address(b), b.getClass().getSimpleName());
-        }
-        assertEquals(DirectBuffers.NULL, DirectBuffers.remaining(null));
-        assertEquals(0L, DirectBuffers.address(null, 4));
     }
 }
