@@ -132,7 +132,8 @@ def derive_rule(cmd, p, len_, overrides):
     if over:
         return over
     names = {q.name: q for q in cmd.plist}
-    null = '-'
+    # GL takes NULL for the length a text query reports.
+    null = 'null' if p.name == 'length' and p.base == 'GLsizei' and p.direction == 'out' else '-'
     if not len_ or len_ == '-':
         return ('any' if p.base != 'void' else 'unknown'), null
     s = len_.replace(' ', '')
@@ -850,7 +851,7 @@ def param_doc(c, p, pk, rule, names):
     if rule.size == 'unknown':
         return ('the library does not know how much GL reads or writes here, so the array and buffer forms '
                 'are refused with {@link UnsupportedOperationException}')
-    text = check_docs.param_text(rule, p.base == 'void' and pk == 'array', p.direction == 'out', names)
+    text = check_docs.param_text(rule, p.base == 'void', p.direction == 'out', names)
     what = 'GL writes into it during the call' if p.direction == 'out' else 'GL reads it during the call'
     return what + ('; ' + text if text else '')
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Holds the generated natives to their call paths.
 
-    natives_path_check.py CATALOGUE GL_NATIVES.cpp GLU_NATIVES.cpp
+    natives_path_check.py CATALOGUE GL_NATIVES.cpp GLU_NATIVES.cpp GL46_EXPORTS GL46_NATIVES.cpp...
 
 GL: a scalar native loads its entry, tests it and calls it; an array native
 calls only the length checks, the size rules, the native copies and the pin
@@ -15,7 +15,11 @@ the catalogue says so, and calls GLU on a tessellator only inside TessCall.
 Every native of the catalogue must be found, and what the text shows (entry
 only, pins, copies, kept arrays, registrations, TessCall, the overloads'
 array types) in the numbers the catalogue gives: a pattern that stops
-matching fails the check instead of passing it.
+matching fails the check instead of passing it.  GL46: every native the
+generator lists (but the catalogue's, which are aliases, and the
+hand-written debug-output setters) is defined once, loads its own
+command's entry and nothing else, allocates nothing, and the untyped
+overloads only call their shared body.
 """
 import os
 import re
@@ -197,9 +201,57 @@ def check_glu(entries, text):
         len(es), families, len(C.OVERLOAD_LETTERS)))
 
 
+def gl46_command(native):
+    """The command of a GL46 native's JNI name ('_1' is JNI's '_')."""
+    return native[len('Java_tavoro_GL46_'):].split('__')[0].replace('_1', '_')
+
+
+def check_gl46(entries, exports_path, texts):
+    text = '\n'.join(texts)
+    bodies = {m.group(1): m.group(2) for m in
+              re.finditer(r'^static \w+ gl46_(\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
+    defined = {}
+    scalar = shared = 0
+    for m in re.finditer(r'JNICALL (Java_tavoro_GL46_\w+)\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
+        name, body = m.group(1), m.group(2)
+        command = gl46_command(name)
+        defined[name] = defined.get(name, 0) + 1
+        if command in bodies and '_3' in name:
+            if re.fullmatch(r'\s*(return )?gl46_%s_array\(env, self[^;]*\);' % command, body) is None:
+                failures.append('%s does not only call gl46_%s_array' % (name, command))
+            shared += 1
+            body = bodies[command]
+        loads = re.findall(r'auto fn = (\w+);', body)
+        if loads != ['gl46__' + command] and loads != ['disp__' + command] and 'No callback' not in body:
+            failures.append('%s loads %s' % (name, loads))
+        if re.search(r'\b(gl46__|disp__)(?!%s\b)\w+\(' % re.escape(command), body):
+            failures.append('%s calls another entry' % name)
+        if 'new ' in body or 'alloc' in body:
+            failures.append('%s allocates' % name)
+        if calls_in(body) <= SCALAR | {'reinterpret_cast'}:
+            scalar += 1
+    # GL46's names of the catalogue's natives (short, and long where the
+    # function has more forms) are aliases; the debug-output setters are
+    # written by hand.
+    gl = [e for e in entries if e.table == 'gl']
+    aliases = {'Java_tavoro_GL46_' + n for n in C.LIBRARY_TEXTS}
+    aliases |= {'Java_tavoro_GL46_' + e.native_name(l) for e in gl for l in e.letters}
+    aliases |= {'Java_tavoro_GL46_%s__%s' % (e.name, C.descriptor([t for t, _ in C.java_params(e)])) for e in gl}
+    hand = {'Java_tavoro_GL46_' + n for n in ('glDebugMessageCallback', 'glDebugMessageCallbackARB',
+                                              'glDebugMessageCallbackKHR')}
+    own = {n.strip() for n in open(exports_path) if n.strip()} - aliases - hand
+    if set(defined) != own or any(c != 1 for c in defined.values()):
+        failures.append('GL46 natives: %d defined, %d listed; missing %s, extra or repeated %s' % (
+            len(defined), len(own), sorted(own - set(defined))[:5],
+            sorted(n for n, c in defined.items() if n not in own or c != 1)[:5]))
+    print('GL46 natives: %d defined (%d only load and call, %d untyped overloads of %d shared bodies)' % (
+        len(defined), scalar, shared, len(bodies)))
+
+
 entries = C.read(sys.argv[1])
 check_gl(entries, open(sys.argv[2]).read())
 check_glu(entries, open(sys.argv[3]).read())
+check_gl46(entries, sys.argv[4], [open(f).read() for f in sys.argv[5:]])
 if failures:
     print('\n'.join(failures[:30]))
     sys.exit(1)

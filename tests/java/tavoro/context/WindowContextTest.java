@@ -141,7 +141,9 @@ class WindowContextTest {
         int fds = new File("/proc/self/fd").list().length;
         for (int i = 0; i < 1000; i++)
             cycle();
-        assertEquals(fds, new File("/proc/self/fd").list().length);
+        // Other threads of the VM may close a descriptor meanwhile; a leak only adds.
+        int after = new File("/proc/self/fd").list().length;
+        assertTrue(after <= fds, "descriptors grew from " + fds + " to " + after);
         long grown = rssKb() - rss;
         assertTrue(grown < 8 * 1024, "resident memory grew by " + grown + " kB");
     }
