@@ -202,8 +202,10 @@ def check_glu(entries, text):
 
 
 def gl46_command(native):
-    """The command of a GL46 native's JNI name ('_1' is JNI's '_')."""
-    return native[len('Java_tavoro_GL46_'):].split('__')[0].replace('_1', '_')
+    """The command of a GL46 native's JNI name ('_1' is JNI's '_'; a buffer
+    form's private native is the command's name after an 'n')."""
+    name = native[len('Java_tavoro_GL46_'):].split('__')[0].replace('_1', '_')
+    return name[1:] if name.startswith('ngl') else name
 
 
 def check_gl46(entries, exports_path, texts):
