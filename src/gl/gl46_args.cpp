@@ -324,36 +324,35 @@ jobject gl46_mapping(JNIEnv *env, void *at, int64_t bytes)
     return env->NewDirectByteBuffer(at, bytes > 0 ? bytes : 0);
 }
 
-int64_t gl46_buffer_size(GLenum target)
+namespace {
+// GL_BUFFER_SIZE of a buffer named by `key` (a target or a buffer name): the
+// 64-bit query where the context has it, else the first 32-bit one it has.
+template <typename Key, typename Get64, typename Get>
+int64_t buffer_size_of(Key key, Get64 get64, Get get, Get get_ext)
 {
     const GLenum kBufferSize = 0x8764;
-    if (gl46__glGetBufferParameteri64v) {
+    if (get64) {
         GLint64 v = 0;
-        gl46__glGetBufferParameteri64v(target, kBufferSize, &v);
+        get64(key, kBufferSize, &v);
         return v;
     }
     GLint v = 0;
-    if (gl46__glGetBufferParameteriv)
-        gl46__glGetBufferParameteriv(target, kBufferSize, &v);
-    else if (gl46__glGetBufferParameterivARB)
-        gl46__glGetBufferParameterivARB(target, kBufferSize, &v);
+    if (Get fn = get ? get : get_ext)
+        fn(key, kBufferSize, &v);
     return v;
+}
+} // namespace
+
+int64_t gl46_buffer_size(GLenum target)
+{
+    return buffer_size_of(target, gl46__glGetBufferParameteri64v, gl46__glGetBufferParameteriv,
+                          gl46__glGetBufferParameterivARB);
 }
 
 int64_t gl46_named_buffer_size(GLuint buffer)
 {
-    const GLenum kBufferSize = 0x8764;
-    if (gl46__glGetNamedBufferParameteri64v) {
-        GLint64 v = 0;
-        gl46__glGetNamedBufferParameteri64v(buffer, kBufferSize, &v);
-        return v;
-    }
-    GLint v = 0;
-    if (gl46__glGetNamedBufferParameteriv)
-        gl46__glGetNamedBufferParameteriv(buffer, kBufferSize, &v);
-    else if (gl46__glGetNamedBufferParameterivEXT)
-        gl46__glGetNamedBufferParameterivEXT(buffer, kBufferSize, &v);
-    return v;
+    return buffer_size_of(buffer, gl46__glGetNamedBufferParameteri64v, gl46__glGetNamedBufferParameteriv,
+                          gl46__glGetNamedBufferParameterivEXT);
 }
 
 int64_t gl46_object_buffer_size(GLuint buffer)

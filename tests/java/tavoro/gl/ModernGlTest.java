@@ -247,6 +247,30 @@ class ModernGlTest {
     }
 
     @Test
+    void aMappedBufferIsADirectBufferOverTheWholeObject() {
+        int[] id = new int[1];
+        gl.glGenBuffers(1, id);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, id[0]);
+        float[] data = {1, 2, 3, 4, 5};
+        gl.glBufferData(GL_ARRAY_BUFFER, 4 * data.length, data, GL_STATIC_DRAW);
+
+        // The bound target's and the named object's maps both span the buffer's size.
+        for (boolean named : new boolean[] {false, true}) {
+            ByteBuffer m = named ? gl.glMapNamedBuffer(id[0], GL_READ_ONLY) : gl.glMapBuffer(GL_ARRAY_BUFFER, GL_READ_ONLY);
+            assertTrue(m.isDirect());
+            assertEquals(4 * data.length, m.capacity());
+            assertEquals(5f, m.order(ByteOrder.nativeOrder()).getFloat(16));
+            assertTrue(named ? gl.glUnmapNamedBuffer(id[0]) : gl.glUnmapBuffer(GL_ARRAY_BUFFER));
+        }
+        ByteBuffer range = gl.glMapBufferRange(GL_ARRAY_BUFFER, 8, 8, GL_MAP_READ_BIT);
+        assertEquals(8, range.capacity());
+        assertEquals(3f, range.order(ByteOrder.nativeOrder()).getFloat(0));
+        assertTrue(gl.glUnmapBuffer(GL_ARRAY_BUFFER));
+        gl.glDeleteBuffers(1, id);
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+    }
+
+    @Test
     void theGl11ClassAndGl46MixOnOneContext() {
         assertTrue(gl instanceof GLFunc);
         int program = program();
