@@ -189,7 +189,8 @@ public final class Main {
                     {"fieldOutput", "direct IntBuffer: IsInstanceOf and its address, position and limit fields through JNI"},
                     {"javaCheckedOutput", "direct IntBuffer: isDirect, position and remaining in Java, the address through JNI"},
                     {"javaAddressOutput", "direct IntBuffer: the address read in Java (Unsafe) and passed as a long"},
-                    {"upcall", "upcall from C into an empty Java method with a fresh double[3]"}}) {
+                    {"upcall", "upcall from C into a Java method that counts its calls, with a fresh double[3]"},
+                    {"upcall.empty", "the same into an empty Java method (never compiled: a cheaper path no real callback takes)"}}) {
                 double m = median("tavoro", f[0]);
                 sb.append("| ").append(f[1]).append(" | ").append(Unit.NS.format(m, 0)).append(" | ")
                         .append(Unit.NS.format(stat("tavoro", f[0], 0), 0)).append(" | ")
