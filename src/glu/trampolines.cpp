@@ -74,10 +74,10 @@ void resolve(JNIEnv *env, CallbackTarget *t)
 
 // Steps common to every trampoline; false when the Java method is not to be
 // called.
-inline __attribute__((always_inline)) bool start(int which, int min_args, Callback &c)
+inline __attribute__((always_inline)) bool start(CallbackThread *ct, int which, int min_args, Callback &c)
 {
     CallbackStart s;
-    callback_start(which, s);
+    callback_start(ct, which, s);
     c.ct = s.ct;
     c.env = s.env;
     c.t = s.t;
@@ -222,14 +222,19 @@ inline __attribute__((always_inline)) void drop(Callback &c, Arg &a)
         c.env->DeleteLocalRef(a.array);
 }
 
-// Where a callback's native blocks are: in the running call's arena, or
-// among the blocks a TessRender holds for its queue.
+// The calling thread's callback state, and where a callback's native
+// blocks are: in the running call's arena, or among the blocks a
+// TessRender holds for its queue.
 struct Blocks {
+    CallbackThread *ct;
     bool live;
     const TessBlocks *held;
     size_t size(const void *p) const { return live ? tess_block_size(p) : tess_blocks_size(held, p); }
 };
-const Blocks kLive = {true, nullptr};
+inline Blocks live()
+{
+    return Blocks{callback_thread(), true, nullptr};
+}
 
 // Kinds whose Java method takes an optional int, then arrays over native
 // pointers (vertex and polygon data). Inlined into each kind's function,
@@ -238,7 +243,7 @@ inline __attribute__((always_inline)) void forward(int which, int min_args, bool
                                                    int count0_slot, void *p1, int count1_slot, const Blocks &b)
 {
     Callback c;
-    if (!start(which, min_args, c) || (with_int && !scalar(c, value)))
+    if (!start(b.ct, which, min_args, c) || (with_int && !scalar(c, value)))
         return;
     int first = with_int ? 1 : 0;
     Arg a[2];
@@ -291,7 +296,7 @@ template <int Which, int MinArgs, bool WithInt, int Slot0, int Slot1> struct Ren
             q.items[q.len++] = Deferred{Which, value, p0, p1};
             return;
         }
-        deliver(value, p0, p1, kLive);
+        deliver(value, p0, p1, live());
     }
     static bool grow(Queue &q)
     {
@@ -299,7 +304,7 @@ template <int Which, int MinArgs, bool WithInt, int Slot0, int Slot1> struct Ren
         Deferred *items = static_cast<Deferred *>(realloc(q.items, cap * sizeof *items));
         if (!items) {
             // Out of memory: what is queued goes first, this one at once.
-            flush_queue(q, kLive);
+            flush_queue(q, live());
             return false;
         }
         (void)&queue_storage;  // frees the items when the thread ends
@@ -348,7 +353,7 @@ inline void flush_before_sync()
 {
     Queue &q = queue;
     if (q.on && q.len > q.start)
-        flush_queue(q, kLive);
+        flush_queue(q, live());
 }
 
 void combine(bool with_data, GLdouble coords[3], void *vertex_data[4], GLfloat weight[4], void **out_data,
@@ -357,7 +362,7 @@ void combine(bool with_data, GLdouble coords[3], void *vertex_data[4], GLfloat w
     const char *kind = with_data ? "GLU_TESS_COMBINE_DATA" : "GLU_TESS_COMBINE";
     flush_before_sync();
     Callback c;
-    if (!start(with_data ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, with_data ? 5 : 4, c))
+    if (!start(callback_thread(), with_data ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, with_data ? 5 : 4, c))
         return;
     const int *counts = c.t->counts;
     if (counts[0] > 3) {
@@ -443,7 +448,7 @@ TessRender::~TessRender()
     // tessellator or begins its next polygon cannot free them under the
     // entries still queued.
     TessBlocks *held = q.len > q.start ? tess_take(tess_) : nullptr;
-    flush_queue(q, Blocks{false, held});
+    flush_queue(q, Blocks{callback_thread(), false, held});
     q.start = outer_start_;
     q.on = outer_on_;
     tess_release(held);
@@ -469,7 +474,7 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END(void)
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_ERROR(GLenum error)
 {
     flush_before_sync();
-    forward(GLU_ERROR, 0, true, static_cast<jint>(error), nullptr, -1, nullptr, -1, kLive);
+    forward(GLU_ERROR, 0, true, static_cast<jint>(error), nullptr, -1, nullptr, -1, live());
 }
 
 // The tessellator's error kind has the same value: one function.
@@ -508,7 +513,7 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygon_data)
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygon_data)
 {
     flush_before_sync();
-    forward(GLU_TESS_ERROR_DATA, 2, true, static_cast<jint>(error), polygon_data, 0, nullptr, -1, kLive);
+    forward(GLU_TESS_ERROR_DATA, 2, true, static_cast<jint>(error), polygon_data, 0, nullptr, -1, live());
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygon_data)
