@@ -275,8 +275,10 @@ struct Queue {
     bool on;
 };
 thread_local Queue queue;
+// Frees the thread's items when it ends.
 struct QueueStorage {
-    ~QueueStorage() { free(queue.items); }
+    Deferred *items = nullptr;
+    ~QueueStorage() { free(items); }
 };
 thread_local QueueStorage queue_storage;
 
@@ -307,8 +309,7 @@ template <int Which, int MinArgs, bool WithInt, int Slot0, int Slot1> struct Ren
             flush_queue(q, live());
             return false;
         }
-        (void)&queue_storage;  // frees the items when the thread ends
-        q.items = items;
+        q.items = queue_storage.items = items;
         q.cap = cap;
         return true;
     }
