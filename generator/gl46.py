@@ -618,11 +618,21 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     return lines
 
 
-# Draws that read the client arrays, by how their vertices are known.
-DRAW_RANGE = ('glDrawArraysInstanced', 'glDrawArraysInstancedARB', 'glDrawArraysInstancedEXT',
-              'glDrawArraysInstancedBaseInstance')
-DRAW_INDICES = ('glDrawElementsInstanced', 'glDrawElementsInstancedARB', 'glDrawElementsInstancedEXT',
-                'glDrawElementsInstancedBaseInstance')
+# Draws that read the client arrays, by how their vertices are known, with
+# the parameters of their instances (count, base) and base vertex.
+DRAW_RANGE = {'glDrawArraysInstanced': ('instancecount', None), 'glDrawArraysInstancedARB': ('primcount', None),
+              'glDrawArraysInstancedEXT': ('primcount', None),
+              'glDrawArraysInstancedBaseInstance': ('instancecount', 'baseinstance')}
+DRAW_INDICES = {'glDrawElementsInstanced': ('instancecount', None, None),
+                'glDrawElementsInstancedARB': ('primcount', None, None),
+                'glDrawElementsInstancedEXT': ('primcount', None, None),
+                'glDrawElementsInstancedBaseInstance': ('instancecount', 'baseinstance', None),
+                'glDrawElementsBaseVertex': (None, None, 'basevertex'),
+                'glDrawRangeElementsBaseVertex': (None, None, 'basevertex'),
+                'glDrawElementsInstancedBaseVertex': ('instancecount', None, 'basevertex'),
+                'glDrawElementsInstancedBaseVertexBaseInstance': ('instancecount', 'baseinstance', 'basevertex')}
+# The commands that set a generic attribute's divisor.
+DIVISOR_SETTERS = r'^glVertex\w*Divisor'
 NOT_DRAWS = ('glDrawBuffer', 'glDrawTexture', 'glDrawMeshTasks', 'glDrawVkImage', 'glDrawPixels', 'glDrawCommands')
 
 
@@ -632,11 +642,16 @@ def draw_check(c, form, args):
     n = c.name
     if not re.match(r'^gl(Multi)?Draw', n) or n.startswith(NOT_DRAWS):
         return None
+    def instances(count, base):
+        return 'draw_instances(%s, %s)' % (args[count] if count else '1', args[base] if base else '0')
     if n in DRAW_RANGE:
-        return 'draw_range(refusal, "%s", %s, %s)' % (n, args.get('first', args.get('start')), args['count'])
+        return 'draw_range(refusal, "%s", %s, %s, %s)' % (n, args.get('first', args.get('start')), args['count'],
+                                                          instances(*DRAW_RANGE[n]))
     if n in DRAW_INDICES and form == 'array':
         # GL reads the indices the check read (DrawIndices).
-        return 'draw_indices(refusal, "%s", %s, %s, i_indices)' % (n, args['count'], args['type'])
+        count, base, vertex = DRAW_INDICES[n]
+        return 'draw_indices(refusal, "%s", %s, %s, i_indices, %s, %s)' % (
+            n, args['count'], args['type'], instances(count, base), args[vertex] if vertex else '0')
     return 'draw_unknown(refusal, "%s")' % n
 
 
@@ -661,7 +676,7 @@ def kept_slot(c):
     """(deferred slot, the parameter that indexes it or None) of an array
     pointer GL keeps, else None."""
     if re.match(r'^glVertexAttrib[IL]?Pointer(ARB|EXT)?$', c.name):
-        return 'attrib', 'index'
+        return 'generic', 'index'
     return {'glSecondaryColorPointer': ('secondarycolor', None), 'glFogCoordPointer': ('fogcoord', None)}.get(c.name)
 
 
@@ -705,10 +720,9 @@ def command_natives(c):
             enum, index = slot_args(slot)
             body.append('    gl46_keep_buffer(env, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr'))
             at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
-            if slot[0] == 'attrib':
-                body.append('    gl46_attrib_elsewhere(env, %s, %s);' % (index, at))
-            else:
-                body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+            body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+        if re.match(DIVISOR_SETTERS, c.name):
+            body.append('    draw_divisors_set();')
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
