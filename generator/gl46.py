@@ -534,6 +534,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         elif pk == 'buffer':
             width = '0' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
             untyped = p.base == 'void'
+            lines += null_offset_lines(c, p, rule, '%s_remaining == GL46_NULL_BUFFER' % n if direct_form(c, form)
+                                       else '!' + n, neutral)
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
@@ -554,6 +556,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 after.append('    b_%s.write(env, %s);' % (n, where))
         else:  # array
             e = c
+            lines += null_offset_lines(c, p, rule, '!' + n, neutral)
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
@@ -616,6 +619,17 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     return lines
+
+
+def null_offset_lines(c, p, rule, is_null, neutral):
+    """A null array or buffer GL takes as offset 0 into a bound buffer object,
+    where GL takes no NULL: refused as that offset is without one."""
+    binding = offset_binding(c, p) if rule.nullable and is_offset(c, p) else None
+    if not binding or binding[1]:
+        return []
+    return ['    if (%s && !offset_target_bound(env, %s, "%s", "%s"))' % (is_null, OFFSET_TARGETS[binding[0]], c.name,
+                                                                           p.name),
+            '        return%s;' % neutral]
 
 
 # Draws that read the client arrays, by how their vertices are known, with
@@ -884,9 +898,10 @@ def form_doc(c, form, params, jr, names):
     lines += [' * ' + t for t in check_docs.throws_lines(checks)]
     if form == 'buffer':
         lines.append(' * @throws IllegalArgumentException when a buffer is not direct')
-    if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) for _, pk, p in params):
-        lines.append(' * @throws IllegalStateException when an offset goes through a binding with no buffer object '
-                     'bound, or one the context does not know')
+    if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) or
+           (pk in ('array', 'buffer') and null_offset_lines(c, p, c.rules[p.name], '', '')) for _, pk, p in params):
+        lines.append(' * @throws IllegalStateException when an offset (or a null that GL takes as offset 0) goes '
+                     'through a binding with no buffer object bound, or one the context does not know')
     if any(pk in ('string', 'strings') for _, pk, _ in params):
         lines.append(' * @throws NullPointerException when a string GL reads is null')
     lines.append(' */')
