@@ -424,11 +424,80 @@ def jni_params(c, form, params, self_name=''):
     return ', '.join(out)
 
 
+def buffer_count(c, p):
+    """What GL reads or writes through a buffer parameter: a C expression, -1
+    where the library does not know it, GL46_KEPT where GL keeps the address."""
+    rule = c.rules.get(p.name)
+    if rule.size in ('any', 'unknown'):
+        return '-1'
+    if rule.size == 'kept':
+        return 'GL46_KEPT'
+    return L.need(rule, c, C.cname)
+
+
+def fast_buffers(c, form, params, jr):
+    """The buffers of a direct form whose native first tries GL on the
+    buffers' own memory: every count known, no other pointer kinds, no draw
+    check.  Counts of several buffers are then computed before any check, so
+    they must not ask GL; None where there is no such path."""
+    if not direct_form(c, form) or draw_check(c, form, {}) or form_result(c, form) == 'String':
+        return None
+    if any(pk not in ('scalar', 'handle', 'offset', 'buffer') for _, pk, _ in params):
+        return None
+    bufs = [p for _, pk, p in params if pk == 'buffer']
+    counts = [buffer_count(c, p) for p in bufs]
+    if not bufs or any(n in ('-1', 'GL46_KEPT') for n in counts):
+        return None
+    pure = r'^[\w\s*/+()-]*$'
+    if len(bufs) > 1 and any(set(re.findall(r'([A-Za-z_]\w*)\s*\(', n)) - {'nonneg', 'int64_t'} or
+                             not re.match(pure, n) for n in counts):
+        return None
+    return bufs
+
+
+class SplitBody(list):
+    """A native's body that handles the common case itself and leaves the
+    rest to a function of its own (`checked`, which gets the counts as
+    `counts`): the common case then runs without that function's frame, which
+    holds the room of a buffer of unknown size."""
+    def __init__(self, lines, checked, counts):
+        super().__init__(lines)
+        self.checked = checked
+        self.counts = counts
+
+
+def fast_lines(c, params, jr, bufs):
+    """The common case first: each buffer long enough, GL works on the buffers'
+    memory with nothing to copy back."""
+    lines, fits, args = [], [], {}
+    for jt, pk, p in params:
+        n = C.cname(p.name)
+        if pk == 'buffer':
+            lines.append('    const int64_t n_%s = %s;' % (n, buffer_count(c, p)))
+            if p.base == 'void':
+                fits.append('gl46_fits_bytes(%s, %s_remaining, %s_width, n_%s)' % (n, n, n, n))
+            else:
+                fits.append('gl46_fits(%s, %s_remaining, n_%s)' % (n, n, n))
+            args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
+        elif pk == 'scalar':
+            args[p.name] = c_arg_cast(p, n) if p.base in ('GLboolean',) else n
+        elif pk == 'handle':
+            args[p.name] = c_arg_cast(p, n)
+        else:
+            args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
+    call_lines, ret_lines = call_result(c, jr, 'fn(%s)' % ', '.join(args[p.name] for p in c.plist))
+    lines.append('    if (%s) {' % ' && '.join(fits))
+    lines += ['    ' + l for l in call_lines + (ret_lines or ['    return;'])]
+    lines.append('    }')
+    return lines
+
+
 def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     """The body of one native of a command the catalogue lacks (shared: of
     the body the untyped overloads share, which gets element_bytes)."""
     lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return%s;' % neutral_of(jr)]
     neutral = neutral_of(jr)
+    fast = fast_buffers(c, form, params, jr) if not shared else None
     fname = c.name
     untyped_width = '0'
     if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params) and not shared:
@@ -491,9 +560,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
                 rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
-            count = '-1' if rule.size in ('any', 'unknown') else L.need(rule, c, C.cname)
-            if rule.size == 'kept':
-                count = 'GL46_KEPT'
+            count = 'n_' + n if fast else buffer_count(c, p)
             lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
             flags = ('true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where)
             if direct_form(c, form):
@@ -568,6 +635,9 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         lines.append('    return text.result(env);')
     else:
         lines += ret_lines
+    if fast:
+        return SplitBody(lines[:3] + fast_lines(c, params, jr, fast), lines,
+                         ['int64_t n_%s' % C.cname(p.name) for p in fast])
     return lines
 
 
@@ -690,10 +760,19 @@ def shared_overload(c, letter, params, jr, fn_expr, overloaded):
 
 
 def native_text(jr, name, jparams, body):
+    result = jni_type(jr) if jr != 'void' else 'void'
+    checked = ''
+    if isinstance(body, SplitBody):
+        # The parameters but the object, and the counts.
+        params = [q for i, q in enumerate(jparams.split(', ')) if i != 1] + body.counts
+        names = [q.split()[-1].lstrip('*') for q in params]
+        checked = '[[gnu::noinline]] static %s %s_checked(%s)\n{\n%s\n}\n\n' % (
+            result, name, ', '.join(params), '\n'.join(body.checked))
+        body = body + ['    return %s_checked(%s);' % (name, ', '.join(names))]
     text = '\n'.join(body)
     if not re.search(r'\benv\b', text):
         jparams = jparams.replace('JNIEnv *env', 'JNIEnv *', 1)
-    return 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (jni_type(jr) if jr != 'void' else 'void', name, jparams, text)
+    return checked + 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (result, name, jparams, text)
 
 
 def kept_array_lines(c, params, fn_expr, slot):
