@@ -36,6 +36,11 @@ void buffer_fields(JNIEnv *env)
 // The count of the floors' checked buffers, read at run time as a table's.
 volatile long long g_count = 4;
 
+bool long_enough(long long count, jlong address, jint remaining)
+{
+    return count >= 0 && address && remaining >= count;
+}
+
 // The shape of the library's checked buffer: `Room` bytes of native room for
 // an answer of unknown size, taken and written back by calls out of line.
 template <int Room>
@@ -142,7 +147,7 @@ JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_addressOutput(JNIEnv *, jobje
 JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_nshapeOutput(JNIEnv *, jobject, jint pname, jlong address,
                                                                   jint remaining)
 {
-    if (address && remaining >= g_count)
+    if (long_enough(g_count, address, remaining))
         bench_ptr_iv(pname, reinterpret_cast<int *>(address));
 }
 
@@ -163,10 +168,8 @@ JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_nsameFrameOutput(JNIEnv *env,
 {
     auto fn = bench_ptr_iv;
     const long long count = g_count;
-    if (count >= 0 && address && remaining >= count) {
-        fn(pname, reinterpret_cast<int *>(address));
-        return;
-    }
+    if (long_enough(count, address, remaining))
+        return fn(pname, reinterpret_cast<int *>(address));
     CheckedBuffer<1024> b(count);
     if (!b.take(env, address, remaining))
         return;
@@ -179,10 +182,8 @@ JNIEXPORT void JNICALL Java_tavoro_bench_Gl46Floor_nsplitOutput(JNIEnv *env, job
 {
     auto fn = bench_ptr_iv;
     const long long count = g_count;
-    if (count >= 0 && address && remaining >= count) {
-        fn(pname, reinterpret_cast<int *>(address));
-        return;
-    }
+    if (long_enough(count, address, remaining))
+        return fn(pname, reinterpret_cast<int *>(address));
     split_checked_output(env, fn, pname, address, remaining, count);
 }
 
