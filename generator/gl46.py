@@ -165,8 +165,47 @@ def length_rule(fields):
     return r
 
 
+# Pointers GL takes as client memory only, never as an offset into a buffer
+# object (memory ranges GL is told of, data copied into an object, the
+# clear value of a texture): no offset form.
+CLIENT_ONLY = ('glVertexArrayRangeAPPLE', 'glVertexArrayRangeNV', 'glFlushVertexArrayRangeAPPLE',
+               'glTextureRangeAPPLE', 'glPixelDataRangeNV', 'glNewObjectBufferATI', 'glUpdateObjectBufferATI',
+               'glClearTexImage', 'glClearTexSubImage')
+# The native's name of each binding (src/gl/offsets.h).
+OFFSET_TARGETS = {'GL_ARRAY_BUFFER_BINDING': 'OFFSET_ARRAY', 'GL_ELEMENT_ARRAY_BUFFER_BINDING': 'OFFSET_ELEMENT',
+                  'GL_DRAW_INDIRECT_BUFFER_BINDING': 'OFFSET_INDIRECT', 'GL_PIXEL_PACK_BUFFER_BINDING': 'OFFSET_PACK',
+                  'GL_PIXEL_UNPACK_BUFFER_BINDING': 'OFFSET_UNPACK'}
+
+
+def offset_binding(cmd, p):
+    """(the binding GL takes an offset parameter from, whether GL takes NULL
+    there) of a parameter that may be an offset; None where GL never reads it
+    through a buffer object."""
+    if cmd.name in CLIENT_ONLY:
+        return None
+    if p.depth == 2:
+        # Lists of index offsets; other tables of pointers are client memory.
+        return ('GL_ELEMENT_ARRAY_BUFFER_BINDING', False) if p.name == 'indices' else None
+    if p.name == 'indirect':
+        return 'GL_DRAW_INDIRECT_BUFFER_BINDING', False
+    if p.name == 'indices':
+        return 'GL_ELEMENT_ARRAY_BUFFER_BINDING', False
+    if re.match(r'^glElementPointer', cmd.name):
+        return 'GL_ELEMENT_ARRAY_BUFFER_BINDING', True
+    if 'Pointer' in cmd.name:
+        # NULL resets the pointer.
+        return 'GL_ARRAY_BUFFER_BINDING', True
+    if p.direction == 'out':
+        return 'GL_PIXEL_PACK_BUFFER_BINDING', False
+    # NULL specifies an image without its data.
+    allocates = re.match(r'^gl(Compressed)?(Tex|Texture|MultiTex)Image[1-4]D', cmd.name) is not None
+    return 'GL_PIXEL_UNPACK_BUFFER_BINDING', allocates
+
+
 def is_offset(cmd, p):
     """Whether GL reads or writes this parameter through a bound buffer object."""
+    if offset_binding(cmd, p) is None:
+        return False
     if p.name in getattr(cmd, 'offsets', ()):
         return True
     if p.base != 'void' or p.depth != 1:
@@ -523,6 +562,10 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         elif pk == 'handle':
             args[p.name] = c_arg_cast(p, n)
         elif pk == 'offset':
+            binding, null_ok = offset_binding(c, p)
+            lines.append('    if (!offset_bound(env, %s, %s, %s, %s))' % (
+                OFFSET_TARGETS[binding], n, 'true' if null_ok else 'false', where))
+            lines.append('        return%s;' % neutral)
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
         elif pk == 'string':
             count = string_count(c, p)
@@ -543,6 +586,10 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 args[lp[0].name] = 't_%s.lengths()' % n
         elif pk in ('pointers', 'address'):
             count = L.need(rule, c, C.cname) if rule.size not in ('any', 'unknown') else '1'
+            binding = offset_binding(c, p) if pk == 'pointers' else None
+            if binding:
+                lines.append('    if (%s && !offset_target_bound(env, %s, %s))' % (n, OFFSET_TARGETS[binding[0]], where))
+                lines.append('        return%s;' % neutral)
             lines.append('    Gl46Addresses a_%s;' % n)
             lines.append('    if (!a_%s.fetch(env, %s, %s, %s, %s, %s))' % (
                 n, n, count, 'true' if pk == 'address' else 'false', 'true' if rule.nullable else 'false', where))
@@ -839,7 +886,8 @@ def offset_candidates(entries):
             continue
         ptrs = [p for p in e.plist if p.is_pointer]
         c = catalogue_command(e)
-        if len(ptrs) == 1 and (is_offset(c, ptrs[0]) or (e.kept and ptrs[0].base == 'void')):
+        if len(ptrs) == 1 and offset_binding(c, ptrs[0]) and (is_offset(c, ptrs[0]) or
+                                                              (e.kept and ptrs[0].base == 'void')):
             out.append(e)
     return out
 
@@ -901,6 +949,9 @@ def form_doc(c, form, params, jr, names):
     lines += [' * ' + t for t in check_docs.throws_lines(checks)]
     if form == 'buffer':
         lines.append(' * @throws IllegalArgumentException when a buffer is not direct')
+    if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) for _, pk, p in params):
+        lines.append(' * @throws IllegalStateException when an offset goes through a binding with no buffer object '
+                     'bound, or one the context does not know')
     if any(pk in ('string', 'strings') for _, pk, _ in params):
         lines.append(' * @throws NullPointerException when a string GL reads is null')
     lines.append(' */')
@@ -918,13 +969,17 @@ def param_doc(c, p, pk, rule, names):
         return ('the byte count GL reads of each string, negative for up to its end; null: every string to its '
                 'end; when not null, it needs as many elements as GL reads strings')
     if pk == 'offset':
-        return 'an offset in bytes into the bound buffer object; not checked'
+        binding, null_ok = offset_binding(c, p)
+        return ('an offset in bytes into the buffer object of %s%s' % (
+            binding, '; 0 with none bound: GL takes NULL' if null_ok else ''))
     if pk == 'string':
         return 'the text as modified UTF-8; null is refused'
     if pk == 'strings':
         return 'the texts, each as modified UTF-8; the array needs as many as GL reads, none null'
     if pk == 'pointers':
-        return 'offsets into the bound buffer object, one per list'
+        binding = offset_binding(c, p)
+        return 'offsets into the buffer object of %s, one per list' % binding[0] if binding else \
+            'pointer-sized values, one per list, passed as they are'
     if pk == 'address':
         return 'GL writes an address into element 0'
     if rule.size == 'unknown':
@@ -1098,6 +1153,12 @@ def shapes_file(template, cmds, methods):
             elif pk in ('array', 'buffer'):
                 rule = c.rules[p.name]
                 kind = '%s.%s.%s' % (pk, p.direction, shape_count(c, rule))
+            elif pk == 'offset':
+                # The binding the offset goes through; n where 0 is NULL to GL.
+                binding, null_ok = offset_binding(c, p)
+                kind = 'offset.%s.%s' % (binding, 'n' if null_ok else '-')
+            elif pk == 'pointers' and offset_binding(c, p):
+                kind = 'pointers.%s' % offset_binding(c, p)[0]
             else:
                 kind = pk
             index = [q.name for q in c.plist].index(p.name)

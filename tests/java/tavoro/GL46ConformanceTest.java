@@ -115,8 +115,7 @@ class GL46ConformanceTest {
         for (Shape s : GL46Shapes.SHAPES) {
             Call c = new Call(s, ++seed);
             boolean offsets = hasKind(s, "offset");
-            FakeGL.reset();
-            FakeGL.touchPointers(!offsets);
+            fresh(s);
             FakeGL.setResult(s.name, resultBits(s, seed));
             Object result = c.invoke(gl);
             if (hasKind(s, "callback")) {
@@ -150,8 +149,7 @@ class GL46ConformanceTest {
                 // One element less than GL needs (for bytes: the most whole elements below it).
                 int elements = (int) ((need + width - 1) / width) - 1;
                 c.args[k] = kind.startsWith("array.") ? array(type, elements, 0) : buffer(type, elements, 0);
-                FakeGL.reset();
-                FakeGL.touchPointers(!hasKind(s, "offset"));
+                fresh(s);
                 try {
                     c.invoke(gl);
                     fail(s.name + " " + s.form + " took a short argument " + k);
@@ -220,8 +218,7 @@ class GL46ConformanceTest {
                 String kind = part(s, k, 1);
                 Call c = new Call(s, ++seed);
                 Class<?> type = c.method.getParameterTypes()[k];
-                FakeGL.reset();
-                FakeGL.touchPointers(!hasKind(s, "offset"));
+                fresh(s);
                 if (kind.endsWith(".unknown")) {
                     c.args[k] = kind.startsWith("array.") ? array(type, 4096, seed) : buffer(type, 4096, seed);
                     try {
@@ -246,8 +243,7 @@ class GL46ConformanceTest {
                 if (type.isPrimitive())
                     continue;
                 c.args[k] = null;
-                FakeGL.reset();
-                FakeGL.touchPointers(!hasKind(s, "offset"));
+                fresh(s);
                 try {
                     c.invoke(gl);
                     int call = lastCallOf(s.name);
@@ -260,6 +256,59 @@ class GL46ConformanceTest {
                 }
             }
         }
+    }
+
+    @Test
+    void offsetsWithoutABoundBufferAreRefused() throws Throwable {
+        int refused = 0, seed = 0;
+        for (Shape s : GL46Shapes.SHAPES) {
+            for (int k = 0; k < s.params.length; k++) {
+                String kind = part(s, k, 1);
+                if (!kind.startsWith("offset.") && !kind.startsWith("pointers."))
+                    continue;
+                String binding = kind.split("\\.")[1];
+                int pname = GL46.class.getField(binding).getInt(null);
+                // GL is asked once per argument: the first through this binding is refused.
+                int first = 0;
+                while (!part(s, first, 1).contains("." + binding))
+                    first++;
+                String prefix = s.name + ": " + part(s, first, 4) + " is an offset, but ";
+                // None bound, and a context that does not know the binding (GL raises GL_INVALID_ENUM).
+                for (boolean known : new boolean[] {true, false}) {
+                    Call c = new Call(s, ++seed);
+                    fresh(s);
+                    FakeGL.touchPointers(false);
+                    FakeGL.setInteger(pname, known ? 0 : -1);
+                    FakeGL.setResult("glGetError", known ? 0 : 0x0500);
+                    try {
+                        c.invoke(gl);
+                        fail(s.name + " " + s.form + " took an offset with no buffer bound");
+                    } catch (IllegalStateException e) {
+                        assertEquals(prefix + (known ? "no buffer object is bound (" + binding + " is 0)"
+                            : "the context has no " + binding), e.getMessage());
+                    }
+                    assertEquals(-1, lastCallOf(s.name), s.name);
+                    assertEquals(known ? -1 : FakeGL.callCount() - 1, lastCallOf("glGetError"),
+                        s.name + ": the error of the query is taken, and only then");
+                    refused++;
+                }
+                // 0 where GL takes NULL passes without a buffer, and without a query.
+                if (kind.endsWith(".n")) {
+                    Call c = new Call(s, ++seed);
+                    c.args[k] = 0L;
+                    fresh(s);
+                    FakeGL.setInteger(pname, 0);
+                    c.invoke(gl);
+                    int call = lastCallOf(s.name);
+                    assertTrue(call >= 0, s.name + " took no NULL");
+                    assertEquals(0L, FakeGL.callArg(call, index(s, k)), s.name);
+                    for (int i = 0; i < FakeGL.callCount(); i++)
+                        assertTrue(!"glGetIntegerv".equals(FakeGL.callName(i)) || FakeGL.callArg(i, 0) != pname,
+                            s.name + " asked for no binding");
+                }
+            }
+        }
+        assertTrue(refused > 200, "only " + refused + " offsets tried");
     }
 
     @Test
@@ -292,7 +341,7 @@ class GL46ConformanceTest {
         if (kind.matches("[sc][1248]")) {
             int width = kind.charAt(1) - '0';
             assertEquals(scalarBits(arg, width), bits, what);
-        } else if (kind.equals("handle") || kind.equals("offset")) {
+        } else if (kind.equals("handle") || kind.startsWith("offset")) {
             assertEquals(((Long) arg).longValue(), bits, what);
         } else if (kind.equals("string")) {
             assertArrayEquals(prefix(((String) arg).getBytes(StandardCharsets.UTF_8)), FakeGL.callBytes(call, ci), what);
@@ -387,7 +436,7 @@ class GL46ConformanceTest {
         }
         if (kind.matches("s[1248]"))
             return scalar(t, seed);
-        switch (kind) {
+        switch (kind.replaceAll("\\..*", "")) {
         case "handle": return 0x7654321000L + seed;
         case "callback": return 0L;
         case "offset": return 0x10000L + seed * 8L;
@@ -480,6 +529,17 @@ class GL46ConformanceTest {
     }
 
     // ---- helpers ------------------------------------------------------------------
+
+    /** The fake afresh for a call of the shape: with a buffer object bound to every binding an offset goes through. */
+    static void fresh(Shape s) {
+        FakeGL.reset();
+        FakeGL.touchPointers(!hasKind(s, "offset"));
+        for (int pname : BINDINGS)
+            FakeGL.setInteger(pname, 7);
+    }
+
+    static final int[] BINDINGS = {GL46.GL_ARRAY_BUFFER_BINDING, GL46.GL_ELEMENT_ARRAY_BUFFER_BINDING,
+        GL46.GL_DRAW_INDIRECT_BUFFER_BINDING, GL46.GL_PIXEL_PACK_BUFFER_BINDING, GL46.GL_PIXEL_UNPACK_BUFFER_BINDING};
 
     static String part(Shape s, int k, int i) {
         return s.params[k].split(":")[i];
