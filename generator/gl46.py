@@ -476,12 +476,13 @@ def buffer_count(c, p):
 
 def fast_buffers(c, form, params, jr):
     """The buffers of a direct form whose native first tries GL on the
-    buffers' own memory: every count known, no other pointer kinds, no draw
-    check.  Counts of several buffers are then computed before any check, so
-    they must not ask GL; None where there is no such path."""
+    buffers' own memory: every count known, no other pointer kinds or
+    offsets, no draw check.  Counts of several buffers are then computed
+    before any check, so they must not ask GL; None where there is no such
+    path."""
     if not direct_form(c, form) or draw_check(c, form, {}) or form_result(c, form) == 'String':
         return None
-    if any(pk not in ('scalar', 'handle', 'offset', 'buffer') for _, pk, _ in params):
+    if any(pk not in ('scalar', 'handle', 'buffer') for _, pk, _ in params):
         return None
     bufs = [p for _, pk, p in params if pk == 'buffer']
     counts = [buffer_count(c, p) for p in bufs]
@@ -492,6 +493,11 @@ def fast_buffers(c, form, params, jr):
                              not re.match(pure, n) for n in counts):
         return None
     return bufs
+
+
+def value_arg(p, pk, n):
+    """What GL gets for a scalar or handle parameter."""
+    return c_arg_cast(p, n) if pk == 'handle' or p.base == 'GLboolean' else n
 
 
 class SplitBody(list):
@@ -505,7 +511,7 @@ class SplitBody(list):
         self.counts = counts
 
 
-def fast_lines(c, params, jr, bufs):
+def fast_lines(c, params, jr):
     """The common case first: each buffer long enough, GL works on the buffers'
     memory with nothing to copy back."""
     lines, fits, args = [], [], {}
@@ -518,12 +524,8 @@ def fast_lines(c, params, jr, bufs):
             else:
                 fits.append('gl46_fits(%s, %s_remaining, n_%s)' % (n, n, n))
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
-        elif pk == 'scalar':
-            args[p.name] = c_arg_cast(p, n) if p.base in ('GLboolean',) else n
-        elif pk == 'handle':
-            args[p.name] = c_arg_cast(p, n)
         else:
-            args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
+            args[p.name] = value_arg(p, pk, n)
     call_lines, ret_lines = call_result(c, jr, 'fn(%s)' % ', '.join(args[p.name] for p in c.plist))
     lines.append('    if (%s) {' % ' && '.join(fits))
     lines += ['    ' + l for l in call_lines + (ret_lines or ['    return;'])]
@@ -557,10 +559,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         n = C.cname(p.name)
         rule = c.rules.get(p.name)
         where = '"%s", "%s"' % (fname, p.name)
-        if pk == 'scalar':
-            args[p.name] = c_arg_cast(p, n) if p.base in ('GLboolean',) else n
-        elif pk == 'handle':
-            args[p.name] = c_arg_cast(p, n)
+        if pk in ('scalar', 'handle'):
+            args[p.name] = value_arg(p, pk, n)
         elif pk == 'offset':
             binding, null_ok = offset_binding(c, p)
             lines.append('    if (!offset_bound(env, %s, %s, %s, %s))' % (
@@ -683,7 +683,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     if fast:
-        return SplitBody(lines[:3] + fast_lines(c, params, jr, fast), lines,
+        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines,
                          ['int64_t n_%s' % C.cname(p.name) for p in fast])
     return lines
 
