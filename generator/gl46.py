@@ -603,6 +603,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         elif pk == 'buffer':
             width = '0' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
             untyped = p.base == 'void'
+            lines += null_offset_lines(c, p, rule, '%s_remaining == GL46_NULL_BUFFER' % n if direct_form(c, form)
+                                       else '!' + n, neutral)
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
@@ -621,6 +623,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 after.append('    b_%s.write(env, %s);' % (n, where))
         else:  # array
             e = c
+            lines += null_offset_lines(c, p, rule, '!' + n, neutral)
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
@@ -688,11 +691,32 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     return lines
 
 
-# Draws that read the client arrays, by how their vertices are known.
-DRAW_RANGE = ('glDrawArraysInstanced', 'glDrawArraysInstancedARB', 'glDrawArraysInstancedEXT',
-              'glDrawArraysInstancedBaseInstance')
-DRAW_INDICES = ('glDrawElementsInstanced', 'glDrawElementsInstancedARB', 'glDrawElementsInstancedEXT',
-                'glDrawElementsInstancedBaseInstance')
+def null_offset_lines(c, p, rule, is_null, neutral):
+    """A null array or buffer GL takes as offset 0 into a bound buffer object,
+    where GL takes no NULL: refused as that offset is without one."""
+    binding = offset_binding(c, p) if rule.nullable and is_offset(c, p) else None
+    if not binding or binding[1]:
+        return []
+    return ['    if (%s && !offset_target_bound(env, %s, "%s", "%s"))' % (is_null, OFFSET_TARGETS[binding[0]], c.name,
+                                                                           p.name),
+            '        return%s;' % neutral]
+
+
+# Draws that read the client arrays, by how their vertices are known, with
+# the parameters of their instances (count, base) and base vertex.
+DRAW_RANGE = {'glDrawArraysInstanced': ('instancecount', None), 'glDrawArraysInstancedARB': ('primcount', None),
+              'glDrawArraysInstancedEXT': ('primcount', None),
+              'glDrawArraysInstancedBaseInstance': ('instancecount', 'baseinstance')}
+DRAW_INDICES = {'glDrawElementsInstanced': ('instancecount', None, None),
+                'glDrawElementsInstancedARB': ('primcount', None, None),
+                'glDrawElementsInstancedEXT': ('primcount', None, None),
+                'glDrawElementsInstancedBaseInstance': ('instancecount', 'baseinstance', None),
+                'glDrawElementsBaseVertex': (None, None, 'basevertex'),
+                'glDrawRangeElementsBaseVertex': (None, None, 'basevertex'),
+                'glDrawElementsInstancedBaseVertex': ('instancecount', None, 'basevertex'),
+                'glDrawElementsInstancedBaseVertexBaseInstance': ('instancecount', 'baseinstance', 'basevertex')}
+# The commands that set a generic attribute's divisor.
+DIVISOR_SETTERS = r'^glVertex\w*Divisor'
 NOT_DRAWS = ('glDrawBuffer', 'glDrawTexture', 'glDrawMeshTasks', 'glDrawVkImage', 'glDrawPixels', 'glDrawCommands')
 
 
@@ -702,11 +726,16 @@ def draw_check(c, form, args):
     n = c.name
     if not re.match(r'^gl(Multi)?Draw', n) or n.startswith(NOT_DRAWS):
         return None
+    def instances(count, base):
+        return 'draw_instances(%s, %s)' % (args[count] if count else '1', args[base] if base else '0')
     if n in DRAW_RANGE:
-        return 'draw_range(refusal, "%s", %s, %s)' % (n, args.get('first', args.get('start')), args['count'])
+        return 'draw_range(refusal, "%s", %s, %s, %s)' % (n, args.get('first', args.get('start')), args['count'],
+                                                          instances(*DRAW_RANGE[n]))
     if n in DRAW_INDICES and form == 'array':
         # GL reads the indices the check read (DrawIndices).
-        return 'draw_indices(refusal, "%s", %s, %s, i_indices)' % (n, args['count'], args['type'])
+        count, base, vertex = DRAW_INDICES[n]
+        return 'draw_indices(refusal, "%s", %s, %s, i_indices, %s, %s)' % (
+            n, args['count'], args['type'], instances(count, base), args[vertex] if vertex else '0')
     return 'draw_unknown(refusal, "%s")' % n
 
 
@@ -731,7 +760,7 @@ def kept_slot(c):
     """(deferred slot, the parameter that indexes it or None) of an array
     pointer GL keeps, else None."""
     if re.match(r'^glVertexAttrib[IL]?Pointer(ARB|EXT)?$', c.name):
-        return 'attrib', 'index'
+        return 'generic', 'index'
     return {'glSecondaryColorPointer': ('secondarycolor', None), 'glFogCoordPointer': ('fogcoord', None)}.get(c.name)
 
 
@@ -775,10 +804,9 @@ def command_natives(c):
             enum, index = slot_args(slot)
             body.append('    gl46_keep_buffer(env, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr'))
             at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
-            if slot[0] == 'attrib':
-                body.append('    gl46_attrib_elsewhere(env, %s, %s);' % (index, at))
-            else:
-                body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+            body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+        if re.match(DIVISOR_SETTERS, c.name):
+            body.append('    draw_divisors_set();')
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
@@ -949,9 +977,10 @@ def form_doc(c, form, params, jr, names):
     lines += [' * ' + t for t in check_docs.throws_lines(checks)]
     if form == 'buffer':
         lines.append(' * @throws IllegalArgumentException when a buffer is not direct')
-    if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) for _, pk, p in params):
-        lines.append(' * @throws IllegalStateException when an offset goes through a binding with no buffer object '
-                     'bound, or one the context does not know')
+    if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) or
+           (pk in ('array', 'buffer') and null_offset_lines(c, p, c.rules[p.name], '', '')) for _, pk, p in params):
+        lines.append(' * @throws IllegalStateException when an offset (or a null that GL takes as offset 0) goes '
+                     'through a binding with no buffer object bound, or one the context does not know')
     if any(pk in ('string', 'strings') for _, pk, _ in params):
         lines.append(' * @throws NullPointerException when a string GL reads is null')
     lines.append(' */')

@@ -219,4 +219,13 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cDrawArrays(JNIEnv *, jclass
     return glGetError() == GL_NO_ERROR ? t : -1;
 }
 
+JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cAttribPointer(JNIEnv *, jclass, jint calls)
+{
+    long long t0 = now_ns();
+    for (int i = 0; i < calls; ++i)
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, reinterpret_cast<const void *>(12));
+    long long t = now_ns() - t0;
+    return glGetError() == GL_NO_ERROR ? t : -1;
+}
+
 }  // extern "C"

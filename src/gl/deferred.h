@@ -30,6 +30,8 @@ enum DeferredSlot {
     DEFERRED_VERTEXARRAYRANGE,
     DEFERRED_ATTRIB,
     DEFERRED_VARIANT,
+    // A generic vertex attribute (glVertexAttribPointer and its kin), per index.
+    DEFERRED_GENERIC,
     DEFERRED_FEEDBACK,
     DEFERRED_SELECT,
     DEFERRED_INSTRUMENTS,

@@ -437,5 +437,6 @@ void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now)
 
 bool draw_unknown(DrawRefusal &r, const char *function)
 {
-    return !arrays_kept() || kept_arrays_fit(r, function, 0, INT32_MAX, false);
+    // Any vertex of any instance.
+    return !arrays_kept() || kept_arrays_fit(r, function, 0, INT32_MAX, false, draw_instances(INT32_MAX, INT32_MAX));
 }

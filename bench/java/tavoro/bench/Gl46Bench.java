@@ -32,6 +32,9 @@ final class Gl46Bench {
     /** glDrawArrays(GL_POINTS, 0, count) on the bound vertex array, `frames` times, ending with glFinish. */
     static native long cDrawArrays(int count, int frames);
 
+    /** glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, offset 12) into the bound GL_ARRAY_BUFFER, `calls` times. */
+    static native long cAttribPointer(int calls);
+
     static void add(Harness h, Path out, float[] points) throws Exception {
         GL46 gl;
         try {
@@ -148,6 +151,23 @@ final class Gl46Bench {
             gl.glUseProgram(0);
             return t;
         }, 1, 64);
+        // An offset form in the loop: the binding is asked each call.
+        h.add("gl46.attribPointer.offset", n -> {
+            gl.glBindVertexArray(vao[0]);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, names[1]);
+            for (int i = 0; i < n; i++)
+                gl.glVertexAttribPointer(0, 3, GL_FLOAT, false, 12, 12L);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+            gl.glBindVertexArray(0);
+        });
+        h.addTimed("c.attribPointer", n -> {
+            gl.glBindVertexArray(vao[0]);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, names[1]);
+            long t = cAttribPointer(n);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+            gl.glBindVertexArray(0);
+            return t;
+        }, 1, Integer.MAX_VALUE);
         if (gl.glGetError() != 0)
             throw new IllegalStateException("GL error in the GL46 set-up");
     }

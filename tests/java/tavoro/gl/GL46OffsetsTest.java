@@ -173,6 +173,13 @@ class GL46OffsetsTest {
         refused("glMultiDrawElements: indices is an offset, but no buffer object is bound "
             + "(GL_ELEMENT_ARRAY_BUFFER_BINDING is 0)",
             () -> gl.glMultiDrawElements(GL_TRIANGLES, new int[] {6}, GL_UNSIGNED_INT, new long[] {0}, 1));
+        // A null array is offset 0 to GL.
+        refused("glDrawElementsInstanced: indices is an offset, but no buffer object is bound "
+            + "(GL_ELEMENT_ARRAY_BUFFER_BINDING is 0)",
+            () -> gl.glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, (int[]) null, 1));
+        refused("glDrawElementsBaseVertex: indices is an offset, but no buffer object is bound "
+            + "(GL_ELEMENT_ARRAY_BUFFER_BINDING is 0)",
+            () -> gl.glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_INT, (java.nio.Buffer) null, 0));
         assertArrayEquals(filled(CLEAR), pixels());
         float[] indices = new float[2 + 6];
         int[] order = {0, 1, 2, 2, 1, 3};
@@ -183,6 +190,10 @@ class GL46OffsetsTest {
         assertArrayEquals(filled(RED), pixels());
         gl.glClear(GL_COLOR_BUFFER_BIT);
         gl.glMultiDrawElements(GL_TRIANGLES, new int[] {3, 3}, GL_UNSIGNED_INT, new long[] {8, 20}, 2);
+        assertArrayEquals(filled(RED), pixels());
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glDrawElementsInstanced(GL_TRIANGLES, 4, GL_UNSIGNED_INT, (int[]) null, 1);  // 0, 0, 0, 1: nothing
+        gl.glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, 8L, 1);
         assertArrayEquals(filled(RED), pixels());
 
         // Commands: from the indirect buffer only.
