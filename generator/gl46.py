@@ -480,7 +480,7 @@ def fast_buffers(c, form, params, jr):
     offsets, no draw check.  Counts of several buffers are then computed
     before any check, so they must not ask GL; None where there is no such
     path."""
-    if not direct_form(c, form) or draw_check(c, form, {}) or form_result(c, form) == 'String':
+    if not direct_form(c, form) or is_draw(c) or form_result(c, form) == 'String':
         return None
     if any(pk not in ('scalar', 'handle', 'buffer') for _, pk, _ in params):
         return None
@@ -720,11 +720,16 @@ DIVISOR_SETTERS = r'^glVertex\w*Divisor'
 NOT_DRAWS = ('glDrawBuffer', 'glDrawTexture', 'glDrawMeshTasks', 'glDrawVkImage', 'glDrawPixels', 'glDrawCommands')
 
 
+def is_draw(c):
+    """Whether a command draws from the client arrays GL may hold."""
+    return re.match(r'^gl(Multi)?Draw', c.name) is not None and not c.name.startswith(NOT_DRAWS)
+
+
 def draw_check(c, form, args):
     """The check of a draw against the kept client arrays, as an expression
     over the arguments GL gets; None for other commands."""
     n = c.name
-    if not re.match(r'^gl(Multi)?Draw', n) or n.startswith(NOT_DRAWS):
+    if not is_draw(c):
         return None
     def instances(count, base):
         return 'draw_instances(%s, %s)' % (args[count] if count else '1', args[base] if base else '0')
