@@ -463,11 +463,82 @@ def jni_params(c, form, params, self_name=''):
     return ', '.join(out)
 
 
+def buffer_count(c, p):
+    """What GL reads or writes through a buffer parameter: a C expression, -1
+    where the library does not know it, GL46_KEPT where GL keeps the address."""
+    rule = c.rules.get(p.name)
+    if rule.size in ('any', 'unknown'):
+        return '-1'
+    if rule.size == 'kept':
+        return 'GL46_KEPT'
+    return L.need(rule, c, C.cname)
+
+
+def fast_buffers(c, form, params, jr):
+    """The buffers of a direct form whose native first tries GL on the
+    buffers' own memory: every count known, no other pointer kinds or
+    offsets, no draw check.  Counts of several buffers are then computed
+    before any check, so they must not ask GL; None where there is no such
+    path."""
+    if not direct_form(c, form) or is_draw(c) or form_result(c, form) == 'String':
+        return None
+    if any(pk not in ('scalar', 'handle', 'buffer') for _, pk, _ in params):
+        return None
+    bufs = [p for _, pk, p in params if pk == 'buffer']
+    counts = [buffer_count(c, p) for p in bufs]
+    if not bufs or any(n in ('-1', 'GL46_KEPT') for n in counts):
+        return None
+    pure = r'^[\w\s*/+()-]*$'
+    if len(bufs) > 1 and any(set(re.findall(r'([A-Za-z_]\w*)\s*\(', n)) - {'nonneg', 'int64_t'} or
+                             not re.match(pure, n) for n in counts):
+        return None
+    return bufs
+
+
+def value_arg(p, pk, n):
+    """What GL gets for a scalar or handle parameter."""
+    return c_arg_cast(p, n) if pk == 'handle' or p.base == 'GLboolean' else n
+
+
+class SplitBody(list):
+    """A native's body that handles the common case itself and leaves the
+    rest to a function of its own (`checked`, which gets the counts as
+    `counts`): the common case then runs without that function's frame, which
+    holds the room of a buffer of unknown size."""
+    def __init__(self, lines, checked, counts):
+        super().__init__(lines)
+        self.checked = checked
+        self.counts = counts
+
+
+def fast_lines(c, params, jr):
+    """The common case first: each buffer long enough, GL works on the buffers'
+    memory with nothing to copy back."""
+    lines, fits, args = [], [], {}
+    for jt, pk, p in params:
+        n = C.cname(p.name)
+        if pk == 'buffer':
+            lines.append('    const int64_t n_%s = %s;' % (n, buffer_count(c, p)))
+            if p.base == 'void':
+                fits.append('gl46_fits_bytes(%s, %s_remaining, %s_width, n_%s)' % (n, n, n, n))
+            else:
+                fits.append('gl46_fits(%s, %s_remaining, n_%s)' % (n, n, n))
+            args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
+        else:
+            args[p.name] = value_arg(p, pk, n)
+    call_lines, ret_lines = call_result(c, jr, 'fn(%s)' % ', '.join(args[p.name] for p in c.plist))
+    lines.append('    if (%s) {' % ' && '.join(fits))
+    lines += ['    ' + l for l in call_lines + (ret_lines or ['    return;'])]
+    lines.append('    }')
+    return lines
+
+
 def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     """The body of one native of a command the catalogue lacks (shared: of
     the body the untyped overloads share, which gets element_bytes)."""
     lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return%s;' % neutral_of(jr)]
     neutral = neutral_of(jr)
+    fast = fast_buffers(c, form, params, jr) if not shared else None
     fname = c.name
     untyped_width = '0'
     if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params) and not shared:
@@ -488,10 +559,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         n = C.cname(p.name)
         rule = c.rules.get(p.name)
         where = '"%s", "%s"' % (fname, p.name)
-        if pk == 'scalar':
-            args[p.name] = c_arg_cast(p, n) if p.base in ('GLboolean',) else n
-        elif pk == 'handle':
-            args[p.name] = c_arg_cast(p, n)
+        if pk in ('scalar', 'handle'):
+            args[p.name] = value_arg(p, pk, n)
         elif pk == 'offset':
             binding, null_ok = offset_binding(c, p)
             lines.append('    if (!offset_bound(env, %s, %s, %s, %s))' % (
@@ -540,9 +609,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
                 rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
-            count = '-1' if rule.size in ('any', 'unknown') else L.need(rule, c, C.cname)
-            if rule.size == 'kept':
-                count = 'GL46_KEPT'
+            count = 'n_' + n if fast else buffer_count(c, p)
             lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
             flags = ('true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where)
             if direct_form(c, form):
@@ -618,6 +685,9 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         lines.append('    return text.result(env);')
     else:
         lines += ret_lines
+    if fast:
+        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines,
+                         ['int64_t n_%s' % C.cname(p.name) for p in fast])
     return lines
 
 
@@ -650,11 +720,16 @@ DIVISOR_SETTERS = r'^glVertex\w*Divisor'
 NOT_DRAWS = ('glDrawBuffer', 'glDrawTexture', 'glDrawMeshTasks', 'glDrawVkImage', 'glDrawPixels', 'glDrawCommands')
 
 
+def is_draw(c):
+    """Whether a command draws from the client arrays GL may hold."""
+    return re.match(r'^gl(Multi)?Draw', c.name) is not None and not c.name.startswith(NOT_DRAWS)
+
+
 def draw_check(c, form, args):
     """The check of a draw against the kept client arrays, as an expression
     over the arguments GL gets; None for other commands."""
     n = c.name
-    if not re.match(r'^gl(Multi)?Draw', n) or n.startswith(NOT_DRAWS):
+    if not is_draw(c):
         return None
     def instances(count, base):
         return 'draw_instances(%s, %s)' % (args[count] if count else '1', args[base] if base else '0')
@@ -768,10 +843,19 @@ def shared_overload(c, letter, params, jr, fn_expr, overloaded):
 
 
 def native_text(jr, name, jparams, body):
+    result = jni_type(jr) if jr != 'void' else 'void'
+    checked = ''
+    if isinstance(body, SplitBody):
+        # The parameters but the object, and the counts.
+        params = [q for i, q in enumerate(jparams.split(', ')) if i != 1] + body.counts
+        names = [q.split()[-1].lstrip('*') for q in params]
+        checked = '[[gnu::noinline]] static %s %s_checked(%s)\n{\n%s\n}\n\n' % (
+            result, name, ', '.join(params), '\n'.join(body.checked))
+        body = body + ['    return %s_checked(%s);' % (name, ', '.join(names))]
     text = '\n'.join(body)
     if not re.search(r'\benv\b', text):
         jparams = jparams.replace('JNIEnv *env', 'JNIEnv *', 1)
-    return 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (jni_type(jr) if jr != 'void' else 'void', name, jparams, text)
+    return checked + 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (result, name, jparams, text)
 
 
 def kept_array_lines(c, params, fn_expr, slot):

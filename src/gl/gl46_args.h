@@ -24,6 +24,20 @@
 #define GL46_NULL_BUFFER (-1)
 #define GL46_NOT_DIRECT (-2)
 
+// Whether a buffer Java passed (address at its position, remaining elements)
+// holds the `count` elements GL reads or writes, so that GL can work on its
+// memory with nothing to check afterwards; else Gl46Buffer decides.  For
+// untyped data `count` is in bytes and `width` the buffer's element width.
+inline bool gl46_fits(jlong address, jint remaining, int64_t count)
+{
+    return count >= 0 && address && remaining >= count;
+}
+
+inline bool gl46_fits_bytes(jlong address, jint remaining, jint width, int64_t count)
+{
+    return count >= 0 && address && int64_t(remaining) * (width > 0 ? width : 1) >= count;
+}
+
 class Gl46Buffer {
 public:
     Gl46Buffer(int64_t count, int width, bool bytes) : count_(count), width_(width), bytes_(bytes) {}

@@ -55,6 +55,11 @@ class GL46ConformanceTest {
         final Object[] before;
 
         Call(Shape shape, int seed) throws Exception {
+            this(shape, seed, COUNT);
+        }
+
+        /** With `count` as the value of the scalars that size arrays. */
+        Call(Shape shape, int seed, int count) throws Exception {
             this.shape = shape;
             Class<?>[] types = new Class<?>[shape.params.length];
             for (int k = 0; k < types.length; k++)
@@ -63,7 +68,7 @@ class GL46ConformanceTest {
             args = new Object[types.length];
             before = new Object[types.length];
             for (int k = 0; k < types.length; k++) {
-                args[k] = argument(types[k], part(shape, k, 1), untyped(shape, k), seed * 16 + k);
+                args[k] = argument(types[k], part(shape, k, 1), untyped(shape, k), seed * 16 + k, count);
                 before[k] = snapshot(args[k]);
             }
         }
@@ -158,6 +163,49 @@ class GL46ConformanceTest {
             }
         }
         assertTrue(refused > 2000, "only " + refused + " short arguments tried");
+    }
+
+    @Test
+    void untypedBuffersHoldTheBytesOfTheirElements() throws Throwable {
+        int tried = 0, seed = 0;
+        for (Shape s : GL46Shapes.SHAPES) {
+            for (int k = 0; k < s.params.length; k++) {
+                String kind = part(s, k, 1);
+                // A count that no element width divides.
+                final int count = 9;
+                long need = need(kind, count);
+                if (!kind.startsWith("buffer.") || !untyped(s, k) || need <= 1)
+                    continue;
+                for (Class<?> view : new Class<?>[] {java.nio.ShortBuffer.class, java.nio.IntBuffer.class,
+                        java.nio.LongBuffer.class}) {
+                    // The fewest whole elements that hold the bytes, then one less; the memory past the
+                    // limit is there for the fake's reads.
+                    int width = width(view), whole = (int) ((need + width - 1) / width);
+                    Call c = new Call(s, ++seed, count);
+                    Buffer b = (Buffer) buffer(view, whole + SNAPSHOT, seed);
+                    c.args[k] = b.limit(1 + whole);
+                    c.before[k] = snapshot(b);
+                    FakeGL.reset();
+                    FakeGL.touchPointers(!hasKind(s, "offset"));
+                    c.invoke(gl);
+                    int call = lastCallOf(s.name);
+                    assertTrue(call >= 0, s.name + " refused " + whole + " elements of " + width + " bytes");
+                    check(c, k, call, hasKind(s, "offset"));
+                    b.limit(whole);
+                    FakeGL.reset();
+                    try {
+                        c.invoke(gl);
+                        fail(s.name + " took " + (whole - 1) + " elements of " + width + " bytes for " + need);
+                    } catch (ArrayIndexOutOfBoundsException e) {
+                        assertEquals(s.name + ": " + parameterName(c, k) + " needs " + need + " bytes, has "
+                            + (long) (whole - 1) * width, e.getMessage());
+                    }
+                    assertEquals(-1, lastCallOf(s.name), s.name);
+                    tried++;
+                }
+            }
+        }
+        assertTrue(tried > 200, "only " + tried + " untyped buffers tried");
     }
 
     @Test
@@ -378,13 +426,13 @@ class GL46ConformanceTest {
 
     // ---- arguments --------------------------------------------------------------
 
-    static Object argument(Class<?> t, String kind, boolean untyped, int seed) {
+    static Object argument(Class<?> t, String kind, boolean untyped, int seed, int count) {
         if (kind.matches("c[1248]")) {
-            if (t == long.class) return (long) COUNT;
-            if (t == short.class) return (short) COUNT;
-            if (t == byte.class) return (byte) COUNT;
+            if (t == long.class) return (long) count;
+            if (t == short.class) return (short) count;
+            if (t == byte.class) return (byte) count;
             if (t == boolean.class) return Boolean.TRUE;
-            return COUNT;
+            return count;
         }
         if (kind.matches("s[1248]"))
             return scalar(t, seed);
@@ -402,7 +450,7 @@ class GL46ConformanceTest {
         // An argument whose size the library cannot know passes only as null.
         if (kind.endsWith(".unknown"))
             return null;
-        long need = kind.endsWith(".?") ? 4096 : Math.max(need(kind), 0);
+        long need = kind.endsWith(".?") ? 4096 : Math.max(need(kind, count), 0);
         int width = untyped ? width(t) : 1;
         // At least 64 elements: the fake reads and writes the first 8 bytes,
         // and room for any answer takes what it finds.
@@ -423,15 +471,19 @@ class GL46ConformanceTest {
 
     /** The elements GL needs, -1 where the shape cannot say. */
     static long need(String kind) {
+        return need(kind, COUNT);
+    }
+
+    static long need(String kind, int scalar) {
         String count = kind.substring(kind.lastIndexOf('.') + 1);
         if (count.matches("\\d+"))
             return Long.parseLong(count);
         if (count.matches("\\w+"))
-            return count.equals("any") || count.equals("unknown") ? -1 : COUNT;
+            return count.equals("any") || count.equals("unknown") ? -1 : scalar;
         if (count.matches("\\w+\\*\\d+"))
-            return COUNT * Long.parseLong(count.substring(count.indexOf('*') + 1));
+            return scalar * Long.parseLong(count.substring(count.indexOf('*') + 1));
         if (count.matches("\\w+/\\d+"))
-            return COUNT / Long.parseLong(count.substring(count.indexOf('/') + 1));
+            return scalar / Long.parseLong(count.substring(count.indexOf('/') + 1));
         return -1;
     }
 

@@ -71,38 +71,22 @@ final class Gl46Bench {
             }
             Harness.sink = sum;
         });
-        h.add("directOutput", n -> {
-            int sum = 0;
-            for (int i = 0; i < n; i++) {
-                floor.directOutput(GL_VIEWPORT, direct);
-                sum += direct.get(2);
-            }
-            Harness.sink = sum;
-        });
-        h.add("fieldOutput", n -> {
-            int sum = 0;
-            for (int i = 0; i < n; i++) {
-                floor.fieldOutput(GL_VIEWPORT, direct);
-                sum += direct.get(2);
-            }
-            Harness.sink = sum;
-        });
-        h.add("javaCheckedOutput", n -> {
-            int sum = 0;
-            for (int i = 0; i < n; i++) {
-                floor.javaCheckedOutput(GL_VIEWPORT, direct);
-                sum += direct.get(2);
-            }
-            Harness.sink = sum;
-        });
-        h.add("javaAddressOutput", n -> {
-            int sum = 0;
-            for (int i = 0; i < n; i++) {
-                floor.javaAddressOutput(GL_VIEWPORT, direct);
-                sum += direct.get(2);
-            }
-            Harness.sink = sum;
-        });
+        directFloors(h, floor, direct);
+        String lib = System.getProperty("tavoro.libfile");
+        if (lib != null && Floor.redirectEntry(lib, "disp__glGetIntegerv", -2)) {
+            Floor.restoreEntry();
+            // The library alone: its entry pointed at an empty function.
+            h.add("binding.gl46.getIntegerv.direct", n -> {
+                Floor.redirectEntry(lib, "disp__glGetIntegerv", -2);
+                int sum = 0;
+                for (int i = 0; i < n; i++) {
+                    gl.glGetIntegerv(GL_VIEWPORT, direct);
+                    sum += direct.get(2);
+                }
+                Floor.restoreEntry();
+                Harness.sink = sum;
+            });
+        }
         h.add("gl46.getIntegerv", n -> {
             int sum = 0;
             for (int i = 0; i < n; i++) {
@@ -186,6 +170,93 @@ final class Gl46Bench {
         }, 1, Integer.MAX_VALUE);
         if (gl.glGetError() != 0)
             throw new IllegalStateException("GL error in the GL46 set-up");
+    }
+
+    /**
+     * The direct-buffer floors: the GL46 figure's loop with each floor's call,
+     * written out for each so that every call site has a profile of its own.
+     */
+    static void directFloors(Harness h, Gl46Floor floor, IntBuffer direct) {
+        h.add("directOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.directOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("fieldOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.fieldOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("javaCheckedOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.javaCheckedOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("javaAddressOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.javaAddressOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("shapeOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.shapeOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("shapeConstantOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.shapeConstantOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("roomOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.roomOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("callsOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.callsOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("sameFrameOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.sameFrameOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("splitOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.splitOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
     }
 
     static int program(GL46 gl) {

@@ -189,6 +189,12 @@ public final class Main {
                     {"fieldOutput", "direct IntBuffer: IsInstanceOf and its address, position and limit fields through JNI"},
                     {"javaCheckedOutput", "direct IntBuffer: isDirect, position and remaining in Java, the address through JNI"},
                     {"javaAddressOutput", "direct IntBuffer: the address read in Java (Unsafe) and passed as a long"},
+                    {"shapeOutput", "GL46 buffer form's Java (direct check, address through a bound handle), native: count, call"},
+                    {"shapeConstantOutput", "the same, the address through Unsafe as a constant instead of a bound handle"},
+                    {"roomOutput", "GL46 form, native: checked buffer with 1 KiB room, take and write out of line"},
+                    {"callsOutput", "GL46 form, native: the same out-of-line calls, no room"},
+                    {"sameFrameOutput", "GL46 form, native: long enough to GL at once, the checked buffer in the same frame"},
+                    {"splitOutput", "GL46 form, native: long enough to GL at once, the checked buffer in its own function"},
                     {"upcall", "upcall from C into an empty Java method with a fresh double[3]"}}) {
                 double m = median("tavoro", f[0]);
                 sb.append("| ").append(f[1]).append(" | ").append(Unit.NS.format(m, 0)).append(" | ")
@@ -334,6 +340,11 @@ public final class Main {
             new Row("GL46 glGetIntegerv(GL_VIEWPORT) into a direct IntBuffer (LWJGL: its direct buffer)",
                     "gl46.getIntegerv.direct", Unit.NS, 0, "directOutput", "c.getIntegerv", "directOutput", true,
                     "lwjgl").peers(null, "getIntegerv"),
+            new Row("GL46 glGetIntegerv native alone into a direct IntBuffer, checked (entry → empty C function; "
+                    + "floor: the same method's shape, count checked)", "binding.gl46.getIntegerv.direct", Unit.NS, 0,
+                    "shapeOutput", null, null, false, ""),
+            new Row("glGetIntegerv(GL_VIEWPORT) from C on each binding's context (LWJGL: its window)", "c.getIntegerv",
+                    Unit.NS, 0, null, null, null, true, "").peers(null, "c.getIntegerv"),
             new Row("GL46 glGetIntegerv(GL_VIEWPORT) into int[4] (LWJGL: its direct buffer)", "gl46.getIntegerv",
                     Unit.NS, 0, "pinnedOutput", "c.getIntegerv", "pinnedOutput", true, "")
                     .peers(null, "getIntegerv"),
