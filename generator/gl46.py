@@ -813,11 +813,14 @@ def command_natives(c):
                 at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
                 body.insert(at, '    jobject held = gl46_hold_buffer(env, pointer);')
             enum, index = slot_args(slot)
-            body.append('    gl46_keep_buffer(env, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr'))
             at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
+            body.append('    gl46_keep_buffer(env, %s, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr',
+                                                                      at))
             body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
         if re.match(DIVISOR_SETTERS, c.name):
             body.append('    draw_divisors_set();')
+        if re.match(r'^glBindVertexArray(APPLE)?$', c.name):
+            body.append('    draw_vertex_arrays_bound();')
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
@@ -871,7 +874,7 @@ def kept_array_lines(c, params, fn_expr, slot):
                      for _, _, p in params)
     enum, index = slot_args(slot)
     lines.append('    fn(%s);' % args)
-    lines.append('    gl46_keep_buffer(env, %s, %s, nullptr);' % (enum, index))
+    lines.append('    gl46_keep_buffer(env, %s, %s, nullptr, d.data);' % (enum, index))
     lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
 

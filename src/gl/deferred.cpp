@@ -47,7 +47,7 @@ GLenum pointer_query(DeferredSlot slot)
     }
 }
 
-typedef std::tuple<void *, int, GLuint> SlotKey;
+typedef std::tuple<void *, int, uint64_t> SlotKey;
 struct Held {
     DeferredBuffer *buffer = nullptr;
     ArrayLayout layout;
@@ -127,7 +127,7 @@ void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b, const ArrayLay
     Held &held = slots[key];
     const DeferredSlot slot = static_cast<DeferredSlot>(std::get<1>(key));
     if (b && is_vertex_slot(slot))
-        held.layout = layout ? *layout : array_layout(slot, std::get<2>(key));
+        held.layout = layout ? *layout : array_layout(slot, static_cast<GLuint>(std::get<2>(key)));
     if (held.buffer == b)
         return;
     if (b)
@@ -292,6 +292,16 @@ bool interleaved_format(GLenum format, InterleavedFormat *f)
 }
 }  // namespace
 
+bool deferred_held_pointer(DeferredSlot slot, GLuint index, void **held)
+{
+    return held_pointer(slot, index, held);
+}
+
+uint64_t deferred_slot_index(DeferredSlot slot, GLuint index)
+{
+    return slot == DEFERRED_GENERIC ? uint64_t(bound_vertex_array()) << 32 | index : index;
+}
+
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
     std::lock_guard<std::mutex> guard(slots_lock);
@@ -309,7 +319,7 @@ void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData 
             return;
         }
     }
-    set_slot(env, SlotKey(context, slot, index), d.buffer);
+    set_slot(env, SlotKey(context, slot, deferred_slot_index(slot, index)), d.buffer);
     d = DeferredData();
 }
 
@@ -330,6 +340,8 @@ void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredDa
 
 void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, const void *now)
 {
+    if (deferred_vertex_arrays.load(std::memory_order_relaxed) == 0)
+        return;  // no copy to let go
     std::lock_guard<std::mutex> guard(slots_lock);
     void *held;
     // A call GL refused leaves its old pointer, and the copy with it.
@@ -337,7 +349,7 @@ void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, co
         return;
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
-    set_slot(env, SlotKey(current_gl_context(), slot, index), nullptr);
+    set_slot(env, SlotKey(current_gl_context(), slot, deferred_slot_index(slot, index)), nullptr);
 }
 
 void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
@@ -414,8 +426,9 @@ int deferred_kept_arrays(KeptArray *out, int max)
             continue;
         const Held &h = it->second;
         if (h.buffer)
-            out[n++] = {slot, std::get<2>(it->first), static_cast<const char *>(data_of(h.buffer)), h.buffer->bytes,
-                        h.layout};
+            out[n++] = {slot, static_cast<GLuint>(std::get<2>(it->first)),
+                        static_cast<const char *>(data_of(h.buffer)), h.buffer->bytes, h.layout,
+                        static_cast<GLuint>(std::get<2>(it->first) >> 32)};
     }
     return n;
 }

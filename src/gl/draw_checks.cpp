@@ -56,7 +56,7 @@ const ArrayQueries kQueries[] = {
     {DEFERRED_GENERIC, "vertex attribute array", 0, 0, 0, 0, 0, 0, 0},
 };
 
-std::atomic<bool> divisors_set;
+std::atomic<bool> divisors_set, vertex_arrays_bound;
 
 const ArrayQueries *queries_of(DeferredSlot slot)
 {
@@ -272,6 +272,18 @@ bool refuse_draw(JNIEnv *env, const DrawRefusal &r)
     return false;
 }
 
+GLuint bound_vertex_array()
+{
+    if (!vertex_arrays_bound.load(std::memory_order_relaxed))
+        return 0;
+    return static_cast<GLuint>(state_integer(GL_VERTEX_ARRAY_BINDING));
+}
+
+void draw_vertex_arrays_bound()
+{
+    vertex_arrays_bound.store(true, std::memory_order_relaxed);
+}
+
 void draw_divisors_set()
 {
     divisors_set.store(true, std::memory_order_relaxed);
@@ -282,12 +294,18 @@ bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_
 {
     KeptArray kept[32];
     const int n = deferred_kept_arrays(kept, 32);
+    int64_t vertex_array = -1;  // asked once, if a generic attribute is kept
     for (int i = 0; i < n; i++) {
         const KeptArray &k = kept[i];
         const ArrayQueries *q = queries_of(k.slot);
         // A generic attribute's pointer belongs to the bound vertex array
         // object: GL is asked now, but for glArrayElement.
         const bool generic = k.slot == DEFERRED_GENERIC && !any;
+        if (generic && vertex_array < 0)
+            vertex_array = bound_vertex_array();
+        // Another vertex array object's copy: GL does not read it now.
+        if (generic && k.vertex_array != vertex_array)
+            continue;
         const ArrayLayout l = generic ? attrib_layout(k.index) : k.layout;
         // An empty copy holds nothing to read: GL pointing at its end is
         // still inside it, and refused any vertex.

@@ -85,6 +85,12 @@ inline DrawInstances draw_instances(GLsizei count, GLuint base)
     return i;
 }
 
+// The vertex array object bound now: 0 until one was bound through the
+// library (draw_vertex_arrays_bound), as a context without them would
+// raise an error for the query.
+GLuint bound_vertex_array();
+void draw_vertex_arrays_bound();
+
 // After a call that may have set a divisor: from then on the checks ask GL
 // for the divisors of kept generic attributes (a context without instanced
 // arrays would raise an error for the query).

@@ -177,9 +177,9 @@ bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument);
 // A direct buffer GL keeps the address of (a vertex array pointer) is held
 // reachable for the current context's slot until the pointer is set again: a
 // global reference taken before the call (null for none), kept after it in
-// place of the slot's last one.
+// place of the slot's last one once GL reports the new pointer `now`.
 jobject gl46_hold_buffer(JNIEnv *env, jobject buffer);
-void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject held);
+void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject held, const void *now);
 // A vertex attribute pointer set to memory not of this library: the native
 // copy an earlier array form left goes, once GL reports the new pointer.
 void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now);

@@ -127,6 +127,23 @@ class GL46InstancedDrawsTest {
     }
 
     @Test
+    void aClientArrayGLRefusesInAVertexArrayObjectLeavesTheOtherCopies() {
+        positions(LEFT);
+        int[] vao = new int[1];
+        gl.glGenVertexArrays(1, vao);
+        gl.glBindVertexArray(vao[0]);
+        // Mesa takes no client array in a vertex array object of the program's.
+        gl.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, new float[6]);
+        assertEquals(GL_INVALID_OPERATION, gl.glGetError());
+        gl.glBindVertexArray(0);
+        draws(filled(RED, CLEAR), () -> gl.glDrawArrays(GL_TRIANGLES, 0, 6));
+        refused("glDrawArrays: vertex attribute array needs 56 bytes, has 48",
+            () -> gl.glDrawArrays(GL_TRIANGLES, 0, 7));
+        gl.glDeleteVertexArrays(1, vao);
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+    }
+
+    @Test
     void anAttributeWithADivisorIsReadByInstance() {
         positions(LEFT);
         float[] shifts = {0, 1};  // one shift an instance
