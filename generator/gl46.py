@@ -478,23 +478,32 @@ def buffer_count(c, p):
     return L.need(rule, c, C.cname)
 
 
-def fast_buffers(c, form, params, jr):
+# What a count of the common case may call: nothing that asks GL.
+QUICK_COUNT = r'^(nonneg|int64_t|pname_\w+)$'
+
+
+def quick_count(c, p):
+    """A buffer's count for the common case, or None: a known count that asks
+    GL nothing (a pname table's entry where GL is asked is negative, and
+    the checked path asks)."""
+    n = buffer_count(c, p)
+    if n in ('-1', 'GL46_KEPT') or not re.match(r'^[\w\s*/+(),-]*$', n):
+        return None
+    if any(not re.match(QUICK_COUNT, f) for f in re.findall(r'([A-Za-z_]\w*)\s*\(', n)):
+        return None
+    return re.sub(r'\b(pname_\w+)\(', r'\1_listed(', n)
+
+
+def fast_buffers(c, form, params):
     """The buffers of a direct form whose native first tries GL on the
-    buffers' own memory: every count known, no other pointer kinds or
-    offsets, no draw check.  Counts of several buffers are then computed
-    before any check, so they must not ask GL; None where there is no such
-    path."""
+    buffers' own memory: every count quick, no other pointer kinds or
+    offsets, no draw check; None where there is no such path."""
     if not direct_form(c, form) or is_draw(c) or form_result(c, form) == 'String':
         return None
     if any(pk not in ('scalar', 'handle', 'buffer') for _, pk, _ in params):
         return None
     bufs = [p for _, pk, p in params if pk == 'buffer']
-    counts = [buffer_count(c, p) for p in bufs]
-    if not bufs or any(n in ('-1', 'GL46_KEPT') for n in counts):
-        return None
-    pure = r'^[\w\s*/+()-]*$'
-    if len(bufs) > 1 and any(set(re.findall(r'([A-Za-z_]\w*)\s*\(', n)) - {'nonneg', 'int64_t'} or
-                             not re.match(pure, n) for n in counts):
+    if not bufs or any(quick_count(c, p) is None for p in bufs):
         return None
     return bufs
 
@@ -506,13 +515,12 @@ def value_arg(p, pk, n):
 
 class SplitBody(list):
     """A native's body that handles the common case itself and leaves the
-    rest to a function of its own (`checked`, which gets the counts as
-    `counts`): the common case then runs without that function's frame, which
-    holds the room of a buffer of unknown size."""
-    def __init__(self, lines, checked, counts):
+    rest to a function of its own (`checked`, the whole checked body): the
+    common case then runs without that function's frame, which holds the
+    room of a buffer of unknown size."""
+    def __init__(self, lines, checked):
         super().__init__(lines)
         self.checked = checked
-        self.counts = counts
 
 
 def fast_lines(c, params, jr):
@@ -522,16 +530,15 @@ def fast_lines(c, params, jr):
     for jt, pk, p in params:
         n = C.cname(p.name)
         if pk == 'buffer':
-            lines.append('    const int64_t n_%s = %s;' % (n, buffer_count(c, p)))
             if p.base == 'void':
-                fits.append('gl46_fits_bytes(%s, %s_remaining, %s_width, n_%s)' % (n, n, n, n))
+                fits.append('gl46_fits_bytes(%s, %s_remaining, %s_width, %s)' % (n, n, n, quick_count(c, p)))
             else:
-                fits.append('gl46_fits(%s, %s_remaining, n_%s)' % (n, n, n))
+                fits.append('gl46_fits(%s, %s_remaining, %s)' % (n, n, quick_count(c, p)))
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
         else:
             args[p.name] = value_arg(p, pk, n)
     call_lines, ret_lines = call_result(c, jr, 'fn(%s)' % ', '.join(args[p.name] for p in c.plist))
-    lines.append('    if (%s) {' % ' && '.join(fits))
+    lines.append('    if (%s) {' % ' &&\n        '.join(fits))
     lines += ['    ' + l for l in call_lines + (ret_lines or ['    return;'])]
     lines.append('    }')
     return lines
@@ -542,7 +549,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     the body the untyped overloads share, which gets element_bytes)."""
     lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return%s;' % neutral_of(jr)]
     neutral = neutral_of(jr)
-    fast = fast_buffers(c, form, params, jr) if not shared else None
+    fast = fast_buffers(c, form, params) if not shared else None
     fname = c.name
     untyped_width = '0'
     if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params) and not shared:
@@ -613,7 +620,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
                 rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
-            count = 'n_' + n if fast else buffer_count(c, p)
+            count = buffer_count(c, p)
             lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
             flags = ('true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where)
             if direct_form(c, form):
@@ -690,8 +697,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     if fast:
-        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines,
-                         ['int64_t n_%s' % C.cname(p.name) for p in fast])
+        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines)
     return lines
 
 
@@ -850,10 +856,10 @@ def native_text(jr, name, jparams, body):
     result = jni_type(jr) if jr != 'void' else 'void'
     checked = ''
     if isinstance(body, SplitBody):
-        # The parameters but the object, and the counts.
-        params = [q for i, q in enumerate(jparams.split(', ')) if i != 1] + body.counts
+        # The parameters but the object.
+        params = [q for i, q in enumerate(jparams.split(', ')) if i != 1]
         names = [q.split()[-1].lstrip('*') for q in params]
-        checked = '[[gnu::noinline]] static %s %s_checked(%s)\n{\n%s\n}\n\n' % (
+        checked = '[[gnu::cold, gnu::noinline]] static %s %s_checked(%s)\n{\n%s\n}\n\n' % (
             result, name, ', '.join(params), '\n'.join(body.checked))
         body = body + ['    return %s_checked(%s);' % (name, ', '.join(names))]
     text = '\n'.join(body)
