@@ -337,6 +337,9 @@ def fake_function(i, e):
                 lines.append('    fake_snapshot_table(%d, reinterpret_cast<const void *const *>(%s));' % (k, n))
             else:
                 lines.append('    fake_snapshot(%d, %s);' % (k, n))
+    if e.name == 'glGetIntegerv':
+        # The buffer bindings a test sets: the offset forms ask them.
+        lines.append('    fake_answer_integer(%s, %s);' % (cname(ps[0].name), cname(ps[1].name)))
     if 'lookup' in e.extras:
         lines.append('    return reinterpret_cast<PROC>(fake_wgl_lookup(%s));' % cname(ps[0].name))
     elif e.ret != 'void':

@@ -165,9 +165,52 @@ def length_rule(fields):
     return r
 
 
+# Pointers GL takes as client memory only, never as an offset into a buffer
+# object (memory ranges GL is told of, data copied into an object, the
+# clear value of a texture): no offset form.
+CLIENT_ONLY = ('glVertexArrayRangeAPPLE', 'glVertexArrayRangeNV', 'glFlushVertexArrayRangeAPPLE',
+               'glTextureRangeAPPLE', 'glPixelDataRangeNV', 'glNewObjectBufferATI', 'glUpdateObjectBufferATI',
+               'glClearTexImage', 'glClearTexSubImage')
+# The native's name of each binding (src/gl/offsets.h).
+OFFSET_TARGETS = {'GL_ARRAY_BUFFER_BINDING': 'OFFSET_ARRAY', 'GL_ELEMENT_ARRAY_BUFFER_BINDING': 'OFFSET_ELEMENT',
+                  'GL_DRAW_INDIRECT_BUFFER_BINDING': 'OFFSET_INDIRECT', 'GL_PIXEL_PACK_BUFFER_BINDING': 'OFFSET_PACK',
+                  'GL_PIXEL_UNPACK_BUFFER_BINDING': 'OFFSET_UNPACK', 'GL_QUERY_BUFFER_BINDING': 'OFFSET_QUERY'}
+# The query results GL writes into a bound query buffer.
+QUERY_RESULTS = r'^glGetQueryObject(u?i|u?i64)v(ARB|EXT)?$'
+
+
+def offset_binding(cmd, p):
+    """(the binding GL takes an offset parameter from, whether GL takes NULL
+    there) of a parameter that may be an offset; None where GL never reads it
+    through a buffer object."""
+    if cmd.name in CLIENT_ONLY:
+        return None
+    if re.match(QUERY_RESULTS, cmd.name):
+        return 'GL_QUERY_BUFFER_BINDING', False
+    if p.depth == 2:
+        # Lists of index offsets; other tables of pointers are client memory.
+        return ('GL_ELEMENT_ARRAY_BUFFER_BINDING', False) if p.name == 'indices' else None
+    if p.name == 'indirect':
+        return 'GL_DRAW_INDIRECT_BUFFER_BINDING', False
+    if p.name == 'indices':
+        return 'GL_ELEMENT_ARRAY_BUFFER_BINDING', False
+    if re.match(r'^glElementPointer', cmd.name):
+        return 'GL_ELEMENT_ARRAY_BUFFER_BINDING', True
+    if 'Pointer' in cmd.name:
+        # NULL resets the pointer.
+        return 'GL_ARRAY_BUFFER_BINDING', True
+    if p.direction == 'out':
+        return 'GL_PIXEL_PACK_BUFFER_BINDING', False
+    # NULL specifies an image without its data.
+    allocates = re.match(r'^gl(Compressed)?(Tex|Texture|MultiTex)Image[1-4]D', cmd.name) is not None
+    return 'GL_PIXEL_UNPACK_BUFFER_BINDING', allocates
+
+
 def is_offset(cmd, p):
     """Whether GL reads or writes this parameter through a bound buffer object."""
-    if p.name in getattr(cmd, 'offsets', ()):
+    if offset_binding(cmd, p) is None:
+        return False
+    if p.name in getattr(cmd, 'offsets', ()) or re.match(QUERY_RESULTS, cmd.name):
         return True
     if p.base != 'void' or p.depth != 1:
         return False
@@ -424,11 +467,89 @@ def jni_params(c, form, params, self_name=''):
     return ', '.join(out)
 
 
+def buffer_count(c, p):
+    """What GL reads or writes through a buffer parameter: a C expression, -1
+    where the library does not know it, GL46_KEPT where GL keeps the address."""
+    rule = c.rules.get(p.name)
+    if rule.size in ('any', 'unknown'):
+        return '-1'
+    if rule.size == 'kept':
+        return 'GL46_KEPT'
+    return L.need(rule, c, C.cname)
+
+
+# What a count of the common case may call: nothing that asks GL.
+QUICK_COUNT = r'^(nonneg|int64_t|pname_\w+)$'
+
+
+def quick_count(c, p):
+    """A buffer's count for the common case, or None: a known count that asks
+    GL nothing (a pname table's entry where GL is asked is negative, and
+    the checked path asks)."""
+    n = buffer_count(c, p)
+    if n in ('-1', 'GL46_KEPT') or not re.match(r'^[\w\s*/+(),-]*$', n):
+        return None
+    if any(not re.match(QUICK_COUNT, f) for f in re.findall(r'([A-Za-z_]\w*)\s*\(', n)):
+        return None
+    return re.sub(r'\b(pname_\w+)\(', r'\1_listed(', n)
+
+
+def fast_buffers(c, form, params):
+    """The buffers of a direct form whose native first tries GL on the
+    buffers' own memory: every count quick, no other pointer kinds or
+    offsets, no draw check; None where there is no such path."""
+    if not direct_form(c, form) or is_draw(c) or form_result(c, form) == 'String':
+        return None
+    if any(pk not in ('scalar', 'handle', 'buffer') for _, pk, _ in params):
+        return None
+    bufs = [p for _, pk, p in params if pk == 'buffer']
+    if not bufs or any(quick_count(c, p) is None for p in bufs):
+        return None
+    return bufs
+
+
+def value_arg(p, pk, n):
+    """What GL gets for a scalar or handle parameter."""
+    return c_arg_cast(p, n) if pk == 'handle' or p.base == 'GLboolean' else n
+
+
+class SplitBody(list):
+    """A native's body that handles the common case itself and leaves the
+    rest to a function of its own (`checked`, the whole checked body): the
+    common case then runs without that function's frame, which holds the
+    room of a buffer of unknown size."""
+    def __init__(self, lines, checked):
+        super().__init__(lines)
+        self.checked = checked
+
+
+def fast_lines(c, params, jr):
+    """The common case first: each buffer long enough, GL works on the buffers'
+    memory with nothing to copy back."""
+    lines, fits, args = [], [], {}
+    for jt, pk, p in params:
+        n = C.cname(p.name)
+        if pk == 'buffer':
+            if p.base == 'void':
+                fits.append('gl46_fits_bytes(%s, %s_remaining, %s_width, %s)' % (n, n, n, quick_count(c, p)))
+            else:
+                fits.append('gl46_fits(%s, %s_remaining, %s)' % (n, n, quick_count(c, p)))
+            args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
+        else:
+            args[p.name] = value_arg(p, pk, n)
+    call_lines, ret_lines = call_result(c, jr, 'fn(%s)' % ', '.join(args[p.name] for p in c.plist))
+    lines.append('    if (%s) {' % ' &&\n        '.join(fits))
+    lines += ['    ' + l for l in call_lines + (ret_lines or ['    return;'])]
+    lines.append('    }')
+    return lines
+
+
 def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     """The body of one native of a command the catalogue lacks (shared: of
     the body the untyped overloads share, which gets element_bytes)."""
     lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return%s;' % neutral_of(jr)]
     neutral = neutral_of(jr)
+    fast = fast_buffers(c, form, params) if not shared else None
     fname = c.name
     untyped_width = '0'
     if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params) and not shared:
@@ -449,11 +570,13 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         n = C.cname(p.name)
         rule = c.rules.get(p.name)
         where = '"%s", "%s"' % (fname, p.name)
-        if pk == 'scalar':
-            args[p.name] = c_arg_cast(p, n) if p.base in ('GLboolean',) else n
-        elif pk == 'handle':
-            args[p.name] = c_arg_cast(p, n)
+        if pk in ('scalar', 'handle'):
+            args[p.name] = value_arg(p, pk, n)
         elif pk == 'offset':
+            binding, null_ok = offset_binding(c, p)
+            lines.append('    if (!offset_bound(env, %s, %s, %s, %s))' % (
+                OFFSET_TARGETS[binding], n, 'true' if null_ok else 'false', where))
+            lines.append('        return%s;' % neutral)
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
         elif pk == 'string':
             count = string_count(c, p)
@@ -474,6 +597,10 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 args[lp[0].name] = 't_%s.lengths()' % n
         elif pk in ('pointers', 'address'):
             count = L.need(rule, c, C.cname) if rule.size not in ('any', 'unknown') else '1'
+            binding = offset_binding(c, p) if pk == 'pointers' else None
+            if binding:
+                lines.append('    if (%s && !offset_target_bound(env, %s, %s))' % (n, OFFSET_TARGETS[binding[0]], where))
+                lines.append('        return%s;' % neutral)
             lines.append('    Gl46Addresses a_%s;' % n)
             lines.append('    if (!a_%s.fetch(env, %s, %s, %s, %s, %s))' % (
                 n, n, count, 'true' if pk == 'address' else 'false', 'true' if rule.nullable else 'false', where))
@@ -487,13 +614,13 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         elif pk == 'buffer':
             width = '0' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
             untyped = p.base == 'void'
+            lines += null_offset_lines(c, p, rule, '%s_remaining == GL46_NULL_BUFFER' % n if direct_form(c, form)
+                                       else '!' + n, neutral)
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
                 rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
-            count = '-1' if rule.size in ('any', 'unknown') else L.need(rule, c, C.cname)
-            if rule.size == 'kept':
-                count = 'GL46_KEPT'
+            count = buffer_count(c, p)
             lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
             flags = ('true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where)
             if direct_form(c, form):
@@ -507,6 +634,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 after.append('    b_%s.write(env, %s);' % (n, where))
         else:  # array
             e = c
+            lines += null_offset_lines(c, p, rule, '!' + n, neutral)
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
@@ -568,28 +696,61 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         lines.append('    return text.result(env);')
     else:
         lines += ret_lines
+    if fast:
+        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines)
     return lines
 
 
-# Draws that read the client arrays, by how their vertices are known.
-DRAW_RANGE = ('glDrawArraysInstanced', 'glDrawArraysInstancedARB', 'glDrawArraysInstancedEXT',
-              'glDrawArraysInstancedBaseInstance')
-DRAW_INDICES = ('glDrawElementsInstanced', 'glDrawElementsInstancedARB', 'glDrawElementsInstancedEXT',
-                'glDrawElementsInstancedBaseInstance')
+def null_offset_lines(c, p, rule, is_null, neutral):
+    """A null array or buffer GL takes as offset 0 into a bound buffer object,
+    where GL takes no NULL: refused as that offset is without one."""
+    binding = offset_binding(c, p) if rule.nullable and is_offset(c, p) else None
+    if not binding or binding[1]:
+        return []
+    return ['    if (%s && !offset_target_bound(env, %s, "%s", "%s"))' % (is_null, OFFSET_TARGETS[binding[0]], c.name,
+                                                                           p.name),
+            '        return%s;' % neutral]
+
+
+# Draws that read the client arrays, by how their vertices are known, with
+# the parameters of their instances (count, base) and base vertex.
+DRAW_RANGE = {'glDrawArraysInstanced': ('instancecount', None), 'glDrawArraysInstancedARB': ('primcount', None),
+              'glDrawArraysInstancedEXT': ('primcount', None),
+              'glDrawArraysInstancedBaseInstance': ('instancecount', 'baseinstance')}
+DRAW_INDICES = {'glDrawElementsInstanced': ('instancecount', None, None),
+                'glDrawElementsInstancedARB': ('primcount', None, None),
+                'glDrawElementsInstancedEXT': ('primcount', None, None),
+                'glDrawElementsInstancedBaseInstance': ('instancecount', 'baseinstance', None),
+                'glDrawElementsBaseVertex': (None, None, 'basevertex'),
+                'glDrawRangeElementsBaseVertex': (None, None, 'basevertex'),
+                'glDrawElementsInstancedBaseVertex': ('instancecount', None, 'basevertex'),
+                'glDrawElementsInstancedBaseVertexBaseInstance': ('instancecount', 'baseinstance', 'basevertex')}
+# The commands that set a generic attribute's divisor.
+DIVISOR_SETTERS = r'^glVertex\w*Divisor'
 NOT_DRAWS = ('glDrawBuffer', 'glDrawTexture', 'glDrawMeshTasks', 'glDrawVkImage', 'glDrawPixels', 'glDrawCommands')
+
+
+def is_draw(c):
+    """Whether a command draws from the client arrays GL may hold."""
+    return re.match(r'^gl(Multi)?Draw', c.name) is not None and not c.name.startswith(NOT_DRAWS)
 
 
 def draw_check(c, form, args):
     """The check of a draw against the kept client arrays, as an expression
     over the arguments GL gets; None for other commands."""
     n = c.name
-    if not re.match(r'^gl(Multi)?Draw', n) or n.startswith(NOT_DRAWS):
+    if not is_draw(c):
         return None
+    def instances(count, base):
+        return 'draw_instances(%s, %s)' % (args[count] if count else '1', args[base] if base else '0')
     if n in DRAW_RANGE:
-        return 'draw_range(refusal, "%s", %s, %s)' % (n, args.get('first', args.get('start')), args['count'])
+        return 'draw_range(refusal, "%s", %s, %s, %s)' % (n, args.get('first', args.get('start')), args['count'],
+                                                          instances(*DRAW_RANGE[n]))
     if n in DRAW_INDICES and form == 'array':
         # GL reads the indices the check read (DrawIndices).
-        return 'draw_indices(refusal, "%s", %s, %s, i_indices)' % (n, args['count'], args['type'])
+        count, base, vertex = DRAW_INDICES[n]
+        return 'draw_indices(refusal, "%s", %s, %s, i_indices, %s, %s)' % (
+            n, args['count'], args['type'], instances(count, base), args[vertex] if vertex else '0')
     return 'draw_unknown(refusal, "%s")' % n
 
 
@@ -614,7 +775,7 @@ def kept_slot(c):
     """(deferred slot, the parameter that indexes it or None) of an array
     pointer GL keeps, else None."""
     if re.match(r'^glVertexAttrib[IL]?Pointer(ARB|EXT)?$', c.name):
-        return 'attrib', 'index'
+        return 'generic', 'index'
     return {'glSecondaryColorPointer': ('secondarycolor', None), 'glFogCoordPointer': ('fogcoord', None)}.get(c.name)
 
 
@@ -656,12 +817,14 @@ def command_natives(c):
                 at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
                 body.insert(at, '    jobject held = gl46_hold_buffer(env, pointer);')
             enum, index = slot_args(slot)
-            body.append('    gl46_keep_buffer(env, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr'))
             at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
-            if slot[0] == 'attrib':
-                body.append('    gl46_attrib_elsewhere(env, %s, %s);' % (index, at))
-            else:
-                body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+            body.append('    gl46_keep_buffer(env, %s, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr',
+                                                                      at))
+            body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+        if re.match(DIVISOR_SETTERS, c.name):
+            body.append('    draw_divisors_set();')
+        if re.match(r'^glBindVertexArray(APPLE)?$', c.name):
+            body.append('    draw_vertex_arrays_bound();')
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
@@ -690,10 +853,19 @@ def shared_overload(c, letter, params, jr, fn_expr, overloaded):
 
 
 def native_text(jr, name, jparams, body):
+    result = jni_type(jr) if jr != 'void' else 'void'
+    checked = ''
+    if isinstance(body, SplitBody):
+        # The parameters but the object.
+        params = [q for i, q in enumerate(jparams.split(', ')) if i != 1]
+        names = [q.split()[-1].lstrip('*') for q in params]
+        checked = '[[gnu::cold, gnu::noinline]] static %s %s_checked(%s)\n{\n%s\n}\n\n' % (
+            result, name, ', '.join(params), '\n'.join(body.checked))
+        body = body + ['    return %s_checked(%s);' % (name, ', '.join(names))]
     text = '\n'.join(body)
     if not re.search(r'\benv\b', text):
         jparams = jparams.replace('JNIEnv *env', 'JNIEnv *', 1)
-    return 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (jni_type(jr) if jr != 'void' else 'void', name, jparams, text)
+    return checked + 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (result, name, jparams, text)
 
 
 def kept_array_lines(c, params, fn_expr, slot):
@@ -706,7 +878,7 @@ def kept_array_lines(c, params, fn_expr, slot):
                      for _, _, p in params)
     enum, index = slot_args(slot)
     lines.append('    fn(%s);' % args)
-    lines.append('    gl46_keep_buffer(env, %s, %s, nullptr);' % (enum, index))
+    lines.append('    gl46_keep_buffer(env, %s, %s, nullptr, d.data);' % (enum, index))
     lines.append('    deferred_commit(env, %s, %s, d);' % (enum, index))
     return lines
 
@@ -760,7 +932,8 @@ def offset_candidates(entries):
             continue
         ptrs = [p for p in e.plist if p.is_pointer]
         c = catalogue_command(e)
-        if len(ptrs) == 1 and (is_offset(c, ptrs[0]) or (e.kept and ptrs[0].base == 'void')):
+        if len(ptrs) == 1 and offset_binding(c, ptrs[0]) and (is_offset(c, ptrs[0]) or
+                                                              (e.kept and ptrs[0].base == 'void')):
             out.append(e)
     return out
 
@@ -822,6 +995,10 @@ def form_doc(c, form, params, jr, names):
     lines += [' * ' + t for t in check_docs.throws_lines(checks)]
     if form == 'buffer':
         lines.append(' * @throws IllegalArgumentException when a buffer is not direct')
+    if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) or
+           (pk in ('array', 'buffer') and null_offset_lines(c, p, c.rules[p.name], '', '')) for _, pk, p in params):
+        lines.append(' * @throws IllegalStateException when an offset (or a null that GL takes as offset 0) goes '
+                     'through a binding with no buffer object bound, or one the context does not know')
     if any(pk in ('string', 'strings') for _, pk, _ in params):
         lines.append(' * @throws NullPointerException when a string GL reads is null')
     lines.append(' */')
@@ -839,13 +1016,17 @@ def param_doc(c, p, pk, rule, names):
         return ('the byte count GL reads of each string, negative for up to its end; null: every string to its '
                 'end; when not null, it needs as many elements as GL reads strings')
     if pk == 'offset':
-        return 'an offset in bytes into the bound buffer object; not checked'
+        binding, null_ok = offset_binding(c, p)
+        return ('an offset in bytes into the buffer object of %s%s' % (
+            binding, '; 0 with none bound: GL takes NULL' if null_ok else ''))
     if pk == 'string':
         return 'the text as modified UTF-8; null is refused'
     if pk == 'strings':
         return 'the texts, each as modified UTF-8; the array needs as many as GL reads, none null'
     if pk == 'pointers':
-        return 'offsets into the bound buffer object, one per list'
+        binding = offset_binding(c, p)
+        return 'offsets into the buffer object of %s, one per list' % binding[0] if binding else \
+            'pointer-sized values, one per list, passed as they are'
     if pk == 'address':
         return 'GL writes an address into element 0'
     if rule.size == 'unknown':
@@ -1019,6 +1200,12 @@ def shapes_file(template, cmds, methods):
             elif pk in ('array', 'buffer'):
                 rule = c.rules[p.name]
                 kind = '%s.%s.%s' % (pk, p.direction, shape_count(c, rule))
+            elif pk == 'offset':
+                # The binding the offset goes through; n where 0 is NULL to GL.
+                binding, null_ok = offset_binding(c, p)
+                kind = 'offset.%s.%s' % (binding, 'n' if null_ok else '-')
+            elif pk == 'pointers' and offset_binding(c, p):
+                kind = 'pointers.%s' % offset_binding(c, p)[0]
             else:
                 kind = pk
             index = [q.name for q in c.plist].index(p.name)

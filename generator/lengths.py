@@ -125,13 +125,17 @@ def pname_files(pnames):
         asked = [(name, value, count) for name, value, count in rows if count.startswith('@')]
         decls.append('extern PNAME_TABLE const uint8_t %s_pages[256];\nextern PNAME_TABLE const int8_t %s_counts[%d][256];'
                      % (f, f, len(order) + 1))
+        # The table alone (PNAME_ASKED where GL is asked) makes no call: a native's
+        # common case reads it without the frame a call would need.
+        decls.append('inline int64_t %s_listed(GLenum pname)\n{\n    return __builtin_expect(pname <= 0xFFFF, 1) ? '
+                     '%s_counts[%s_pages[pname >> 8]][pname & 0xFF] : -1;\n}' % (f, f, f))
         if asked:
             decls.append('int64_t %s_asked(GLenum pname);' % f)
             tail = 'c != %d ? c : %s_asked(pname)' % (PNAME_ASKED, f)
         else:
             tail = 'c'
-        decls.append('inline int64_t %s(GLenum pname)\n{\n    const int c = __builtin_expect(pname <= 0xFFFF, 1) ? '
-                     '%s_counts[%s_pages[pname >> 8]][pname & 0xFF] : -1;\n    return %s;\n}\n' % (f, f, f, tail))
+        decls.append('inline int64_t %s(GLenum pname)\n{\n    const int64_t c = %s_listed(pname);\n    return %s;\n}\n'
+                     % (f, f, tail))
         rows_text = ['    {%s},' % ', '.join(['-1'] * 256)]
         for high in order:
             rows_text.append('    {%s},  // 0x%02Xnn' % (', '.join(str(c) for c in pages[high]), high))

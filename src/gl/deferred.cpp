@@ -16,6 +16,7 @@
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
+#include "loader/generated/gl46_dispatch.h"
 #include "platform/gl_constants.h"
 
 std::atomic<int> deferred_vertex_arrays;
@@ -46,7 +47,7 @@ GLenum pointer_query(DeferredSlot slot)
     }
 }
 
-typedef std::tuple<void *, int, GLuint> SlotKey;
+typedef std::tuple<void *, int, uint64_t> SlotKey;
 struct Held {
     DeferredBuffer *buffer = nullptr;
     ArrayLayout layout;
@@ -126,7 +127,7 @@ void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b, const ArrayLay
     Held &held = slots[key];
     const DeferredSlot slot = static_cast<DeferredSlot>(std::get<1>(key));
     if (b && is_vertex_slot(slot))
-        held.layout = layout ? *layout : array_layout(slot);
+        held.layout = layout ? *layout : array_layout(slot, static_cast<GLuint>(std::get<2>(key)));
     if (held.buffer == b)
         return;
     if (b)
@@ -241,8 +242,15 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
 
 namespace {
 // GL's pointer for a slot; false where GL cannot tell.
-bool held_pointer(DeferredSlot slot, void **held)
+bool held_pointer(DeferredSlot slot, GLuint index, void **held)
 {
+    if (slot == DEFERRED_GENERIC) {
+        if (!gl46__glGetVertexAttribPointerv)
+            return false;
+        *held = nullptr;
+        gl46__glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, held);
+        return true;
+    }
     GLenum query = pointer_query(slot);
     if (!query || !disp__glGetPointerv)
         return false;
@@ -284,6 +292,16 @@ bool interleaved_format(GLenum format, InterleavedFormat *f)
 }
 }  // namespace
 
+bool deferred_held_pointer(DeferredSlot slot, GLuint index, void **held)
+{
+    return held_pointer(slot, index, held);
+}
+
+uint64_t deferred_slot_index(DeferredSlot slot, GLuint index)
+{
+    return slot == DEFERRED_GENERIC ? uint64_t(bound_vertex_array()) << 32 | index : index;
+}
+
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
     std::lock_guard<std::mutex> guard(slots_lock);
@@ -293,7 +311,7 @@ void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData 
     // Where GL can tell, keep what it took. A list of arrays is one block,
     // the table and then the arrays: GL may report any address in it.
     void *held;
-    if (held_pointer(slot, &held)) {
+    if (held_pointer(slot, index, &held)) {
         const char *start = static_cast<const char *>(d.data), *at = static_cast<const char *>(held);
         size_t bytes = d.buffer ? d.buffer->bytes : 0;
         if (!start || at < start || at >= start + (bytes ? bytes : 1)) {
@@ -301,7 +319,7 @@ void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData 
             return;
         }
     }
-    set_slot(env, SlotKey(context, slot, index), d.buffer);
+    set_slot(env, SlotKey(context, slot, deferred_slot_index(slot, index)), d.buffer);
     d = DeferredData();
 }
 
@@ -322,14 +340,16 @@ void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredDa
 
 void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, const void *now)
 {
+    if (deferred_vertex_arrays.load(std::memory_order_relaxed) == 0)
+        return;  // no copy to let go
     std::lock_guard<std::mutex> guard(slots_lock);
     void *held;
     // A call GL refused leaves its old pointer, and the copy with it.
-    if (held_pointer(slot, &held) && held != now)
+    if (held_pointer(slot, index, &held) && held != now)
         return;
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
-    set_slot(env, SlotKey(current_gl_context(), slot, index), nullptr);
+    set_slot(env, SlotKey(current_gl_context(), slot, deferred_slot_index(slot, index)), nullptr);
 }
 
 void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
@@ -340,7 +360,7 @@ void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
     void *held;
     // GL points the vertex array past the components before it.
     if (!interleaved_format(format, &f) || !d.data ||
-        (held_pointer(DEFERRED_VERTEX, &held) && held != static_cast<char *>(d.data) + f.vertex_offset)) {
+        (held_pointer(DEFERRED_VERTEX, 0, &held) && held != static_cast<char *>(d.data) + f.vertex_offset)) {
         drop(env, d);
         return;
     }
@@ -406,8 +426,9 @@ int deferred_kept_arrays(KeptArray *out, int max)
             continue;
         const Held &h = it->second;
         if (h.buffer)
-            out[n++] = {slot, std::get<2>(it->first), static_cast<const char *>(data_of(h.buffer)), h.buffer->bytes,
-                        h.layout};
+            out[n++] = {slot, static_cast<GLuint>(std::get<2>(it->first)),
+                        static_cast<const char *>(data_of(h.buffer)), h.buffer->bytes, h.layout,
+                        static_cast<GLuint>(std::get<2>(it->first) >> 32)};
     }
     return n;
 }

@@ -30,6 +30,8 @@ enum DeferredSlot {
     DEFERRED_VERTEXARRAYRANGE,
     DEFERRED_ATTRIB,
     DEFERRED_VARIANT,
+    // A generic vertex attribute (glVertexAttribPointer and its kin), per index.
+    DEFERRED_GENERIC,
     DEFERRED_FEEDBACK,
     DEFERRED_SELECT,
     DEFERRED_INSTRUMENTS,
@@ -86,7 +88,14 @@ struct KeptArray {
     const char *data;
     size_t bytes;
     ArrayLayout layout;
+    GLuint vertex_array;  // a generic attribute's vertex array object
 };
+
+// Where a slot's pointer is held: a generic attribute's pointer is state of
+// the bound vertex array object, so its slots are per object.
+uint64_t deferred_slot_index(DeferredSlot slot, GLuint index);
+// GL's pointer for a slot now; false where GL cannot tell.
+bool deferred_held_pointer(DeferredSlot slot, GLuint index, void **held);
 
 // Vertex arrays kept in any context: draws look at them only when there are some.
 extern std::atomic<int> deferred_vertex_arrays;

@@ -3,10 +3,13 @@
 #include <inttypes.h>
 #include <string.h>
 
+#include <atomic>
+
 #include "gl/array_checks.h"
 #include "gl/array_sizes.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
+#include "loader/generated/gl46_dispatch.h"
 #include "platform/gl_constants.h"
 
 namespace {
@@ -49,7 +52,11 @@ const ArrayQueries kQueries[] = {
     {DEFERRED_VERTEXWEIGHT, "vertex weight array", GL_VERTEX_WEIGHT_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
     {DEFERRED_ATTRIB, "vertex attribute array", GL_VERTEX_ATTRIB_ARRAY0_NV, 0, 0, 0, 0, 0, 0},
     {DEFERRED_VARIANT, "variant array", GL_VARIANT_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
+    // Asked per index (attrib_layout, attrib_integer).
+    {DEFERRED_GENERIC, "vertex attribute array", 0, 0, 0, 0, 0, 0, 0},
 };
+
+std::atomic<bool> divisors_set, vertex_arrays_bound;
 
 const ArrayQueries *queries_of(DeferredSlot slot)
 {
@@ -64,10 +71,55 @@ int64_t type_bytes(GLenum type)
     switch (type) {
     case GL_BYTE: case GL_UNSIGNED_BYTE: return 1;
     case GL_SHORT: case GL_UNSIGNED_SHORT: case GL_HALF_FLOAT: return 2;
-    case GL_INT: case GL_UNSIGNED_INT: case GL_FLOAT: return 4;
+    case GL_INT: case GL_UNSIGNED_INT: case GL_FLOAT: case GL_FIXED: return 4;
     case GL_DOUBLE: return 8;
     default: return 0;
     }
+}
+
+// The types whose one value packs every component.
+bool packed_type(GLenum type)
+{
+    return type == GL_INT_2_10_10_10_REV || type == GL_UNSIGNED_INT_2_10_10_10_REV ||
+           type == GL_UNSIGNED_INT_10F_11F_11F_REV;
+}
+
+GLint attrib_integer(GLuint index, GLenum pname)
+{
+    GLint v = 0;
+    if (gl46__glGetVertexAttribiv)
+        gl46__glGetVertexAttribiv(index, pname, &v);
+    return v;
+}
+
+// A generic attribute's divisor: 0 (per vertex) until a divisor was set
+// through the library.
+GLuint attrib_divisor(GLuint index)
+{
+    if (!divisors_set.load(std::memory_order_relaxed))
+        return 0;
+    return static_cast<GLuint>(attrib_integer(index, GL_VERTEX_ATTRIB_ARRAY_DIVISOR));
+}
+
+ArrayLayout attrib_layout(GLuint index)
+{
+    ArrayLayout l;
+    if (!gl46__glGetVertexAttribPointerv || !gl46__glGetVertexAttribiv)
+        return l;
+    void *at = nullptr;
+    gl46__glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &at);
+    GLint size = attrib_integer(index, GL_VERTEX_ATTRIB_ARRAY_SIZE);
+    if (size == GL_BGRA)
+        size = 4;
+    const GLenum type = static_cast<GLenum>(attrib_integer(index, GL_VERTEX_ATTRIB_ARRAY_TYPE));
+    const int64_t element = packed_type(type) ? 4 : size * type_bytes(type);
+    if (!at || size <= 0 || element <= 0)
+        return l;
+    l.at = static_cast<const char *>(at);
+    l.element = element;
+    const GLint stride = attrib_integer(index, GL_VERTEX_ATTRIB_ARRAY_STRIDE);
+    l.stride = stride > 0 ? stride : l.element;
+    return l;
 }
 
 GLint state_integer(GLenum pname)
@@ -84,6 +136,8 @@ bool enabled(const KeptArray &k, const ArrayQueries &q)
 {
     if (k.slot == DEFERRED_VARIANT)
         return !disp__glIsVariantEnabledEXT || disp__glIsVariantEnabledEXT(k.index, q.enabled) != 0;
+    if (k.slot == DEFERRED_GENERIC)
+        return !gl46__glGetVertexAttribiv || attrib_integer(k.index, GL_VERTEX_ATTRIB_ARRAY_ENABLED) != 0;
     if (!disp__glIsEnabled)
         return true;
     if (k.slot == DEFERRED_ATTRIB)
@@ -136,8 +190,10 @@ bool indices_range(GLsizei count, GLenum type, const void *indices, int64_t &low
 const int64_t kNone = INT64_MAX;
 }  // namespace
 
-ArrayLayout array_layout(DeferredSlot slot)
+ArrayLayout array_layout(DeferredSlot slot, GLuint index)
 {
+    if (slot == DEFERRED_GENERIC)
+        return attrib_layout(index);
     ArrayLayout l;
     const ArrayQueries *q = queries_of(slot);
     if (!q || !q->pointer || !disp__glGetPointerv || !disp__glGetIntegerv)
@@ -216,40 +272,76 @@ bool refuse_draw(JNIEnv *env, const DrawRefusal &r)
     return false;
 }
 
-bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any)
+GLuint bound_vertex_array()
+{
+    if (!vertex_arrays_bound.load(std::memory_order_relaxed))
+        return 0;
+    return static_cast<GLuint>(state_integer(GL_VERTEX_ARRAY_BINDING));
+}
+
+void draw_vertex_arrays_bound()
+{
+    vertex_arrays_bound.store(true, std::memory_order_relaxed);
+}
+
+void draw_divisors_set()
+{
+    divisors_set.store(true, std::memory_order_relaxed);
+}
+
+bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any,
+                     const DrawInstances &instances)
 {
     KeptArray kept[32];
     const int n = deferred_kept_arrays(kept, 32);
+    int64_t vertex_array = -1;  // asked once, if a generic attribute is kept
     for (int i = 0; i < n; i++) {
         const KeptArray &k = kept[i];
         const ArrayQueries *q = queries_of(k.slot);
-        const ArrayLayout &l = k.layout;
+        // A generic attribute's pointer belongs to the bound vertex array
+        // object: GL is asked now, but for glArrayElement.
+        const bool generic = k.slot == DEFERRED_GENERIC && !any;
+        if (generic && vertex_array < 0)
+            vertex_array = bound_vertex_array();
+        // Another vertex array object's copy: GL does not read it now.
+        if (generic && k.vertex_array != vertex_array)
+            continue;
+        const ArrayLayout l = generic ? attrib_layout(k.index) : k.layout;
         // An empty copy holds nothing to read: GL pointing at its end is
         // still inside it, and refused any vertex.
         if (!q || !l.at || l.at < k.data || l.at > k.data + k.bytes)
             continue;
         if (!any && !enabled(k, *q))
             continue;
-        if (first < 0)
-            return refusal(r, function, nullptr, 0, 0, first);
+        int64_t low = first, high = last;
+        const GLuint divisor = generic ? attrib_divisor(k.index) : 0;
+        if (divisor) {
+            if (instances.count <= 0)
+                continue;
+            low = instances.base;
+            high = instances.base + (instances.count - 1) / divisor;
+        }
+        if (low < 0)
+            return refusal(r, function, nullptr, 0, 0, low);
         const int64_t has = static_cast<int64_t>(k.bytes) - (l.at - k.data);
-        const int64_t need = last * l.stride + l.element;
+        const int64_t need = high * l.stride + l.element;
         if (need > has)
             return refusal(r, function, q->name, need, has, 0);
     }
     return true;
 }
 
-bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices)
+bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices,
+                      const DrawInstances &instances, GLint base_vertex)
 {
     if (!indices.copy(static_cast<size_t>(index_bytes(count, type)))) {
         r.memory = true;
         return false;
     }
     int64_t low = kNone, high = -1;
-    if (count <= 0 || !indices_range(count, type, indices.data(), low, high) || high < 0)
+    if (count <= 0 || instances.count <= 0 || !indices_range(count, type, indices.data(), low, high) || high < 0)
         return true;
-    return kept_arrays_fit(r, function, low, high, false);
+    return kept_arrays_fit(r, function, low + base_vertex, high + base_vertex, false, instances);
 }
 
 bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,

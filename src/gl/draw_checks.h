@@ -13,9 +13,10 @@
 #include "gl/deferred.h"
 #include "platform/gltypes.h"
 
-// GL's layout of the array of a slot, asked right after GL took it; none
-// for the vendor arrays, which GL has no core query for.
-ArrayLayout array_layout(DeferredSlot slot);
+// GL's layout of the array of a slot (`index`: a generic attribute's),
+// asked right after GL took it; none for the vendor arrays, which GL has no
+// core query for.
+ArrayLayout array_layout(DeferredSlot slot, GLuint index);
 // The layout of an array from the arguments GL got it with: `components`
 // of `type` every `stride` bytes (0: packed).  None for a type or count GL
 // refuses.
@@ -69,12 +70,41 @@ private:
 // Throws the refusal's exception; false.
 bool refuse_draw(JNIEnv *env, const DrawRefusal &r);
 
-// Vertices first..last read from every enabled kept array (every kept one
-// when `any`, for glArrayElement: between glBegin and glEnd GL answers no
-// queries); false, with the refusal, when one is too short.
-bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any);
+// The instances a draw makes: `count` of them from `base`.  A generic
+// attribute with divisor d > 0 is read at elements base to
+// base + (count - 1) / d instead of at the draw's vertices.
+struct DrawInstances {
+    int64_t count = 1, base = 0;
+};
 
-bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices);
+inline DrawInstances draw_instances(GLsizei count, GLuint base)
+{
+    DrawInstances i;
+    i.count = count;
+    i.base = base;
+    return i;
+}
+
+// The vertex array object bound now: 0 until one was bound through the
+// library (draw_vertex_arrays_bound), as a context without them would
+// raise an error for the query.
+GLuint bound_vertex_array();
+void draw_vertex_arrays_bound();
+
+// After a call that may have set a divisor: from then on the checks ask GL
+// for the divisors of kept generic attributes (a context without instanced
+// arrays would raise an error for the query).
+void draw_divisors_set();
+
+// Vertices first..last of `instances` read from every enabled kept array
+// (every kept one when `any`, for glArrayElement: between glBegin and glEnd
+// GL answers no queries); false, with the refusal, when one is too short.
+bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any,
+                     const DrawInstances &instances = DrawInstances());
+
+// The vertices a draw of indices reads are the indices plus `base_vertex`.
+bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices,
+                      const DrawInstances &instances, GLint base_vertex);
 bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,
                           DrawIndexLists &indices, GLsizei primcount);
 bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count,
@@ -91,9 +121,11 @@ inline bool draw_element(DrawRefusal &r, const char *function, GLint i)
     return !arrays_kept() || kept_arrays_fit(r, function, i, i, true);
 }
 
-inline bool draw_range(DrawRefusal &r, const char *function, GLint first, GLsizei count)
+inline bool draw_range(DrawRefusal &r, const char *function, GLint first, GLsizei count,
+                       const DrawInstances &instances = DrawInstances())
 {
-    return !arrays_kept() || count <= 0 || kept_arrays_fit(r, function, first, int64_t(first) + count - 1, false);
+    return !arrays_kept() || count <= 0 || instances.count <= 0 ||
+           kept_arrays_fit(r, function, first, int64_t(first) + count - 1, false, instances);
 }
 
 inline bool draw_ranges(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count,
@@ -102,9 +134,10 @@ inline bool draw_ranges(DrawRefusal &r, const char *function, const GLint *first
     return !arrays_kept() || draw_ranges_fit(r, function, first, count, primcount);
 }
 
-inline bool draw_indices(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices)
+inline bool draw_indices(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices,
+                         const DrawInstances &instances = DrawInstances(), GLint base_vertex = 0)
 {
-    return !arrays_kept() || draw_indices_fit(r, function, count, type, indices);
+    return !arrays_kept() || draw_indices_fit(r, function, count, type, indices, instances, base_vertex);
 }
 
 inline bool draw_index_lists(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,

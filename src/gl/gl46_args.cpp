@@ -395,7 +395,8 @@ bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument)
 
 namespace {
 std::mutex kept_lock;
-std::map<std::tuple<void *, int, GLuint>, jobject> kept_buffers;
+std::map<std::tuple<void *, int, uint64_t>, jobject> kept_buffers;
+std::atomic<int> kept_buffer_count;
 }  // namespace
 
 jobject gl46_hold_buffer(JNIEnv *env, jobject buffer)
@@ -403,21 +404,33 @@ jobject gl46_hold_buffer(JNIEnv *env, jobject buffer)
     return buffer ? env->NewGlobalRef(buffer) : nullptr;
 }
 
-void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject ref)
+void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject ref, const void *now)
 {
+    if (!ref && kept_buffer_count.load(std::memory_order_relaxed) == 0)
+        return;  // nothing held to let go
+    void *held;
+    if (deferred_held_pointer(slot, index, &held) && held != now) {
+        // GL refused the call: it still reads what it read before.
+        if (ref)
+            env->DeleteGlobalRef(ref);
+        return;
+    }
     jobject old = nullptr;
     {
         std::lock_guard<std::mutex> hold(kept_lock);
-        auto key = std::make_tuple(current_gl_context(), int(slot), index);
+        auto key = std::make_tuple(current_gl_context(), int(slot), deferred_slot_index(slot, index));
         auto it = kept_buffers.find(key);
         if (it != kept_buffers.end()) {
             old = it->second;
-            if (ref)
+            if (ref) {
                 it->second = ref;
-            else
+            } else {
                 kept_buffers.erase(it);
+                kept_buffer_count--;
+            }
         } else if (ref) {
             kept_buffers[key] = ref;
+            kept_buffer_count++;
         }
     }
     if (old)
@@ -437,5 +450,6 @@ void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now)
 
 bool draw_unknown(DrawRefusal &r, const char *function)
 {
-    return !arrays_kept() || kept_arrays_fit(r, function, 0, INT32_MAX, false);
+    // Any vertex of any instance.
+    return !arrays_kept() || kept_arrays_fit(r, function, 0, INT32_MAX, false, draw_instances(INT32_MAX, INT32_MAX));
 }

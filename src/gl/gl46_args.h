@@ -24,6 +24,20 @@
 #define GL46_NULL_BUFFER (-1)
 #define GL46_NOT_DIRECT (-2)
 
+// Whether a buffer Java passed (address at its position, remaining elements)
+// holds the `count` elements GL reads or writes, so that GL can work on its
+// memory with nothing to check afterwards; else Gl46Buffer decides.  For
+// untyped data `count` is in bytes and `width` the buffer's element width.
+inline bool gl46_fits(jlong address, jint remaining, int64_t count)
+{
+    return count >= 0 && address && remaining >= count;
+}
+
+inline bool gl46_fits_bytes(jlong address, jint remaining, jint width, int64_t count)
+{
+    return count >= 0 && address && int64_t(remaining) * (width > 0 ? width : 1) >= count;
+}
+
 class Gl46Buffer {
 public:
     Gl46Buffer(int64_t count, int width, bool bytes) : count_(count), width_(width), bytes_(bytes) {}
@@ -163,9 +177,9 @@ bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument);
 // A direct buffer GL keeps the address of (a vertex array pointer) is held
 // reachable for the current context's slot until the pointer is set again: a
 // global reference taken before the call (null for none), kept after it in
-// place of the slot's last one.
+// place of the slot's last one once GL reports the new pointer `now`.
 jobject gl46_hold_buffer(JNIEnv *env, jobject buffer);
-void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject held);
+void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject held, const void *now);
 // A vertex attribute pointer set to memory not of this library: the native
 // copy an earlier array form left goes, once GL reports the new pointer.
 void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now);

@@ -49,6 +49,11 @@ JNIEXPORT void JNICALL Java_tavoro_test_FakeGL_touchPointers(JNIEnv *, jclass, j
     fakegl_touch_pointers(on ? 1 : 0);
 }
 
+JNIEXPORT void JNICALL Java_tavoro_test_FakeGL_setInteger(JNIEnv *, jclass, jint pname, jlong value)
+{
+    fakegl_set_integer(static_cast<GLenum>(pname), static_cast<int64_t>(value));
+}
+
 JNIEXPORT jboolean JNICALL Java_tavoro_test_FakeGL_setResult(JNIEnv *env, jclass, jstring name, jlong bits)
 {
     const char *n = env->GetStringUTFChars(name, nullptr);

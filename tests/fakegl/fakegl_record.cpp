@@ -1,5 +1,6 @@
 #include "fakegl/fakegl_record.h"
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -9,6 +10,7 @@ int answer_wgl;
 // Offsets into buffer objects are no addresses: a test passing them turns
 // the reads and writes through pointers off.
 int touch_pointers = 1;
+std::map<GLenum, GLint> integers;
 
 int entry_index(const char *name)
 {
@@ -61,6 +63,13 @@ void fake_fill_query(int entry, void **p)
         *p = reinterpret_cast<void *>(static_cast<uintptr_t>(0xFA00 + entry));
 }
 
+void fake_answer_integer(GLenum pname, GLint *p)
+{
+    auto it = integers.find(pname);
+    if (p && it != integers.end())
+        *p = it->second;
+}
+
 uint64_t fake_result_bits(int entry)
 {
     return results.empty() ? 0 : results[static_cast<size_t>(entry)];
@@ -83,6 +92,7 @@ FAKE_EXPORT void fakegl_reset(void)
     results.assign(static_cast<size_t>(fake_entry_count), 0);
     answer_wgl = 0;
     touch_pointers = 1;
+    integers.clear();
 }
 
 FAKE_EXPORT int fakegl_call_count(void)
@@ -114,6 +124,14 @@ FAKE_EXPORT void fakegl_answer_wgl(int on)
 FAKE_EXPORT void fakegl_touch_pointers(int on)
 {
     touch_pointers = on;
+}
+
+FAKE_EXPORT void fakegl_set_integer(GLenum pname, int64_t value)
+{
+    if (value < 0)
+        integers.erase(pname);
+    else
+        integers[pname] = static_cast<GLint>(value);
 }
 
 }  // extern "C"

@@ -38,6 +38,8 @@ void fake_snapshot(int arg, const void *p);
 void fake_snapshot_table(int arg, const void *const *p);
 void fake_fill(int arg, void *p, int bytes);
 void fake_fill_query(int entry, void **p);
+// glGetIntegerv's answer for a pname a test set (fakegl_set_integer).
+void fake_answer_integer(GLenum pname, GLint *p);
 uint64_t fake_result_bits(int entry);
 void *fake_wgl_lookup(const char *name);
 
@@ -77,4 +79,7 @@ FAKE_EXPORT void fakegl_answer_wgl(int on);
 // Whether the fake reads inputs and writes outputs through pointer arguments
 // (on after a reset).
 FAKE_EXPORT void fakegl_touch_pointers(int on);
+// What glGetIntegerv writes for a pname, whether pointers are touched or
+// not; a negative value forgets it (none after a reset).
+FAKE_EXPORT void fakegl_set_integer(GLenum pname, int64_t value);
 }

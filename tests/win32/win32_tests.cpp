@@ -260,6 +260,28 @@ void release_context(HGLRC rc)
     GL(wglDeleteContext)(rc);
 }
 
+// A shown test window and its device context, released at the end of the scope.
+struct TestWindow {
+    HWND w;
+    HDC dc;
+    TestWindow(int width, int height) : w(make_window(width, height)), dc(w ? GetDC(w) : nullptr) {}
+    ~TestWindow()
+    {
+        if (w) {
+            ReleaseDC(w, dc);
+            DestroyWindow(w);
+        }
+    }
+};
+
+// A double-buffered window context made current on dc, quietly.
+HGLRC window_context(HDC &dc)
+{
+    GLCapabilities c = caps(1, 16);
+    HBITMAP bitmap = nullptr;
+    return FN(get_GC)(&dc, &c, nullptr, 0, 0, 0, &bitmap, 0);
+}
+
 // ---- loader and table fills -----------------------------------------------
 
 void test_library_entry()
@@ -435,12 +457,9 @@ void test_refill_with_context()
 {
     REQUIRE(load_and_fill());
     CHECK(GL(glActiveTextureARB) == nullptr);
-    HWND w = make_window(64, 48);
-    REQUIRE(w);
-    HDC dc = GetDC(w);
-    GLCapabilities c = caps(1, 16);
-    HBITMAP bitmap = nullptr;
-    HGLRC rc = FN(get_GC)(&dc, &c, nullptr, 0, 0, 0, &bitmap, 0);
+    TestWindow win(64, 48);
+    REQUIRE(win.w);
+    HGLRC rc = window_context(win.dc);
     REQUIRE(rc);
     Capture out(1);
     FN(fetch_GL_FUNCS)("OPENGL32.DLL", "GLU32.DLL", 0, 1, 1);
@@ -453,8 +472,6 @@ void test_refill_with_context()
     CHECK(FN(getGLProcAddressHelper)("OPENGL32.DLL", "GLU32.DLL", "glMultiTexCoord2fARB", &method, 0) != nullptr);
     CHECK_EQ(method, 1);
     release_context(rc);
-    ReleaseDC(w, dc);
-    DestroyWindow(w);
 }
 
 // The registry's later commands: GL46's natives call them through the second
@@ -463,12 +480,9 @@ void test_refill_with_context()
 void test_later_commands()
 {
     REQUIRE(load_and_fill());
-    HWND w = make_window(64, 48);
-    REQUIRE(w);
-    HDC dc = GetDC(w);
-    GLCapabilities c = caps(1, 16);
-    HBITMAP bitmap = nullptr;
-    HGLRC rc = FN(get_GC)(&dc, &c, nullptr, 0, 0, 0, &bitmap, 0);
+    TestWindow win(64, 48);
+    REQUIRE(win.w);
+    HGLRC rc = window_context(win.dc);
     REQUIRE(rc);
     FN(fetch_GL_FUNCS)("OPENGL32.DLL", "GLU32.DLL", 0, 1, 0);
     typedef void(JNICALL * BlendEquations)(JNIEnv *, jobject, jint, jint);
@@ -486,8 +500,6 @@ void test_later_commands()
         own = GetProcAddress(lib, "Java_tavoro_GLFuncZekJNInf_glClear");
     CHECK(own && GetProcAddress(lib, "Java_tavoro_GL46_glClear") == own);
     release_context(rc);
-    ReleaseDC(w, dc);
-    DestroyWindow(w);
 }
 
 // ---- pixel formats and contexts -----------------------------------------------
@@ -528,9 +540,9 @@ void test_requested_descriptor()
 void test_window_context()
 {
     REQUIRE(load_and_fill());
-    HWND w = make_window(64, 48);
-    REQUIRE(w);
-    HDC dc = GetDC(w), given = dc;
+    TestWindow win(64, 48);
+    REQUIRE(win.w);
+    HDC &dc = win.dc, given = dc;
     GLCapabilities c = caps(1, 16);
     HBITMAP bitmap = nullptr;
     Capture out(1), err(2);
@@ -575,16 +587,14 @@ void test_window_context()
     CHECK(FN(setupPalette)(dc) == nullptr);
     CHECK(GetCurrentObject(dc, OBJ_PAL) == palette);
     release_context(rc);
-    ReleaseDC(w, dc);
-    DestroyWindow(w);
 }
 
 void test_stored_pixel_format()
 {
     REQUIRE(load_and_fill());
-    HWND w = make_window(32, 32);
-    REQUIRE(w);
-    HDC dc = GetDC(w);
+    TestWindow win(32, 32);
+    REQUIRE(win.w);
+    HDC &dc = win.dc;
     // The first double-buffered RGBA window format with a depth buffer.
     int chosen = 0, n = DescribePixelFormat(dc, 1, sizeof(PIXELFORMATDESCRIPTOR), nullptr);
     for (int i = 1; i <= n && !chosen; i++) {
@@ -607,8 +617,6 @@ void test_stored_pixel_format()
     char line[80];
     snprintf(line, sizeof line, "\n\nUSER found stored PIXELFORMAT number: %d\n", chosen);
     CHECK_EQ(count_of(text, line), 1);
-    ReleaseDC(w, dc);
-    DestroyWindow(w);
 }
 
 void test_offscreen_context()
@@ -708,9 +716,9 @@ void test_window_context_without_dc()
 void test_shared_lists()
 {
     REQUIRE(load_and_fill());
-    HWND w = make_window(32, 32);
-    REQUIRE(w);
-    HDC dc = GetDC(w);
+    TestWindow win(32, 32);
+    REQUIRE(win.w);
+    HDC &dc = win.dc;
     GLCapabilities c = caps(1, 16);
     HBITMAP bitmap = nullptr;
     HGLRC first = FN(get_GC)(&dc, &c, nullptr, 0, 0, 0, &bitmap, 0);
@@ -737,8 +745,6 @@ void test_shared_lists()
         printf("shared_lists: wglShareLists refused, failure path checked\n");
     }
     GL(wglDeleteContext)(first);
-    ReleaseDC(w, dc);
-    DestroyWindow(w);
 }
 
 // ---- GL checks ---------------------------------------------------------------

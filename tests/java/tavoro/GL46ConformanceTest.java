@@ -55,6 +55,11 @@ class GL46ConformanceTest {
         final Object[] before;
 
         Call(Shape shape, int seed) throws Exception {
+            this(shape, seed, COUNT);
+        }
+
+        /** With `count` as the value of the scalars that size arrays. */
+        Call(Shape shape, int seed, int count) throws Exception {
             this.shape = shape;
             Class<?>[] types = new Class<?>[shape.params.length];
             for (int k = 0; k < types.length; k++)
@@ -63,7 +68,7 @@ class GL46ConformanceTest {
             args = new Object[types.length];
             before = new Object[types.length];
             for (int k = 0; k < types.length; k++) {
-                args[k] = argument(types[k], part(shape, k, 1), untyped(shape, k), seed * 16 + k);
+                args[k] = argument(types[k], part(shape, k, 1), untyped(shape, k), seed * 16 + k, count);
                 before[k] = snapshot(args[k]);
             }
         }
@@ -110,8 +115,7 @@ class GL46ConformanceTest {
         for (Shape s : GL46Shapes.SHAPES) {
             Call c = new Call(s, ++seed);
             boolean offsets = hasKind(s, "offset");
-            FakeGL.reset();
-            FakeGL.touchPointers(!offsets);
+            fresh(s);
             FakeGL.setResult(s.name, resultBits(s, seed));
             Object result = c.invoke(gl);
             if (hasKind(s, "callback")) {
@@ -145,8 +149,7 @@ class GL46ConformanceTest {
                 // One element less than GL needs (for bytes: the most whole elements below it).
                 int elements = (int) ((need + width - 1) / width) - 1;
                 c.args[k] = kind.startsWith("array.") ? array(type, elements, 0) : buffer(type, elements, 0);
-                FakeGL.reset();
-                FakeGL.touchPointers(!hasKind(s, "offset"));
+                fresh(s);
                 try {
                     c.invoke(gl);
                     fail(s.name + " " + s.form + " took a short argument " + k);
@@ -163,6 +166,49 @@ class GL46ConformanceTest {
     }
 
     @Test
+    void untypedBuffersHoldTheBytesOfTheirElements() throws Throwable {
+        int tried = 0, seed = 0;
+        for (Shape s : GL46Shapes.SHAPES) {
+            for (int k = 0; k < s.params.length; k++) {
+                String kind = part(s, k, 1);
+                // A count that no element width divides.
+                final int count = 9;
+                long need = need(kind, count);
+                if (!kind.startsWith("buffer.") || !untyped(s, k) || need <= 1)
+                    continue;
+                for (Class<?> view : new Class<?>[] {java.nio.ShortBuffer.class, java.nio.IntBuffer.class,
+                        java.nio.LongBuffer.class}) {
+                    // The fewest whole elements that hold the bytes, then one less; the memory past the
+                    // limit is there for the fake's reads.
+                    int width = width(view), whole = (int) ((need + width - 1) / width);
+                    Call c = new Call(s, ++seed, count);
+                    Buffer b = (Buffer) buffer(view, whole + SNAPSHOT, seed);
+                    c.args[k] = b.limit(1 + whole);
+                    c.before[k] = snapshot(b);
+                    FakeGL.reset();
+                    FakeGL.touchPointers(!hasKind(s, "offset"));
+                    c.invoke(gl);
+                    int call = lastCallOf(s.name);
+                    assertTrue(call >= 0, s.name + " refused " + whole + " elements of " + width + " bytes");
+                    check(c, k, call, hasKind(s, "offset"));
+                    b.limit(whole);
+                    FakeGL.reset();
+                    try {
+                        c.invoke(gl);
+                        fail(s.name + " took " + (whole - 1) + " elements of " + width + " bytes for " + need);
+                    } catch (ArrayIndexOutOfBoundsException e) {
+                        assertEquals(s.name + ": " + parameterName(c, k) + " needs " + need + " bytes, has "
+                            + (long) (whole - 1) * width, e.getMessage());
+                    }
+                    assertEquals(-1, lastCallOf(s.name), s.name);
+                    tried++;
+                }
+            }
+        }
+        assertTrue(tried > 200, "only " + tried + " untyped buffers tried");
+    }
+
+    @Test
     void heapBuffersAndNullsAreRefusedWhereGLReads() throws Throwable {
         int seed = 0;
         for (Shape s : GL46Shapes.SHAPES) {
@@ -172,8 +218,7 @@ class GL46ConformanceTest {
                 String kind = part(s, k, 1);
                 Call c = new Call(s, ++seed);
                 Class<?> type = c.method.getParameterTypes()[k];
-                FakeGL.reset();
-                FakeGL.touchPointers(!hasKind(s, "offset"));
+                fresh(s);
                 if (kind.endsWith(".unknown")) {
                     c.args[k] = kind.startsWith("array.") ? array(type, 4096, seed) : buffer(type, 4096, seed);
                     try {
@@ -198,8 +243,7 @@ class GL46ConformanceTest {
                 if (type.isPrimitive())
                     continue;
                 c.args[k] = null;
-                FakeGL.reset();
-                FakeGL.touchPointers(!hasKind(s, "offset"));
+                fresh(s);
                 try {
                     c.invoke(gl);
                     int call = lastCallOf(s.name);
@@ -212,6 +256,59 @@ class GL46ConformanceTest {
                 }
             }
         }
+    }
+
+    @Test
+    void offsetsWithoutABoundBufferAreRefused() throws Throwable {
+        int refused = 0, seed = 0;
+        for (Shape s : GL46Shapes.SHAPES) {
+            for (int k = 0; k < s.params.length; k++) {
+                String kind = part(s, k, 1);
+                if (!kind.startsWith("offset.") && !kind.startsWith("pointers."))
+                    continue;
+                String binding = kind.split("\\.")[1];
+                int pname = GL46.class.getField(binding).getInt(null);
+                // GL is asked once per argument: the first through this binding is refused.
+                int first = 0;
+                while (!part(s, first, 1).contains("." + binding))
+                    first++;
+                String prefix = s.name + ": " + part(s, first, 4) + " is an offset, but ";
+                // None bound, and a context that does not know the binding (GL raises GL_INVALID_ENUM).
+                for (boolean known : new boolean[] {true, false}) {
+                    Call c = new Call(s, ++seed);
+                    fresh(s);
+                    FakeGL.touchPointers(false);
+                    FakeGL.setInteger(pname, known ? 0 : -1);
+                    FakeGL.setResult("glGetError", known ? 0 : 0x0500);
+                    try {
+                        c.invoke(gl);
+                        fail(s.name + " " + s.form + " took an offset with no buffer bound");
+                    } catch (IllegalStateException e) {
+                        assertEquals(prefix + (known ? "no buffer object is bound (" + binding + " is 0)"
+                            : "the context has no " + binding), e.getMessage());
+                    }
+                    assertEquals(-1, lastCallOf(s.name), s.name);
+                    assertEquals(known ? -1 : FakeGL.callCount() - 1, lastCallOf("glGetError"),
+                        s.name + ": the error of the query is taken, and only then");
+                    refused++;
+                }
+                // 0 where GL takes NULL passes without a buffer, and without a query.
+                if (kind.endsWith(".n")) {
+                    Call c = new Call(s, ++seed);
+                    c.args[k] = 0L;
+                    fresh(s);
+                    FakeGL.setInteger(pname, 0);
+                    c.invoke(gl);
+                    int call = lastCallOf(s.name);
+                    assertTrue(call >= 0, s.name + " took no NULL");
+                    assertEquals(0L, FakeGL.callArg(call, index(s, k)), s.name);
+                    for (int i = 0; i < FakeGL.callCount(); i++)
+                        assertTrue(!"glGetIntegerv".equals(FakeGL.callName(i)) || FakeGL.callArg(i, 0) != pname,
+                            s.name + " asked for no binding");
+                }
+            }
+        }
+        assertTrue(refused > 200, "only " + refused + " offsets tried");
     }
 
     @Test
@@ -244,7 +341,7 @@ class GL46ConformanceTest {
         if (kind.matches("[sc][1248]")) {
             int width = kind.charAt(1) - '0';
             assertEquals(scalarBits(arg, width), bits, what);
-        } else if (kind.equals("handle") || kind.equals("offset")) {
+        } else if (kind.equals("handle") || kind.startsWith("offset")) {
             assertEquals(((Long) arg).longValue(), bits, what);
         } else if (kind.equals("string")) {
             assertArrayEquals(prefix(((String) arg).getBytes(StandardCharsets.UTF_8)), FakeGL.callBytes(call, ci), what);
@@ -329,17 +426,17 @@ class GL46ConformanceTest {
 
     // ---- arguments --------------------------------------------------------------
 
-    static Object argument(Class<?> t, String kind, boolean untyped, int seed) {
+    static Object argument(Class<?> t, String kind, boolean untyped, int seed, int count) {
         if (kind.matches("c[1248]")) {
-            if (t == long.class) return (long) COUNT;
-            if (t == short.class) return (short) COUNT;
-            if (t == byte.class) return (byte) COUNT;
+            if (t == long.class) return (long) count;
+            if (t == short.class) return (short) count;
+            if (t == byte.class) return (byte) count;
             if (t == boolean.class) return Boolean.TRUE;
-            return COUNT;
+            return count;
         }
         if (kind.matches("s[1248]"))
             return scalar(t, seed);
-        switch (kind) {
+        switch (kind.replaceAll("\\..*", "")) {
         case "handle": return 0x7654321000L + seed;
         case "callback": return 0L;
         case "offset": return 0x10000L + seed * 8L;
@@ -353,7 +450,7 @@ class GL46ConformanceTest {
         // An argument whose size the library cannot know passes only as null.
         if (kind.endsWith(".unknown"))
             return null;
-        long need = kind.endsWith(".?") ? 4096 : Math.max(need(kind), 0);
+        long need = kind.endsWith(".?") ? 4096 : Math.max(need(kind, count), 0);
         int width = untyped ? width(t) : 1;
         // At least 64 elements: the fake reads and writes the first 8 bytes,
         // and room for any answer takes what it finds.
@@ -374,15 +471,19 @@ class GL46ConformanceTest {
 
     /** The elements GL needs, -1 where the shape cannot say. */
     static long need(String kind) {
+        return need(kind, COUNT);
+    }
+
+    static long need(String kind, int scalar) {
         String count = kind.substring(kind.lastIndexOf('.') + 1);
         if (count.matches("\\d+"))
             return Long.parseLong(count);
         if (count.matches("\\w+"))
-            return count.equals("any") || count.equals("unknown") ? -1 : COUNT;
+            return count.equals("any") || count.equals("unknown") ? -1 : scalar;
         if (count.matches("\\w+\\*\\d+"))
-            return COUNT * Long.parseLong(count.substring(count.indexOf('*') + 1));
+            return scalar * Long.parseLong(count.substring(count.indexOf('*') + 1));
         if (count.matches("\\w+/\\d+"))
-            return COUNT / Long.parseLong(count.substring(count.indexOf('/') + 1));
+            return scalar / Long.parseLong(count.substring(count.indexOf('/') + 1));
         return -1;
     }
 
@@ -428,6 +529,18 @@ class GL46ConformanceTest {
     }
 
     // ---- helpers ------------------------------------------------------------------
+
+    /** The fake afresh for a call of the shape: with a buffer object bound to every binding an offset goes through. */
+    static void fresh(Shape s) {
+        FakeGL.reset();
+        FakeGL.touchPointers(!hasKind(s, "offset"));
+        for (int pname : BINDINGS)
+            FakeGL.setInteger(pname, 7);
+    }
+
+    static final int[] BINDINGS = {GL46.GL_ARRAY_BUFFER_BINDING, GL46.GL_ELEMENT_ARRAY_BUFFER_BINDING,
+        GL46.GL_DRAW_INDIRECT_BUFFER_BINDING, GL46.GL_PIXEL_PACK_BUFFER_BINDING, GL46.GL_PIXEL_UNPACK_BUFFER_BINDING,
+        GL46.GL_QUERY_BUFFER_BINDING};
 
     static String part(Shape s, int k, int i) {
         return s.params[k].split(":")[i];

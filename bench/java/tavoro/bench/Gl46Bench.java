@@ -32,6 +32,9 @@ final class Gl46Bench {
     /** glDrawArrays(GL_POINTS, 0, count) on the bound vertex array, `frames` times, ending with glFinish. */
     static native long cDrawArrays(int count, int frames);
 
+    /** glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, offset 12) into the bound GL_ARRAY_BUFFER, `calls` times. */
+    static native long cAttribPointer(int calls);
+
     static void add(Harness h, Path out, float[] points) throws Exception {
         GL46 gl;
         try {
@@ -68,38 +71,22 @@ final class Gl46Bench {
             }
             Harness.sink = sum;
         });
-        h.add("directOutput", n -> {
-            int sum = 0;
-            for (int i = 0; i < n; i++) {
-                floor.directOutput(GL_VIEWPORT, direct);
-                sum += direct.get(2);
-            }
-            Harness.sink = sum;
-        });
-        h.add("fieldOutput", n -> {
-            int sum = 0;
-            for (int i = 0; i < n; i++) {
-                floor.fieldOutput(GL_VIEWPORT, direct);
-                sum += direct.get(2);
-            }
-            Harness.sink = sum;
-        });
-        h.add("javaCheckedOutput", n -> {
-            int sum = 0;
-            for (int i = 0; i < n; i++) {
-                floor.javaCheckedOutput(GL_VIEWPORT, direct);
-                sum += direct.get(2);
-            }
-            Harness.sink = sum;
-        });
-        h.add("javaAddressOutput", n -> {
-            int sum = 0;
-            for (int i = 0; i < n; i++) {
-                floor.javaAddressOutput(GL_VIEWPORT, direct);
-                sum += direct.get(2);
-            }
-            Harness.sink = sum;
-        });
+        directFloors(h, floor, direct);
+        String lib = System.getProperty("tavoro.libfile");
+        if (lib != null && Floor.redirectEntry(lib, "disp__glGetIntegerv", -2)) {
+            Floor.restoreEntry();
+            // The library alone: its entry pointed at an empty function.
+            h.add("binding.gl46.getIntegerv.direct", n -> {
+                Floor.redirectEntry(lib, "disp__glGetIntegerv", -2);
+                int sum = 0;
+                for (int i = 0; i < n; i++) {
+                    gl.glGetIntegerv(GL_VIEWPORT, direct);
+                    sum += direct.get(2);
+                }
+                Floor.restoreEntry();
+                Harness.sink = sum;
+            });
+        }
         h.add("gl46.getIntegerv", n -> {
             int sum = 0;
             for (int i = 0; i < n; i++) {
@@ -164,8 +151,112 @@ final class Gl46Bench {
             gl.glUseProgram(0);
             return t;
         }, 1, 64);
+        // An offset form in the loop: the binding is asked each call.
+        h.add("gl46.attribPointer.offset", n -> {
+            gl.glBindVertexArray(vao[0]);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, names[1]);
+            for (int i = 0; i < n; i++)
+                gl.glVertexAttribPointer(0, 3, GL_FLOAT, false, 12, 12L);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+            gl.glBindVertexArray(0);
+        });
+        h.addTimed("c.attribPointer", n -> {
+            gl.glBindVertexArray(vao[0]);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, names[1]);
+            long t = cAttribPointer(n);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+            gl.glBindVertexArray(0);
+            return t;
+        }, 1, Integer.MAX_VALUE);
         if (gl.glGetError() != 0)
             throw new IllegalStateException("GL error in the GL46 set-up");
+    }
+
+    /**
+     * The direct-buffer floors: the GL46 figure's loop with each floor's call,
+     * written out for each so that every call site has a profile of its own.
+     */
+    static void directFloors(Harness h, Gl46Floor floor, IntBuffer direct) {
+        h.add("directOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.directOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("fieldOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.fieldOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("javaCheckedOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.javaCheckedOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("javaAddressOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.javaAddressOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("shapeOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.shapeOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("shapeConstantOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.shapeConstantOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("roomOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.roomOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("callsOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.callsOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("sameFrameOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.sameFrameOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
+        h.add("splitOutput", n -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                floor.splitOutput(GL_VIEWPORT, direct);
+                sum += direct.get(2);
+            }
+            Harness.sink = sum;
+        });
     }
 
     static int program(GL46 gl) {

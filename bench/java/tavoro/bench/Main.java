@@ -189,6 +189,12 @@ public final class Main {
                     {"fieldOutput", "direct IntBuffer: IsInstanceOf and its address, position and limit fields through JNI"},
                     {"javaCheckedOutput", "direct IntBuffer: isDirect, position and remaining in Java, the address through JNI"},
                     {"javaAddressOutput", "direct IntBuffer: the address read in Java (Unsafe) and passed as a long"},
+                    {"shapeOutput", "GL46 buffer form's Java (direct check, address through a bound handle), native: count, call"},
+                    {"shapeConstantOutput", "the same, the address through Unsafe as a constant instead of a bound handle"},
+                    {"roomOutput", "GL46 form, native: checked buffer with 1 KiB room, take and write out of line"},
+                    {"callsOutput", "GL46 form, native: the same out-of-line calls, no room"},
+                    {"sameFrameOutput", "GL46 form, native: long enough to GL at once, the checked buffer in the same frame"},
+                    {"splitOutput", "GL46 form, native: long enough to GL at once, the checked buffer in its own function"},
                     {"upcall", "upcall from C into a Java method that counts its calls, with a fresh double[3]"},
                     {"upcall.empty", "the same into an empty Java method (never compiled: a cheaper path no real callback takes)"}}) {
                 double m = median("tavoro", f[0]);
@@ -335,6 +341,11 @@ public final class Main {
             new Row("GL46 glGetIntegerv(GL_VIEWPORT) into a direct IntBuffer (LWJGL: its direct buffer)",
                     "gl46.getIntegerv.direct", Unit.NS, 0, "directOutput", "c.getIntegerv", "directOutput", true,
                     "lwjgl").peers(null, "getIntegerv"),
+            new Row("GL46 glGetIntegerv native alone into a direct IntBuffer, checked (entry → empty C function; "
+                    + "floor: the same method's shape, count checked)", "binding.gl46.getIntegerv.direct", Unit.NS, 0,
+                    "shapeOutput", null, null, false, ""),
+            new Row("glGetIntegerv(GL_VIEWPORT) from C on each binding's context (LWJGL: its window)", "c.getIntegerv",
+                    Unit.NS, 0, null, null, null, true, "").peers(null, "c.getIntegerv"),
             new Row("GL46 glGetIntegerv(GL_VIEWPORT) into int[4] (LWJGL: its direct buffer)", "gl46.getIntegerv",
                     Unit.NS, 0, "pinnedOutput", "c.getIntegerv", "pinnedOutput", true, "")
                     .peers(null, "getIntegerv"),
@@ -344,6 +355,8 @@ public final class Main {
                     null, "c.bufferSubData", null, false, ""),
             new Row("GL46 glDrawArrays of the 1,000,000 floats from a vertex buffer, per frame", "gl46.drawVbo",
                     Unit.MS, 0, null, "c.drawVbo", null, false, ""),
+            new Row("GL46 glVertexAttribPointer to an offset into a vertex buffer (binding asked)",
+                    "gl46.attribPointer.offset", Unit.NS, 0, null, "c.attribPointer", null, false, ""),
             new Row("40-character vector string drawn solid", "font.solid40", Unit.PERSEC, 0, null, null, null,
                     false, ""),
         };

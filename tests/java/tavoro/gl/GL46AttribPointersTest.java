@@ -41,6 +41,30 @@ class GL46AttribPointersTest {
         ctx.destroy();
     }
 
+    @Test
+    void aPointerGLRefusesLeavesTheKeptBufferHeld() throws Exception {
+        TestLibrary.useMachineGL();
+        GLContext ctx = new GLContext(16, 16, new GLCapabilities());
+        assertTrue(ctx.open());
+        GLContext.tvoFetchGLFunctions0(null, null, false, true, false);
+        GL46 gl = new GL46();
+        WeakReference<ByteBuffer> held = keep(gl);
+        WeakReference<ByteBuffer> refused = refuse(gl);
+        assertEquals(GL46.GL_INVALID_VALUE, gl.glGetError());
+        collect(refused, 20);
+        assertNull(refused.get(), "GL did not take the second buffer");
+        collect(held, 3);
+        assertNotNull(held.get(), "GL still reads the first");
+        ctx.free();
+        ctx.destroy();
+    }
+
+    static WeakReference<ByteBuffer> refuse(GL46 gl) {
+        ByteBuffer b = ByteBuffer.allocateDirect(4096).order(ByteOrder.nativeOrder());
+        gl.glVertexAttribPointer(1, 5, GL46.GL_FLOAT, false, 0, b);  // size 5: GL_INVALID_VALUE
+        return new WeakReference<>(b);
+    }
+
     static WeakReference<ByteBuffer> keep(GL46 gl) {
         ByteBuffer b = ByteBuffer.allocateDirect(4096).order(ByteOrder.nativeOrder());
         gl.glVertexAttribPointer(1, 3, GL46.GL_FLOAT, false, 0, b);

@@ -48,9 +48,19 @@ class GL46DrawChecksTest {
         assertEquals("glDrawArraysInstanced: vertex array needs 3600 bytes, has 36", e.getMessage());
         assertThrows(ArrayIndexOutOfBoundsException.class,
             () -> gl.glDrawElementsInstanced(GL46.GL_TRIANGLES, 3, GL46.GL_UNSIGNED_INT, new int[] {0, 1, 7}, 1));
-        // Where the library cannot tell the vertices, a kept array stops the draw.
-        assertThrows(ArrayIndexOutOfBoundsException.class,
-            () -> gl.glDrawElementsBaseVertex(GL46.GL_TRIANGLES, 3, GL46.GL_UNSIGNED_INT, new int[] {0, 1, 2}, 0));
+        // The base vertex moves the indices.
+        gl.glDrawElementsBaseVertex(GL46.GL_TRIANGLES, 3, GL46.GL_UNSIGNED_INT, new int[] {0, 1, 2}, 0);
+        e = assertThrows(ArrayIndexOutOfBoundsException.class,
+            () -> gl.glDrawElementsBaseVertex(GL46.GL_TRIANGLES, 3, GL46.GL_UNSIGNED_INT, new int[] {0, 1, 2}, 1));
+        assertEquals("glDrawElementsBaseVertex: vertex array needs 48 bytes, has 36", e.getMessage());
+        // Where the library cannot tell the vertices (commands in a buffer), a kept array stops the draw.
+        int[] b = new int[1];
+        gl.glGenBuffers(1, b);
+        gl.glBindBuffer(GL46.GL_DRAW_INDIRECT_BUFFER, b[0]);
+        gl.glBufferData(GL46.GL_DRAW_INDIRECT_BUFFER, 16, new int[] {3, 1, 0, 0}, GL46.GL_STATIC_DRAW);
+        assertThrows(ArrayIndexOutOfBoundsException.class, () -> gl.glDrawArraysIndirect(GL46.GL_TRIANGLES, 0L));
+        gl.glBindBuffer(GL46.GL_DRAW_INDIRECT_BUFFER, 0);
+        gl.glDeleteBuffers(1, b);
         assertEquals(0, gl.glGetError());
     }
 

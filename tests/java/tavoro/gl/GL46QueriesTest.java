@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.IntBuffer;
 import java.nio.LongBuffer;
 
 import org.junit.jupiter.api.Test;
@@ -55,6 +56,45 @@ class GL46QueriesTest {
         assertEquals(0, gl.glGetError());
         gl.glDeleteProgram(program);
         gl.glDeleteShader(shader);
+        ctx.free();
+        ctx.destroy();
+    }
+
+    @Test
+    void aListOfFormatsIntoADirectBufferHoldsTheCountGLGives() {
+        TestLibrary.useMachineGL();
+        GLContext ctx = new GLContext(16, 16, new GLCapabilities());
+        assertTrue(ctx.open());
+        GLContext.tvoFetchGLFunctions0(null, null, false, true, false);
+        GL46 gl = new GL46();
+        int listed = 0;
+        for (int[] q : new int[][] {{GL46.GL_NUM_COMPRESSED_TEXTURE_FORMATS, GL46.GL_COMPRESSED_TEXTURE_FORMATS},
+                {GL46.GL_NUM_PROGRAM_BINARY_FORMATS, GL46.GL_PROGRAM_BINARY_FORMATS},
+                {GL46.GL_NUM_SHADER_BINARY_FORMATS, GL46.GL_SHADER_BINARY_FORMATS}}) {
+            int[] n = new int[1];
+            gl.glGetIntegerv(q[0], n);
+            int[] formats = new int[n[0]];
+            gl.glGetIntegerv(q[1], formats);
+            // From the buffer's position, exactly as many as GL lists.
+            IntBuffer exact = ByteBuffer.allocateDirect(4 * (n[0] + 1)).order(ByteOrder.nativeOrder()).asIntBuffer();
+            exact.position(1);
+            gl.glGetIntegerv(q[1], exact);
+            int[] got = new int[n[0]];
+            exact.get(got);
+            assertArrayEquals(formats, got, "pname 0x" + Integer.toHexString(q[1]));
+            if (n[0] == 0)
+                continue;
+            ByteBuffer memory = ByteBuffer.allocateDirect(4 * n[0]).order(ByteOrder.nativeOrder());
+            IntBuffer shorter = memory.asIntBuffer();
+            shorter.limit(n[0] - 1);
+            ArrayIndexOutOfBoundsException e = assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> gl.glGetIntegerv(q[1], shorter));
+            assertEquals("glGetIntegerv: data needs " + n[0] + " elements, has " + (n[0] - 1), e.getMessage());
+            assertEquals(0, memory.getInt(4 * (n[0] - 1)), "written past the limit");
+            listed++;
+        }
+        assertTrue(listed > 0, "GL lists no formats");
+        assertEquals(0, gl.glGetError());
         ctx.free();
         ctx.destroy();
     }

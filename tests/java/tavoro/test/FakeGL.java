@@ -21,4 +21,6 @@ public final class FakeGL {
     public static native boolean setResult(String function, long bits);
     /** Whether the fake reads and writes through pointer arguments (on after a reset); off for offsets. */
     public static native void touchPointers(boolean on);
+    /** What glGetIntegerv answers for a pname (a buffer binding, say); negative: nothing (none after a reset). */
+    public static native void setInteger(int pname, long value);
 }

@@ -62,6 +62,8 @@ public final class LwjglBench {
             }
             Harness.sink = sum;
         });
+        // The same call from C on this context: its driver cost beside the headless context's.
+        h.addTimed("c.getIntegerv", CRef::getIntegerv, 1, Integer.MAX_VALUE);
         h.add("lightfv", n -> {
             for (int i = 0; i < n; i++)
                 GL11.glLight(GL11.GL_LIGHT0, GL11.GL_AMBIENT, ambient);
