@@ -147,19 +147,38 @@ CallbackTarget *acquire(int which, int64_t gl_context)
 
 }  // namespace
 
+namespace {
+
+// What callback_use finds when the thread's scope has looked the kind up
+// since the registry last changed; false when it must look again.
+inline bool seen_before(CallbackThread &tc, int k, int64_t gl_context, CallbackTarget **t)
+{
+    if (tc.depth == 0 || k < 0 || k >= kKinds)
+        return false;
+    const Seen &s = tc.seen[k];
+    if (!s.valid || s.gl_context != gl_context || s.gen != generation.load(std::memory_order_acquire))
+        return false;
+    *t = s.target;
+    return true;
+}
+
+}  // namespace
+
 CallbackTarget *callback_use(CallbackThread *ct, int which, int64_t gl_context, bool *owned)
 {
     CallbackThread &tc = *ct;
     const int k = which - kFirstKind;
+    CallbackTarget *t;
+    if (seen_before(tc, k, gl_context, &t)) {
+        *owned = false;
+        return t;
+    }
     if (tc.depth == 0 || k < 0 || k >= kKinds) {
         *owned = true;
         return acquire(which, gl_context);
     }
     *owned = false;
     Seen &s = tc.seen[k];
-    if (s.valid && s.gl_context == gl_context && s.gen == generation.load(std::memory_order_acquire))
-        return s.target;
-    CallbackTarget *t;
     unsigned long g;
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -193,8 +212,12 @@ void callback_start(CallbackThread *ct, int which, CallbackStart &s)
     s.owned = false;
     s.env = callback_thread_env(ct);
     s.pending = s.env && callback_exception_pending(ct, s.env);
-    if (s.env && !s.pending)
-        s.t = callback_use(ct, which, GetCurrentGLContext(), &s.owned);
+    if (!s.env || s.pending)
+        return;
+    // A kind the scope looked up before is found without a call.
+    const int64_t gl_context = jni_handle(current_gl_context());
+    if (!seen_before(*ct, which - kFirstKind, gl_context, &s.t))
+        s.t = callback_use(ct, which, gl_context, &s.owned);
 }
 
 bool callback_exception_pending(CallbackThread *ct, JNIEnv *env)
