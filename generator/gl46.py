@@ -174,7 +174,9 @@ CLIENT_ONLY = ('glVertexArrayRangeAPPLE', 'glVertexArrayRangeNV', 'glFlushVertex
 # The native's name of each binding (src/gl/offsets.h).
 OFFSET_TARGETS = {'GL_ARRAY_BUFFER_BINDING': 'OFFSET_ARRAY', 'GL_ELEMENT_ARRAY_BUFFER_BINDING': 'OFFSET_ELEMENT',
                   'GL_DRAW_INDIRECT_BUFFER_BINDING': 'OFFSET_INDIRECT', 'GL_PIXEL_PACK_BUFFER_BINDING': 'OFFSET_PACK',
-                  'GL_PIXEL_UNPACK_BUFFER_BINDING': 'OFFSET_UNPACK'}
+                  'GL_PIXEL_UNPACK_BUFFER_BINDING': 'OFFSET_UNPACK', 'GL_QUERY_BUFFER_BINDING': 'OFFSET_QUERY'}
+# The query results GL writes into a bound query buffer.
+QUERY_RESULTS = r'^glGetQueryObject(u?i|u?i64)v(ARB|EXT)?$'
 
 
 def offset_binding(cmd, p):
@@ -183,6 +185,8 @@ def offset_binding(cmd, p):
     through a buffer object."""
     if cmd.name in CLIENT_ONLY:
         return None
+    if re.match(QUERY_RESULTS, cmd.name):
+        return 'GL_QUERY_BUFFER_BINDING', False
     if p.depth == 2:
         # Lists of index offsets; other tables of pointers are client memory.
         return ('GL_ELEMENT_ARRAY_BUFFER_BINDING', False) if p.name == 'indices' else None
@@ -206,7 +210,7 @@ def is_offset(cmd, p):
     """Whether GL reads or writes this parameter through a bound buffer object."""
     if offset_binding(cmd, p) is None:
         return False
-    if p.name in getattr(cmd, 'offsets', ()):
+    if p.name in getattr(cmd, 'offsets', ()) or re.match(QUERY_RESULTS, cmd.name):
         return True
     if p.base != 'void' or p.depth != 1:
         return False

@@ -15,6 +15,7 @@ enum OffsetTarget {
     OFFSET_INDIRECT,  // indirect draw commands
     OFFSET_PACK,      // pixel data GL writes
     OFFSET_UNPACK,    // pixel data GL reads
+    OFFSET_QUERY,     // query results GL writes
 };
 
 // Whether a buffer object is bound to the target; false, with an

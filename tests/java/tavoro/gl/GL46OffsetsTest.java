@@ -122,6 +122,27 @@ class GL46OffsetsTest {
         assertEquals(GL_NO_ERROR, gl.glGetError());
     }
 
+    @Test
+    void queryResultsGoThroughAQueryBuffer() {
+        int[] q = new int[1];
+        gl.glGenQueries(1, q);
+        gl.glBeginQuery(GL_SAMPLES_PASSED, q[0]);
+        gl.glRectf(-1, -1, 1, 1);  // every pixel
+        gl.glEndQuery(GL_SAMPLES_PASSED);
+        refused("glGetQueryObjectuiv: params is an offset, but no buffer object is bound (GL_QUERY_BUFFER_BINDING is 0)",
+            () -> gl.glGetQueryObjectuiv(q[0], GL_QUERY_RESULT, 8L));
+        refused("glGetQueryObjecti64v: params is an offset, but no buffer object is bound (GL_QUERY_BUFFER_BINDING is 0)",
+            () -> gl.glGetQueryObjecti64v(q[0], GL_QUERY_RESULT, 0L));
+        buffer(GL_QUERY_BUFFER, 16, new float[4]);
+        gl.glGetQueryObjectuiv(q[0], GL_QUERY_RESULT, 8L);
+        int[] got = new int[4];
+        gl.glGetBufferSubData(GL_QUERY_BUFFER, 0, 16, got);
+        assertArrayEquals(new int[] {0, 0, W * H, 0}, got);
+        gl.glBindBuffer(GL_QUERY_BUFFER, 0);
+        gl.glDeleteQueries(1, q);
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+    }
+
     int program() {
         int p = gl.glCreateProgram();
         for (int[] s : new int[][] {{GL_VERTEX_SHADER}, {GL_FRAGMENT_SHADER}}) {
