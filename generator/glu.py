@@ -128,9 +128,11 @@ def element_width(p):
     return 'sizeof(%s)' % p.base
 
 
-def tess_scope(statement, indent='    '):
-    """The call made with the tessellator owning this thread's combine outputs."""
-    return [indent + '{', indent + '    TessCall call(obj);', indent + '    ' + statement, indent + '}']
+def tess_scope(statement, indent='    ', renders=False):
+    """The call made with the tessellator owning this thread's combine outputs;
+    a call that ends a polygon delivers its render pass's callbacks after GLU returns."""
+    render = [indent + '    TessRender render(obj);'] if renders else []
+    return [indent + '{', indent + '    TessCall call(obj);'] + render + [indent + '    ' + statement, indent + '}']
 
 
 def array_handling(e, rules, result):
@@ -154,6 +156,11 @@ def array_handling(e, rules, result):
             n = cname(p.name)
             pad = rules.get((e.name, p.name), Rule()).pad
             conds.append('glu_keep_for_tess(env, call, %s, %s, %d, k_%s)' % (n, array_type_of(p), pad, n))
+        if len(arrays) == 2:
+            a, b = (cname(p.name) for p in arrays)
+            conds = ['glu_keep_pair_for_tess(env, call, %s, %s, %d, %s, %s, k_%s, k_%s)' % (
+                a, array_type_of(arrays[0]), rules.get((e.name, arrays[0].name), Rule()).pad, b,
+                array_type_of(arrays[1]), a, b)]
         lines = ['    void %s;' % ', '.join('*k_' + cname(p.name) for p in arrays)]
         scope = tess_scope('if (%s)' % (' &&\n            '.join(conds)))
         lines += scope[:-1] + ['            ' + store('fn(%s)' % call_args(
@@ -261,7 +268,7 @@ def body(e, rules):
     if arrays:
         lines += array_handling(e, rules, result)
     elif tess:
-        lines += tess_scope('fn(%s);' % call_args(e, None))
+        lines += tess_scope('fn(%s);' % call_args(e, None), renders='end' in e.extras and 'delete' not in e.extras)
     else:
         lines.append('    fn(%s);' % call_args(e, None))
     if 'end' in e.extras:

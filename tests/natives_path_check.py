@@ -43,6 +43,9 @@ STRING_CALLS = {'gl_string_result'}
 OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_as',
              'deferred_commit_interleaved', 'fetch', 'addresses', 'release', 'store_pointer_query'}
 
+# The copies into a tessellator's memory, of one array or of two.
+KEEPS = re.compile(r'\bglu_keep_(?:pair_)?for_tess\(')
+
 failures = []
 
 
@@ -175,7 +178,7 @@ def check_glu(entries, text):
     for name, e in es.items():
         for body in bodies.get(name, []):
             way = ('pinned' if 'GluPins' in body else 'copied' if 'glu_stage' in body else
-                   'kept' if 'glu_keep_for_tess' in body else
+                   'kept' if KEEPS.search(body) else
                    'registered' if 'glu_register_callback' in body else 'scalars only')
             ways[way] += 1
             ways['in TessCall'] += 'TessCall' in body
@@ -185,7 +188,7 @@ def check_glu(entries, text):
             handle = glu.handle_of(e)
             if 'GluPins' in body and handle is not None and handle.base in glu.CALLING_BACK:
                 failures.append('%s pins arrays around a call that may call Java' % name)
-            if ('glu_keep_for_tess' in body) != (e.keeps == 'tess'):
+            if bool(KEEPS.search(body)) != (e.keeps == 'tess'):
                 failures.append('%s: kept arrays do not follow the keeps column' % name)
             if handle is not None and handle.base == 'GLUtesselator' and 'fn(' in body and 'TessCall' not in body:
                 failures.append('%s calls GLU on a tessellator outside TessCall' % name)

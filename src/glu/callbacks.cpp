@@ -186,9 +186,8 @@ CallbackTarget *callback_use(CallbackThread *ct, int which, int64_t gl_context, 
     return t;
 }
 
-void callback_start(int which, CallbackStart &s)
+void callback_start(CallbackThread *ct, int which, CallbackStart &s)
 {
-    CallbackThread *ct = &cache;
     s.ct = ct;
     s.t = nullptr;
     s.owned = false;

@@ -89,8 +89,8 @@ private:
 JNIEnv *callback_thread_env(CallbackThread *ct);
 JNIEnv *callback_thread_env();
 
-// The start of every callback in one call: the thread's state and
-// environment, whether an exception is pending and, when none is, the
+// The start of every callback in one call (ct: callback_thread()): the
+// thread's environment, whether an exception is pending and, when none is, the
 // registration of the kind in the context current now (callback_use).
 struct CallbackStart {
     CallbackThread *ct;
@@ -99,7 +99,7 @@ struct CallbackStart {
     CallbackTarget *t;    // NULL: none registered
     bool owned;
 };
-void callback_start(int which, CallbackStart &s);
+void callback_start(CallbackThread *ct, int which, CallbackStart &s);
 
 extern "C" {
 

@@ -168,27 +168,43 @@ bool unread(const unsigned char *last, size_t width)
 
 }  // namespace
 
+namespace {
+
+unsigned char *keep_block(JNIEnv *env, TessCall &call, size_t bytes)
+{
+    unsigned char *block = static_cast<unsigned char *>(call.keep(bytes));
+    if (!block)
+        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for tessellator data");
+    return block;
+}
+
+// All n elements of a.
+bool keep_whole(JNIEnv *env, TessCall &call, jarray a, int type, jsize n, void *&kept)
+{
+    unsigned char *block = keep_block(env, call, static_cast<size_t>(n) * jni_element_width(type));
+    kept = block;
+    if (block && n > 0)
+        jnitools_get_region(env, a, type, 0, n, block);
+    return block != nullptr;
+}
+
+}  // namespace
+
 bool glu_keep_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_code, jsize reads, void *&kept)
 {
     kept = nullptr;
     if (!a)
         return true;
     const int type = type_code != JNITOOLS_T_NONE ? type_code : jni_array_type(env, a);
+    if (reads == 0)
+        return keep_whole(env, call, a, type, env->GetArrayLength(a), kept);
     const size_t width = jni_element_width(type);
-    const jsize n = reads > 0 ? reads : env->GetArrayLength(a);
+    const jsize n = reads;
     const size_t bytes = static_cast<size_t>(n) * width;
-    unsigned char *block = static_cast<unsigned char *>(call.keep(bytes));
-    if (!block) {
-        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for tessellator data");
+    unsigned char *block = keep_block(env, call, bytes);
+    if (!block)
         return false;
-    }
     kept = block;
-    if (n == 0)
-        return true;
-    if (reads == 0) {
-        jnitools_get_region(env, a, type, 0, n, block);
-        return true;
-    }
     // GLU reads a fixed count: one copy of that many elements, with no length
     // asked first. A shorter array makes the copy throw and write nothing,
     // which the mark shows; the array's elements then go, padded with zeros.
@@ -203,4 +219,21 @@ bool glu_keep_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_code, jsi
     if (have > 0)
         jnitools_get_region(env, a, type, 0, have, block);
     return true;
+}
+
+bool glu_keep_pair_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_a, jsize reads_a, jarray b, int type_b,
+                            void *&kept_a, void *&kept_b)
+{
+    if (a && b && env->IsSameObject(a, b)) {
+        const jsize n = env->GetArrayLength(a);
+        if (n >= reads_a) {
+            kept_b = nullptr;
+            if (!keep_whole(env, call, a, type_a, n, kept_a))
+                return false;
+            kept_b = kept_a;
+            return true;
+        }
+    }
+    return glu_keep_for_tess(env, call, a, type_a, reads_a, kept_a) &&
+           glu_keep_for_tess(env, call, b, type_b, 0, kept_b);
 }

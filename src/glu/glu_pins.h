@@ -86,3 +86,9 @@ bool glu_context_current(JNIEnv *env, const char *function);
 // (JNITOOLS_T_NONE: asked of the array). False, with an exception pending,
 // when that fails.
 bool glu_keep_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_code, jsize reads, void *&kept);
+// The same for two arrays, the first read as above, the second whole. One
+// array passed as both (a vertex's location and its data, say) is kept
+// once when it holds what GLU reads: GLU gets one pointer for both, as a C
+// caller passing one array gives it.
+bool glu_keep_pair_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_a, jsize reads_a, jarray b, int type_b,
+                            void *&kept_a, void *&kept_b);

@@ -251,6 +251,11 @@ void tess_release(TessBlocks *b)
     delete b;
 }
 
+size_t tess_blocks_size(const TessBlocks *b, const void *p)
+{
+    return b && p ? size_in(b->chunks, p) : static_cast<size_t>(-1);
+}
+
 size_t tess_block_size(const void *p)
 {
     if (!p)

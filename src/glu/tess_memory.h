@@ -22,6 +22,8 @@ void tess_end(GLUtesselator *tess);
 struct TessBlocks;
 TessBlocks *tess_take(GLUtesselator *tess);
 void tess_release(TessBlocks *blocks);
+// Size of a block among `blocks`; (size_t)-1 for memory that is not theirs.
+size_t tess_blocks_size(const TessBlocks *blocks, const void *p);
 
 // Size of a block of the tessellator whose GLU call runs on this thread (of
 // the outputs made outside our calls when none runs); (size_t)-1 for memory

@@ -13,6 +13,7 @@
 
 #include <jni.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "glu/callbacks.h"
@@ -73,10 +74,10 @@ void resolve(JNIEnv *env, CallbackTarget *t)
 
 // Steps common to every trampoline; false when the Java method is not to be
 // called.
-inline __attribute__((always_inline)) bool start(int which, int min_args, Callback &c)
+inline __attribute__((always_inline)) bool start(CallbackThread *ct, int which, int min_args, Callback &c)
 {
     CallbackStart s;
-    callback_start(which, s);
+    callback_start(ct, which, s);
     c.ct = s.ct;
     c.env = s.env;
     c.t = s.t;
@@ -221,14 +222,28 @@ inline __attribute__((always_inline)) void drop(Callback &c, Arg &a)
         c.env->DeleteLocalRef(a.array);
 }
 
+// The calling thread's callback state, and where a callback's native
+// blocks are: in the running call's arena, or among the blocks a
+// TessRender holds for its queue.
+struct Blocks {
+    CallbackThread *ct;
+    bool live;
+    const TessBlocks *held;
+    size_t size(const void *p) const { return live ? tess_block_size(p) : tess_blocks_size(held, p); }
+};
+inline Blocks live()
+{
+    return Blocks{callback_thread(), true, nullptr};
+}
+
 // Kinds whose Java method takes an optional int, then arrays over native
-// pointers (vertex and polygon data). Inlined into each trampoline, whose
-// constant arguments leave only its own kind's steps.
-inline __attribute__((always_inline)) void forward(int which, int min_args, bool with_int, jint value, void *p0, int count0_slot, void *p1,
-             int count1_slot)
+// pointers (vertex and polygon data). Inlined into each kind's function,
+// whose constant arguments leave only its own kind's steps.
+inline __attribute__((always_inline)) void forward(int which, int min_args, bool with_int, jint value, void *p0,
+                                                   int count0_slot, void *p1, int count1_slot, const Blocks &b)
 {
     Callback c;
-    if (!start(which, min_args, c) || (with_int && !scalar(c, value)))
+    if (!start(b.ct, which, min_args, c) || (with_int && !scalar(c, value)))
         return;
     int first = with_int ? 1 : 0;
     Arg a[2];
@@ -237,7 +252,7 @@ inline __attribute__((always_inline)) void forward(int which, int min_args, bool
     int n = 0;
     bool ok = true;
     for (; ok && n < 2 && slots[n] >= 0; n++)
-        ok = build(c, a[n], first + n, natives[n], c.t->counts[slots[n]], tess_block_size(natives[n]));
+        ok = build(c, a[n], first + n, natives[n], c.t->counts[slots[n]], b.size(natives[n]));
     if (ok && c.call())
         for (int i = 0; i < n; i++)
             copy_back(c, a[i]);
@@ -245,12 +260,110 @@ inline __attribute__((always_inline)) void forward(int which, int min_args, bool
         drop(c, a[i]);
 }
 
+// A callback of GLU's render pass, as GLU made it.
+struct Deferred {
+    int which;
+    jint value;
+    void *p0, *p1;
+};
+
+// The thread's queue: entries from `start` on belong to the innermost
+// TessRender, which records while `on`.
+struct Queue {
+    Deferred *items;
+    size_t len, cap, start;
+    bool on;
+};
+thread_local Queue queue;
+// Frees the thread's items when it ends.
+struct QueueStorage {
+    Deferred *items = nullptr;
+    ~QueueStorage() { free(items); }
+};
+thread_local QueueStorage queue_storage;
+
+void flush_queue(Queue &q, const Blocks &b);
+
+// The kinds GLU calls in its render pass: each delivers at once or, while
+// a TessRender records, is queued.
+template <int Which, int MinArgs, bool WithInt, int Slot0, int Slot1> struct Render {
+    static void deliver(jint value, void *p0, void *p1, const Blocks &b)
+    {
+        forward(Which, MinArgs, WithInt, value, p0, Slot0, p1, Slot1, b);
+    }
+    static void call(jint value, void *p0, void *p1)
+    {
+        Queue &q = queue;
+        if (q.on && (q.len < q.cap || grow(q))) {
+            q.items[q.len++] = Deferred{Which, value, p0, p1};
+            return;
+        }
+        deliver(value, p0, p1, live());
+    }
+    static bool grow(Queue &q)
+    {
+        size_t cap = q.cap ? q.cap * 2 : 4096;
+        Deferred *items = static_cast<Deferred *>(realloc(q.items, cap * sizeof *items));
+        if (!items) {
+            // Out of memory: what is queued goes first, this one at once.
+            flush_queue(q, live());
+            return false;
+        }
+        q.items = queue_storage.items = items;
+        q.cap = cap;
+        return true;
+    }
+};
+
+typedef Render<GLU_TESS_BEGIN, 0, true, -1, -1> Begin;
+typedef Render<GLU_TESS_VERTEX, 1, false, 0, -1> Vertex;
+typedef Render<GLU_TESS_END, 0, false, -1, -1> End;
+typedef Render<GLU_TESS_EDGE_FLAG, 0, true, -1, -1> EdgeFlag;
+typedef Render<GLU_TESS_BEGIN_DATA, 2, true, 0, -1> BeginData;
+typedef Render<GLU_TESS_VERTEX_DATA, 2, false, 0, 1> VertexData;
+typedef Render<GLU_TESS_END_DATA, 1, false, 0, -1> EndData;
+typedef Render<GLU_TESS_EDGE_FLAG_DATA, 2, true, 0, -1> EdgeFlagData;
+
+// Delivers the innermost TessRender's queue. Nothing is recorded meanwhile:
+// what the Java methods cause reaches Java at once, or belongs to a
+// TessRender of their own, which queues past these entries and is done
+// before the next one here.
+void flush_queue(Queue &q, const Blocks &b)
+{
+    const bool on = q.on;
+    q.on = false;
+    for (size_t i = q.start; i < q.len; i++) {
+        const Deferred d = q.items[i];  // a nested TessRender may move the items
+        switch (d.which) {
+        case GLU_TESS_BEGIN: Begin::deliver(d.value, d.p0, d.p1, b); break;
+        case GLU_TESS_VERTEX: Vertex::deliver(d.value, d.p0, d.p1, b); break;
+        case GLU_TESS_END: End::deliver(d.value, d.p0, d.p1, b); break;
+        case GLU_TESS_EDGE_FLAG: EdgeFlag::deliver(d.value, d.p0, d.p1, b); break;
+        case GLU_TESS_BEGIN_DATA: BeginData::deliver(d.value, d.p0, d.p1, b); break;
+        case GLU_TESS_VERTEX_DATA: VertexData::deliver(d.value, d.p0, d.p1, b); break;
+        case GLU_TESS_END_DATA: EndData::deliver(d.value, d.p0, d.p1, b); break;
+        default: EdgeFlagData::deliver(d.value, d.p0, d.p1, b); break;
+        }
+    }
+    q.len = q.start;
+    q.on = on;
+}
+
+// Before a callback that GLU waits for.
+inline void flush_before_sync()
+{
+    Queue &q = queue;
+    if (q.on && q.len > q.start)
+        flush_queue(q, live());
+}
+
 void combine(bool with_data, GLdouble coords[3], void *vertex_data[4], GLfloat weight[4], void **out_data,
              void *polygon_data)
 {
     const char *kind = with_data ? "GLU_TESS_COMBINE_DATA" : "GLU_TESS_COMBINE";
+    flush_before_sync();
     Callback c;
-    if (!start(with_data ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, with_data ? 5 : 4, c))
+    if (!start(callback_thread(), with_data ? GLU_TESS_COMBINE_DATA : GLU_TESS_COMBINE, with_data ? 5 : 4, c))
         return;
     const int *counts = c.t->counts;
     if (counts[0] > 3) {
@@ -320,26 +433,49 @@ void combine(bool with_data, GLdouble coords[3], void *vertex_data[4], GLfloat w
 
 }  // namespace
 
+TessRender::TessRender(GLUtesselator *tess) : tess_(tess)
+{
+    Queue &q = queue;
+    outer_start_ = q.start;
+    outer_on_ = q.on;
+    q.start = q.len;
+    q.on = true;
+}
+
+TessRender::~TessRender()
+{
+    Queue &q = queue;
+    // The blocks leave the arena first: a Java method that deletes the
+    // tessellator or begins its next polygon cannot free them under the
+    // entries still queued.
+    TessBlocks *held = q.len > q.start ? tess_take(tess_) : nullptr;
+    flush_queue(q, Blocks{callback_thread(), false, held});
+    q.start = outer_start_;
+    q.on = outer_on_;
+    tess_release(held);
+}
+
 extern "C" {
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN(GLenum type)
 {
-    forward(GLU_TESS_BEGIN, 0, true, static_cast<jint>(type), nullptr, -1, nullptr, -1);
+    Begin::call(static_cast<jint>(type), nullptr, nullptr);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX(void *vertex_data)
 {
-    forward(GLU_TESS_VERTEX, 1, false, 0, vertex_data, 0, nullptr, -1);
+    Vertex::call(0, vertex_data, nullptr);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END(void)
 {
-    forward(GLU_TESS_END, 0, false, 0, nullptr, -1, nullptr, -1);
+    End::call(0, nullptr, nullptr);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_ERROR(GLenum error)
 {
-    forward(GLU_ERROR, 0, true, static_cast<jint>(error), nullptr, -1, nullptr, -1);
+    flush_before_sync();
+    forward(GLU_ERROR, 0, true, static_cast<jint>(error), nullptr, -1, nullptr, -1, live());
 }
 
 // The tessellator's error kind has the same value: one function.
@@ -351,7 +487,7 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR(GLenum error) __attribute__((al
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG(GLboolean flag)
 {
-    forward(GLU_TESS_EDGE_FLAG, 0, true, static_cast<jint>(flag), nullptr, -1, nullptr, -1);
+    EdgeFlag::call(static_cast<jint>(flag), nullptr, nullptr);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *vertex_data[4], GLfloat weight[4],
@@ -362,27 +498,28 @@ TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE(GLdouble coords[3], void *ver
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_BEGIN_DATA(GLenum type, void *polygon_data)
 {
-    forward(GLU_TESS_BEGIN_DATA, 2, true, static_cast<jint>(type), polygon_data, 0, nullptr, -1);
+    BeginData::call(static_cast<jint>(type), polygon_data, nullptr);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_VERTEX_DATA(void *vertex_data, void *polygon_data)
 {
-    forward(GLU_TESS_VERTEX_DATA, 2, false, 0, vertex_data, 0, polygon_data, 1);
+    VertexData::call(0, vertex_data, polygon_data);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_END_DATA(void *polygon_data)
 {
-    forward(GLU_TESS_END_DATA, 1, false, 0, polygon_data, 0, nullptr, -1);
+    EndData::call(0, polygon_data, nullptr);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_ERROR_DATA(GLenum error, void *polygon_data)
 {
-    forward(GLU_TESS_ERROR_DATA, 2, true, static_cast<jint>(error), polygon_data, 0, nullptr, -1);
+    flush_before_sync();
+    forward(GLU_TESS_ERROR_DATA, 2, true, static_cast<jint>(error), polygon_data, 0, nullptr, -1, live());
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_EDGE_FLAG_DATA(GLboolean flag, void *polygon_data)
 {
-    forward(GLU_TESS_EDGE_FLAG_DATA, 2, true, static_cast<jint>(flag), polygon_data, 0, nullptr, -1);
+    EdgeFlagData::call(static_cast<jint>(flag), polygon_data, nullptr);
 }
 
 TAVORO_EXPORT void GLAPIENTRY cbf_GLU_TESS_COMBINE_DATA(GLdouble coords[3], void *vertex_data[4],

@@ -3,8 +3,30 @@
 // the rendering context current now.
 #pragma once
 
+#include <stddef.h>
+
 #include "loader/exports.h"
 #include "platform/gltypes.h"
+
+// The span of a GLU call that ends a polygon (inside its TessCall). The
+// begin, vertex, end and edge-flag callbacks of GLU's render pass are
+// queued and reach Java right after GLU returns, in one tight loop, with
+// the polygon's blocks held until the last has returned. Any other
+// callback (combine, error) first delivers what is queued, so Java sees
+// every callback in GLU's order; registrations are looked up as each is
+// delivered. Spans nest (a callback may end another polygon).
+class TessRender {
+public:
+    explicit TessRender(GLUtesselator *tess);
+    ~TessRender();
+    TessRender(const TessRender &) = delete;
+    TessRender &operator=(const TessRender &) = delete;
+
+private:
+    GLUtesselator *tess_;
+    size_t outer_start_;
+    bool outer_on_;
+};
 
 extern "C" {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "glu/callbacks.h"
+#include "glu/trampolines.h"
 #include "loader/generated/dispatch.h"
 #include "native/glu_test_support.h"
 #include "support/capture.h"
@@ -326,11 +327,18 @@ TEST_F(GluTess, LocationArraysOfAnyLengthGiveGluThreeCoordinates)
     // the bytes the copy marks its last element with arrives as it is.
     double mark;
     memset(&mark, 0xA5, sizeof mark);
+    // One array passed as both location and data is kept once when it holds
+    // three coordinates; the vertex callback reads its first three.
     const struct {
         const char *what;
         size_t length;
         double z;
-    } cases[] = {{"x and y only", 2, 0.0}, {"longer than three", 5, 0.0}, {"z holds the mark", 3, mark}};
+        bool one_array;
+    } cases[] = {{"x and y only", 2, 0.0, false},
+                 {"longer than three", 5, 0.0, false},
+                 {"z holds the mark", 3, mark, false},
+                 {"one array as both, x and y only", 2, 0.0, true},
+                 {"one array as both, longer than three", 5, 0.0, true}};
     plain_callbacks();
     on(COMBINE, "combine", "([D[D[F[D)V", 3, 12, 4, 3);
     const std::vector<double> xy = star()[0];
@@ -342,17 +350,81 @@ TEST_F(GluTess, LocationArraysOfAnyLengthGiveGluThreeCoordinates)
         for (size_t i = 0; i + 1 < xy.size(); i += 2) {
             std::vector<double> where = {xy[i], xy[i + 1], c.z, 1e300, NAN};
             where.resize(c.length);
-            jdoubleArray loc = doubles(where), data = doubles({xy[i], xy[i + 1], c.z});
+            jdoubleArray loc = doubles(where), data = c.one_array ? loc : doubles({xy[i], xy[i + 1], c.z});
             N(gluTessVertex__J_3D_3D)(env, nullptr, tess, loc, data);
             ASSERT_FALSE(env->ExceptionCheck());
+            if (data != loc)
+                env->DeleteLocalRef(data);
             env->DeleteLocalRef(loc);
-            env->DeleteLocalRef(data);
         }
         N(gluTessEndContour)(env, nullptr, tess);
         end();
         ASSERT_FALSE(env->ExceptionCheck());
         EXPECT_EQ(print(parse(log().substr(from))), print(reference(star(), true, false, c.z)));
     }
+}
+
+// A scripted libGLU for the end of a polygon: render-pass callbacks around
+// a combine and an error, which libGLU itself never makes in that order.
+namespace scripted {
+
+std::vector<void *> data;
+
+void GLAPIENTRY begin_polygon(GLUtesselator *, GLvoid *) { data.clear(); }
+void GLAPIENTRY vertex(GLUtesselator *, GLdouble *, GLvoid *d) { data.push_back(d); }
+void GLAPIENTRY end_polygon(GLUtesselator *)
+{
+    cbf_GLU_TESS_BEGIN(4);
+    cbf_GLU_TESS_VERTEX(data[0]);
+    cbf_GLU_TESS_VERTEX(data[1]);
+    GLdouble coords[3] = {7, 8, 9};
+    void *around[4] = {data[0], data[1], data[2], data[0]};
+    GLfloat weight[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+    void *made = nullptr;
+    cbf_GLU_TESS_COMBINE(coords, around, weight, &made);
+    cbf_GLU_TESS_VERTEX(made);
+    cbf_GLU_TESS_ERROR(100151);
+    cbf_GLU_TESS_VERTEX(data[0]);
+    cbf_GLU_TESS_VERTEX(data[2]);
+    cbf_GLU_TESS_END();
+}
+
+}  // namespace scripted
+
+TEST_F(GluTess, RenderCallbacksReachJavaInGluOrderAroundCombineAndError)
+{
+    plain_callbacks();
+    on(COMBINE, "combine", "([D[D[F[D)V", 3, 12, 4, 3);
+    set("vertexBump", "D", 100);
+    auto begin = disp__gluTessBeginPolygon;
+    auto vertex = disp__gluTessVertex;
+    auto end_polygon = disp__gluTessEndPolygon;
+    disp__gluTessBeginPolygon = scripted::begin_polygon;
+    disp__gluTessVertex = scripted::vertex;
+    disp__gluTessEndPolygon = scripted::end_polygon;
+    N(gluTessBeginPolygon__J_3D)(env, nullptr, tess, nullptr);
+    for (const std::vector<double> &p : std::vector<std::vector<double>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) {
+        jdoubleArray a = doubles(p);
+        N(gluTessVertex__J_3D_3D)(env, nullptr, tess, a, a);
+        env->DeleteLocalRef(a);
+    }
+    end();
+    disp__gluTessBeginPolygon = begin;
+    disp__gluTessVertex = vertex;
+    disp__gluTessEndPolygon = end_polygon;
+    ASSERT_FALSE(env->ExceptionCheck());
+    // Each vertex callback adds 100 to its data: the combine sees what the
+    // vertex callbacks before it wrote back, the second visit of a vertex
+    // what the first wrote, the combine's output arrives as made.
+    EXPECT_EQ(log(), "B 4\n"
+                     "V 0.0 0.0 0.0\n"
+                     "V 1.0 0.0 0.0\n"
+                     "C 7.0 8.0 9.0 / 100.0 100.0 100.0 101.0 100.0 100.0 0.0 1.0 0.0 100.0 100.0 100.0 / 4 3\n"
+                     "V 7.0 8.0 9.0\n"
+                     "R 100151\n"
+                     "V 100.0 100.0 100.0\n"
+                     "V 0.0 1.0 0.0\n"
+                     "E\n");
 }
 
 TEST_F(GluTess, DataFormsCarryThePolygonData)

@@ -28,11 +28,27 @@ public final class Floor {
     /**
      * The least a vertex callback can cost: `calls` upcalls from C into
      * target.vertex(double[]) with a fresh double[3] each, the array filled
-     * and read back as a trampoline does.
+     * and read back as a trampoline does (a Counter: as the tessellation
+     * rows' callbacks).
      */
     public static native void upcall(Object target, int calls);
 
-    /** An empty callback target. */
+    /**
+     * A callback target that counts its calls, as the tessellation rows'
+     * targets (and C's callbacks) do: the least a real callback does.
+     */
+    public static final class Counter {
+        long calls;
+
+        public void vertex(double[] v) {
+            calls++;
+        }
+    }
+
+    /**
+     * An empty callback target. HotSpot never compiles an empty method, and
+     * an upcall into it takes a cheaper path than into any method with a body.
+     */
     public static final class Empty {
         public void vertex(double[] v) {
         }

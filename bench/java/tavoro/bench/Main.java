@@ -195,7 +195,8 @@ public final class Main {
                     {"callsOutput", "GL46 form, native: the same out-of-line calls, no room"},
                     {"sameFrameOutput", "GL46 form, native: long enough to GL at once, the checked buffer in the same frame"},
                     {"splitOutput", "GL46 form, native: long enough to GL at once, the checked buffer in its own function"},
-                    {"upcall", "upcall from C into an empty Java method with a fresh double[3]"}}) {
+                    {"upcall", "upcall from C into a Java method that counts its calls, with a fresh double[3]"},
+                    {"upcall.empty", "the same into an empty Java method (never compiled: a cheaper path no real callback takes)"}}) {
                 double m = median("tavoro", f[0]);
                 sb.append("| ").append(f[1]).append(" | ").append(Unit.NS.format(m, 0)).append(" | ")
                         .append(Unit.NS.format(stat("tavoro", f[0], 0), 0)).append(" | ")

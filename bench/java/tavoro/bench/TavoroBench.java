@@ -53,8 +53,12 @@ public final class TavoroBench {
                 floor.pointer4f(i * 1e-6f, 0.5f, 0.25f, 1f);
         });
         h.addTimed("c.indirect3f", CRef::indirect3f, 1, Integer.MAX_VALUE);
+        // The floor's target counts, as the tessellation rows' do; an empty one
+        // beside it for comparison.
+        Floor.Counter counter = new Floor.Counter();
+        h.add("upcall", n -> Floor.upcall(counter, n));
         Floor.Empty empty = new Floor.Empty();
-        h.add("upcall", n -> Floor.upcall(empty, n));
+        h.add("upcall.empty", n -> Floor.upcall(empty, n));
 
         String lib = System.getProperty("tavoro.libfile");
         boolean redirectable = lib != null && Floor.redirectEntry(lib, "disp__glVertex3f", 3);

@@ -243,6 +243,56 @@ class CallbackCacheTest {
         }
     }
 
+    public static class Points {
+        final List<double[]> points = new ArrayList<>();
+        Runnable onFirst;
+
+        public void vertex(double[] v) {
+            points.add(v.clone());
+            if (points.size() == 1 && onFirst != null)
+                onFirst.run();
+        }
+    }
+
+    /**
+     * A callback that deletes its own tessellator and feeds another: the rest
+     * of the first polygon still arrives, with its own coordinates, at the
+     * registration made meanwhile.
+     */
+    @Test
+    void aCallbackThatDeletesItsTessellatorLeavesTheRestOfThePolygonIntact() throws Throwable {
+        int n = perHexagon();
+        long doomed = (Long) call("gluNewTess", new Class<?>[0]);
+        long next = (Long) call("gluNewTess", new Class<?>[0]);
+        try {
+            Points p = new Points();
+            p.onFirst = () -> {
+                try {
+                    call("gluDeleteTess", new Class<?>[] {long.class}, doomed);
+                    onVertex(next, p, "vertex");
+                    // Its vertices, a hundred times as far out, take the
+                    // memory the deleted tessellator would have given back.
+                    call("gluTessBeginPolygon", new Class<?>[] {long.class, double[].class}, next, null);
+                    call("gluTessBeginContour", new Class<?>[] {long.class}, next);
+                    for (int i = 0; i < 6; i++) {
+                        double[] v = {100 * Math.cos(i), 100 * Math.sin(i), 100};
+                        call("gluTessVertex", new Class<?>[] {long.class, double[].class, double[].class}, next, v,
+                                v);
+                    }
+                } catch (Throwable t) {
+                    throw new AssertionError(t);
+                }
+            };
+            onVertex(doomed, p, "vertex");
+            polygon(doomed, 6);
+            assertEquals(n, p.points.size());
+            for (double[] v : p.points)
+                assertTrue(Math.abs(v[0]) <= 1 && Math.abs(v[1]) <= 1 && v[2] == 0, java.util.Arrays.toString(v));
+        } finally {
+            call("gluDeleteTess", new Class<?>[] {long.class}, next);
+        }
+    }
+
     public static class Errors {
         final List<Integer> codes = new ArrayList<>();
         boolean fail;
