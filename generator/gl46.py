@@ -521,6 +521,7 @@ class SplitBody(list):
     def __init__(self, lines, checked):
         super().__init__(lines)
         self.checked = checked
+        self.length = len(lines)
 
 
 def fast_lines(c, params, jr):
@@ -856,6 +857,8 @@ def native_text(jr, name, jparams, body):
     result = jni_type(jr) if jr != 'void' else 'void'
     checked = ''
     if isinstance(body, SplitBody):
+        if len(body) != body.length:
+            raise ValueError('%s: lines added after the common case would run in the checked path only' % name)
         # The parameters but the object.
         params = [q for i, q in enumerate(jparams.split(', ')) if i != 1]
         names = [q.split()[-1].lstrip('*') for q in params]

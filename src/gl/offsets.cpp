@@ -38,11 +38,11 @@ bool offset_target_bound(JNIEnv *env, OffsetTarget target, const char *function,
             return true;
         known = false;
     }
+    const char *state = "java/lang/IllegalStateException";
     if (known)
-        jnitoolsThrowByName(env, "java/lang/IllegalStateException", "%s: %s is an offset, but no buffer object is bound (%s is 0)",
-                            function, argument, b.name);
+        jnitoolsThrowByName(env, state, "%s: %s is an offset, but no buffer object is bound (%s is 0)", function,
+                            argument, b.name);
     else
-        jnitoolsThrowByName(env, "java/lang/IllegalStateException", "%s: %s is an offset, but the context has no %s",
-                            function, argument, b.name);
+        jnitoolsThrowByName(env, state, "%s: %s is an offset, but the context has no %s", function, argument, b.name);
     return false;
 }
