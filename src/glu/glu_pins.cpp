@@ -228,7 +228,8 @@ bool glu_keep_pair_for_tess(JNIEnv *env, TessCall &call, jarray a, int type_a, j
         const jsize n = env->GetArrayLength(a);
         if (n >= reads_a) {
             kept_b = nullptr;
-            if (!keep_whole(env, call, a, type_a, n, kept_a))
+            const int type = type_a != JNITOOLS_T_NONE ? type_a : jni_array_type(env, a);
+            if (!keep_whole(env, call, a, type, n, kept_a))
                 return false;
             kept_b = kept_a;
             return true;
