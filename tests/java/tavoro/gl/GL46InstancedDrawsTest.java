@@ -3,27 +3,20 @@ package tavoro.gl;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tavoro.GL46.*;
 
 import java.util.Arrays;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.function.Executable;
-
-import tavoro.GL46;
-import tavoro.GLCapabilities;
-import tavoro.GLContext;
 
 /**
  * Generic vertex attributes from kept Java arrays against Mesa: draws are
  * checked against the native copies by their vertices, and an attribute
  * with a divisor by the instances it is read at.
  */
-class GL46InstancedDrawsTest {
+class GL46InstancedDrawsTest extends MesaGL46Test {
     static final int W = 8, H = 4;
     // Each instance moves the left half's quad right by its shift.
     static final String VERTEX = "#version 330 core\n"
@@ -37,37 +30,14 @@ class GL46InstancedDrawsTest {
     /** The left half as two triangles: six vertices of two floats. */
     static final float[] LEFT = {-1, -1, 0, -1, -1, 1, -1, 1, 0, -1, 0, 1};
 
-    final GL46 gl = new GL46();
-    GLContext ctx;
-
-    @BeforeAll
-    static void load() {
-        tavoro.test.TestLibrary.newGL();
-        // Forced: another test class may have pointed the tables at the fake GL.
-        assertTrue(GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false));
+    GL46InstancedDrawsTest() {
+        super(W, H);
     }
 
     @BeforeEach
-    void open() {
-        ctx = new GLContext(W, H, new GLCapabilities());
-        assertTrue(ctx.open());
-        int p = gl.glCreateProgram();
-        for (int type : new int[] {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}) {
-            int sh = gl.glCreateShader(type);
-            gl.glShaderSource(sh, 1, new String[] {type == GL_VERTEX_SHADER ? VERTEX : FRAGMENT}, (int[]) null);
-            gl.glCompileShader(sh);
-            gl.glAttachShader(p, sh);
-        }
-        gl.glLinkProgram(p);
-        gl.glUseProgram(p);
+    void useProgram() {
+        gl.glUseProgram(program(VERTEX, FRAGMENT));
         gl.glClearColor(0, 0, 0, 1);
-    }
-
-    @AfterEach
-    void close() {
-        // The kept copies go with the context.
-        ctx.free();
-        ctx.destroy();
     }
 
     void refused(String message, Executable draw) {

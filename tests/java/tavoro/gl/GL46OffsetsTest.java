@@ -3,20 +3,12 @@ package tavoro.gl;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tavoro.GL46.*;
 
 import java.util.Arrays;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.function.Executable;
-
-import tavoro.GL46;
-import tavoro.GLCapabilities;
-import tavoro.GLContext;
 
 /**
  * The offset forms against Mesa: with a buffer object bound where GL takes
@@ -24,7 +16,7 @@ import tavoro.GLContext;
  * would be a client address, and the call is refused before GL sees it
  * (0 passes where GL takes NULL).
  */
-class GL46OffsetsTest {
+class GL46OffsetsTest extends MesaGL46Test {
     static final int W = 8, H = 4;
     static final String VERTEX = "#version 330 core\n"
             + "layout(location = 0) in vec2 position;\n"
@@ -34,26 +26,8 @@ class GL46OffsetsTest {
             + "void main() { result = vec4(1.0, 0.0, 0.0, 1.0); }\n";
     static final int RED = 0xFF0000FF, CLEAR = 0xFF000000;  // RGBA bytes, read as little-endian ints
 
-    final GL46 gl = new GL46();
-    GLContext ctx;
-
-    @BeforeAll
-    static void load() {
-        tavoro.test.TestLibrary.newGL();
-        // Forced: another test class may have pointed the tables at the fake GL.
-        assertTrue(GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false));
-    }
-
-    @BeforeEach
-    void open() {
-        ctx = new GLContext(W, H, new GLCapabilities());
-        assertTrue(ctx.open());
-    }
-
-    @AfterEach
-    void close() {
-        ctx.free();
-        ctx.destroy();
+    GL46OffsetsTest() {
+        super(W, H);
     }
 
     void refused(String message, Executable call) {
@@ -144,14 +118,7 @@ class GL46OffsetsTest {
     }
 
     int program() {
-        int p = gl.glCreateProgram();
-        for (int[] s : new int[][] {{GL_VERTEX_SHADER}, {GL_FRAGMENT_SHADER}}) {
-            int sh = gl.glCreateShader(s[0]);
-            gl.glShaderSource(sh, 1, new String[] {s[0] == GL_VERTEX_SHADER ? VERTEX : FRAGMENT}, (int[]) null);
-            gl.glCompileShader(sh);
-            gl.glAttachShader(p, sh);
-        }
-        gl.glLinkProgram(p);
+        int p = program(VERTEX, FRAGMENT);
         gl.glUseProgram(p);
         return p;
     }

@@ -18,12 +18,8 @@ import java.util.List;
 
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
-import tavoro.GL46;
-import tavoro.GLCapabilities;
-import tavoro.GLContext;
 import tavoro.GLDebugListener;
 import tavoro.GLFunc;
 import tavoro.test.TestLibrary;
@@ -34,7 +30,7 @@ import tavoro.test.TestLibrary;
  * exactly, debug messages in a Java listener, and the build's GL 1.1 class
  * on the same context.
  */
-class ModernGlTest {
+class ModernGlTest extends MesaGL46Test {
     static final int W = 16, H = 8;
     static final String VERTEX = "#version 330 core\n"
             + "layout(location = 0) in vec2 position;\n"
@@ -47,49 +43,24 @@ class ModernGlTest {
     static final float[] LEFT_HALF = {-1, -1, 0, -1, -1, 1, 0, 1}, RIGHT_HALF = {0, -1, 1, -1, 0, 1, 1, 1};
 
     static GLFunc old;
-    final GL46 gl = new GL46();
-    GLContext ctx;
+
+    ModernGlTest() {
+        super(W, H);
+    }
 
     @BeforeAll
     static void load() {
         old = (GLFunc) TestLibrary.newGL();
-        // Forced: another test class may have pointed the tables at the fake GL.
-        assertTrue(GLContext.tvoFetchGLFunctions0("libGL.so.1", "libGLU.so.1", true, false, false));
-    }
-
-    @BeforeEach
-    void open() {
-        ctx = new GLContext(W, H, new GLCapabilities());
-        assertTrue(ctx.open());
     }
 
     @AfterEach
-    void close() {
-        if (ctx.getNativeContext() == 0)
-            return;  // the test destroyed it
-        if (ctx.makeCurrent()) {
+    void dropListener() {
+        if (ctx.getNativeContext() != 0 && ctx.makeCurrent())
             gl.glDebugMessageCallback(null);
-            ctx.free();
-        }
-        ctx.destroy();
-    }
-
-    int shader(int type, String source) {
-        int s = gl.glCreateShader(type);
-        gl.glShaderSource(s, 1, new String[] {source}, (int[]) null);
-        gl.glCompileShader(s);
-        return s;
     }
 
     int program() {
-        int p = gl.glCreateProgram();
-        gl.glAttachShader(p, shader(GL_VERTEX_SHADER, VERTEX));
-        gl.glAttachShader(p, shader(GL_FRAGMENT_SHADER, FRAGMENT));
-        gl.glLinkProgram(p);
-        int[] linked = {-1};
-        gl.glGetProgramiv(p, GL_LINK_STATUS, linked);
-        assertEquals(GL_TRUE, linked[0], gl.glGetProgramInfoLog(p, 4096));
-        return p;
+        return program(VERTEX, FRAGMENT);
     }
 
     /** A framebuffer object over a W x H RGBA8 texture, bound. */
