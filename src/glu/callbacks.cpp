@@ -101,10 +101,36 @@ CallbackTarget *new_target(JNIEnv *env, jobject obj, const char *method, const c
     memcpy(t->counts, counts, sizeof t->counts);
     t->resolved.store(0);
     t->mid.store(nullptr);
+    t->batch.store(0);
+    t->handle = nullptr;
     return t;
 }
 
 }  // namespace
+
+void callback_resolve(JNIEnv *env, CallbackTarget *t)
+{
+    jmethodID mid = nullptr;
+    if (t->obj && t->method && t->signature) {
+        jclass cls = env->GetObjectClass(t->obj);
+        if (cls) {
+            mid = env->GetMethodID(cls, t->method, t->signature);
+            env->DeleteLocalRef(cls);
+        }
+        if (!mid)
+            env->ExceptionClear();
+    }
+    // A signature the VM accepted scans without an exception.
+    for (int i = 0; i < 5; i++)
+        t->types[i] = mid && i < t->arg_number ? jnitoolsGetJavaBasicType(env, t->signature, i, t->method) : 0;
+    t->mid.store(mid, std::memory_order_relaxed);
+    t->resolved.store(mid ? 1 : -1, std::memory_order_release);
+}
+
+unsigned long callback_generation()
+{
+    return generation.load(std::memory_order_acquire);
+}
 
 CallbackThread *callback_thread()
 {
@@ -264,12 +290,14 @@ void callback_release(CallbackTarget *t)
 {
     if (!t || t->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    if (t->obj) {
+    if (t->obj || t->handle) {
         // Deleted on whichever thread lets go last; a thread the VM does
-        // not know cannot, and leaves the reference.
+        // not know cannot, and leaves the references.
         JNIEnv *env = callback_thread_env();
-        if (env)
+        if (env && t->obj)
             env->DeleteGlobalRef(t->obj);
+        if (env && t->handle)
+            env->DeleteGlobalRef(t->handle);
     }
     free(t->method);
     free(t->signature);

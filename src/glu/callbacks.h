@@ -47,7 +47,17 @@ struct CallbackTarget {
     std::atomic<int> resolved;
     std::atomic<jmethodID> mid;
     int types[5];  // type codes of the first five arguments
+    // The method as a handle for calls from Java (a global reference, set
+    // before batch turns 1): 0 not made yet, 2 being made, 1 made, -1 none.
+    std::atomic<int> batch;
+    jobject handle;
 };
+
+// Resolves a target's method and argument types (at its first callback).
+void callback_resolve(JNIEnv *env, CallbackTarget *t);
+
+// Changes with every change of the registry.
+unsigned long callback_generation();
 
 // What the calling thread keeps for its callbacks: found once per callback
 // (a thread-local lookup costs a call in a shared library) and handed to the

@@ -17,6 +17,7 @@
 #include <string.h>
 
 #include "glu/callbacks.h"
+#include "glu/render_batch.h"
 #include "glu/tess_memory.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
@@ -53,25 +54,6 @@ struct Callback {
     const char *method() const { return t->method ? t->method : "(null)"; }
 };
 
-void resolve(JNIEnv *env, CallbackTarget *t)
-{
-    jmethodID mid = nullptr;
-    if (t->obj && t->method && t->signature) {
-        jclass cls = env->GetObjectClass(t->obj);
-        if (cls) {
-            mid = env->GetMethodID(cls, t->method, t->signature);
-            env->DeleteLocalRef(cls);
-        }
-        if (!mid)
-            env->ExceptionClear();
-    }
-    // A signature the VM accepted scans without an exception.
-    for (int i = 0; i < 5; i++)
-        t->types[i] = mid && i < t->arg_number ? jnitoolsGetJavaBasicType(env, t->signature, i, t->method) : 0;
-    t->mid.store(mid, std::memory_order_relaxed);
-    t->resolved.store(mid ? 1 : -1, std::memory_order_release);
-}
-
 // Steps common to every trampoline; false when the Java method is not to be
 // called.
 inline __attribute__((always_inline)) bool start(CallbackThread *ct, int which, int min_args, Callback &c)
@@ -96,7 +78,7 @@ inline __attribute__((always_inline)) bool start(CallbackThread *ct, int which, 
     // Racing first callbacks of one registration on two threads resolve to
     // the same values.
     if (t->resolved.load(std::memory_order_acquire) == 0)
-        resolve(c.env, t);
+        callback_resolve(c.env, t);
     if (t->resolved.load(std::memory_order_acquire) < 0) {
         jnitoolsThrowByName(c.env, "java/lang/IllegalArgumentException",
                             "could not find the java callback method: %s %s", c.method(),
@@ -222,15 +204,6 @@ inline __attribute__((always_inline)) void drop(Callback &c, Arg &a)
         c.env->DeleteLocalRef(a.array);
 }
 
-// The calling thread's callback state, and where a callback's native
-// blocks are: in the running call's arena, or among the blocks a
-// TessRender holds for its queue.
-struct Blocks {
-    CallbackThread *ct;
-    bool live;
-    const TessBlocks *held;
-    size_t size(const void *p) const { return live ? tess_block_size(p) : tess_blocks_size(held, p); }
-};
 inline Blocks live()
 {
     return Blocks{callback_thread(), true, nullptr};
@@ -260,24 +233,17 @@ inline __attribute__((always_inline)) void forward(int which, int min_args, bool
         drop(c, a[i]);
 }
 
-// A callback of GLU's render pass, as GLU made it.
-struct Deferred {
-    int which;
-    jint value;
-    void *p0, *p1;
-};
-
 // The thread's queue: entries from `start` on belong to the innermost
 // TessRender, which records while `on`.
 struct Queue {
-    Deferred *items;
+    RenderCall *items;
     size_t len, cap, start;
     bool on;
 };
 thread_local Queue queue;
 // Frees the thread's items when it ends.
 struct QueueStorage {
-    Deferred *items = nullptr;
+    RenderCall *items = nullptr;
     ~QueueStorage() { free(items); }
 };
 thread_local QueueStorage queue_storage;
@@ -286,16 +252,18 @@ void flush_queue(Queue &q, const Blocks &b);
 
 // The kinds GLU calls in its render pass: each delivers at once or, while
 // a TessRender records, is queued.
-template <int Which, int MinArgs, bool WithInt, int Slot0, int Slot1> struct Render {
+template <int Kind> struct Render {
+    static constexpr const RenderKind &k = kRenderKinds[Kind];
+    static constexpr int Which = k.which;
     static void deliver(jint value, void *p0, void *p1, const Blocks &b)
     {
-        forward(Which, MinArgs, WithInt, value, p0, Slot0, p1, Slot1, b);
+        forward(Which, k.min_args, k.with_int, value, p0, k.slot0, p1, k.slot1, b);
     }
     static void call(jint value, void *p0, void *p1)
     {
         Queue &q = queue;
         if (q.on && (q.len < q.cap || grow(q))) {
-            q.items[q.len++] = Deferred{Which, value, p0, p1};
+            q.items[q.len++] = RenderCall{Which, value, p0, p1};
             return;
         }
         deliver(value, p0, p1, live());
@@ -303,7 +271,7 @@ template <int Which, int MinArgs, bool WithInt, int Slot0, int Slot1> struct Ren
     static bool grow(Queue &q)
     {
         size_t cap = q.cap ? q.cap * 2 : 4096;
-        Deferred *items = static_cast<Deferred *>(realloc(q.items, cap * sizeof *items));
+        RenderCall *items = static_cast<RenderCall *>(realloc(q.items, cap * sizeof *items));
         if (!items) {
             // Out of memory: what is queued goes first, this one at once.
             flush_queue(q, live());
@@ -315,14 +283,19 @@ template <int Which, int MinArgs, bool WithInt, int Slot0, int Slot1> struct Ren
     }
 };
 
-typedef Render<GLU_TESS_BEGIN, 0, true, -1, -1> Begin;
-typedef Render<GLU_TESS_VERTEX, 1, false, 0, -1> Vertex;
-typedef Render<GLU_TESS_END, 0, false, -1, -1> End;
-typedef Render<GLU_TESS_EDGE_FLAG, 0, true, -1, -1> EdgeFlag;
-typedef Render<GLU_TESS_BEGIN_DATA, 2, true, 0, -1> BeginData;
-typedef Render<GLU_TESS_VERTEX_DATA, 2, false, 0, 1> VertexData;
-typedef Render<GLU_TESS_END_DATA, 1, false, 0, -1> EndData;
-typedef Render<GLU_TESS_EDGE_FLAG_DATA, 2, true, 0, -1> EdgeFlagData;
+typedef Render<0> Begin;
+typedef Render<1> Vertex;
+typedef Render<2> End;
+typedef Render<3> EdgeFlag;
+typedef Render<4> BeginData;
+typedef Render<5> VertexData;
+typedef Render<6> EndData;
+typedef Render<7> EdgeFlagData;
+static_assert(Begin::Which == GLU_TESS_BEGIN && Vertex::Which == GLU_TESS_VERTEX && End::Which == GLU_TESS_END &&
+                  EdgeFlag::Which == GLU_TESS_EDGE_FLAG && BeginData::Which == GLU_TESS_BEGIN_DATA &&
+                  VertexData::Which == GLU_TESS_VERTEX_DATA && EndData::Which == GLU_TESS_END_DATA &&
+                  EdgeFlagData::Which == GLU_TESS_EDGE_FLAG_DATA,
+              "render kinds in their order");
 
 // Delivers the innermost TessRender's queue. Nothing is recorded meanwhile:
 // what the Java methods cause reaches Java at once, or belongs to a
@@ -332,8 +305,13 @@ void flush_queue(Queue &q, const Blocks &b)
 {
     const bool on = q.on;
     q.on = false;
-    for (size_t i = q.start; i < q.len; i++) {
-        const Deferred d = q.items[i];  // a nested TessRender may move the items
+    for (size_t i = q.start; i < q.len;) {
+        // A run from Java first; what it leaves goes the single way.
+        if (size_t done = render_batch(q.items + i, q.len - i, b)) {
+            i += done;
+            continue;
+        }
+        const RenderCall d = q.items[i++];  // a nested TessRender may move the items
         switch (d.which) {
         case GLU_TESS_BEGIN: Begin::deliver(d.value, d.p0, d.p1, b); break;
         case GLU_TESS_VERTEX: Vertex::deliver(d.value, d.p0, d.p1, b); break;

@@ -7,7 +7,9 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
@@ -24,6 +26,7 @@ import tavoro.test.TestLibrary;
  */
 class CallbackCacheTest {
     static final int VERTEX = 100101;
+    static final int EDGE_FLAG = 100104;
     static Object glu;
     static GLContext ctx;
     static long tess;
@@ -240,6 +243,75 @@ class CallbackCacheTest {
             assertEquals(n + n - 1, b.vertices);
         } finally {
             call("gluDeleteTess", new Class<?>[] {long.class}, inner);
+        }
+    }
+
+    /** A context made current inside a callback: the rest of the call reaches that context's registration. */
+    @Test
+    void aContextMadeCurrentInsideACallbackTakesTheNextVertex() throws Throwable {
+        int n = perHexagon();
+        GLContext other = new GLContext(16, 16, new GLCapabilities());
+        assertTrue(other.open());
+        // Registered through its own tessellator: deleting it removes the registration.
+        long t = (Long) call("gluNewTess", new Class<?>[0]);
+        try {
+            Stranger b = new Stranger();
+            onVertex(t, b, "vertex");
+            assertTrue(ctx.makeCurrent());
+            Counter a = new Counter();
+            a.onVertex = () -> {
+                if (a.vertices == 2)
+                    assertTrue(other.makeCurrent());
+            };
+            onVertex(a, "vertex");
+            hexagon();
+            assertEquals(2, a.vertices);
+            assertEquals(n - 2, b.vertices);
+        } finally {
+            call("gluDeleteTess", new Class<?>[] {long.class}, t);
+            other.free();
+            other.destroy();
+            assertTrue(ctx.makeCurrent());
+        }
+    }
+
+    public static class Visits {
+        final Map<String, List<Double>> seen = new HashMap<>();
+
+        public void vertex(double[] v) {
+            seen.computeIfAbsent(v[0] + "," + v[1], k -> new ArrayList<>()).add(v[2]);
+            v[2] += 1;
+        }
+
+        public void edge(boolean flag) {
+        }
+    }
+
+    /**
+     * With an edge-flag callback GLU draws separate triangles and hands a
+     * shared corner to each of them: every visit sees what the one before it
+     * left in the vertex data.
+     */
+    @Test
+    void aVertexVisitedAgainSeesWhatTheVisitBeforeLeft() throws Throwable {
+        long t = (Long) call("gluNewTess", new Class<?>[0]);
+        try {
+            Visits v = new Visits();
+            onVertex(t, v, "vertex");
+            call("gluTessCallback", new Class<?>[] {long.class, int.class, Object.class, String.class, String.class,
+                int.class, int.class, int.class, int.class, int.class}, t, EDGE_FLAG, v, "edge", "(Z)V", 0, 0, 0, 0,
+                    0);
+            polygon(t, 6);
+            assertEquals(6, v.seen.size());
+            int visits = 0;
+            for (List<Double> z : v.seen.values()) {
+                for (int i = 0; i < z.size(); i++)
+                    assertEquals(i, z.get(i), 0.0, "visit " + i + " of a corner");
+                visits += z.size();
+            }
+            assertEquals(12, visits);
+        } finally {
+            call("gluDeleteTess", new Class<?>[] {long.class}, t);
         }
     }
 
