@@ -1,5 +1,6 @@
 package tavoro.glu;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -7,6 +8,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
@@ -323,6 +325,41 @@ class CallbackCacheTest {
             points.add(v.clone());
             if (points.size() == 1 && onFirst != null)
                 onFirst.run();
+        }
+    }
+
+    /** The points of a convex hexagon as the vertex callback gets them, with every other data array `shortBy` short. */
+    static List<double[]> hexagonData(int shortBy) throws Throwable {
+        Points p = new Points();
+        onVertex(p, "vertex");
+        Class<?>[] one = {long.class};
+        call("gluTessBeginPolygon", new Class<?>[] {long.class, double[].class}, tess, null);
+        call("gluTessBeginContour", one, tess);
+        for (int i = 0; i < 6; i++) {
+            double a = 2 * Math.PI * i / 6;
+            double[] data = i % 2 == 0 ? new double[] {i, 10 + i, 7} : new double[] {i, 10 + i, 7, 8};
+            data = Arrays.copyOf(data, data.length - (i % 2 == 0 ? 0 : shortBy));
+            call("gluTessVertex", new Class<?>[] {long.class, double[].class, double[].class}, tess,
+                    new double[] {Math.cos(a), Math.sin(a), 0}, data);
+        }
+        call("gluTessEndContour", one, tess);
+        call("gluTessEndPolygon", one, tess);
+        return p.points;
+    }
+
+    /**
+     * Vertex data shorter than the registered count reaches Java padded with
+     * zeros, in GLU's order among the vertices whose data is whole.
+     */
+    @Test
+    void shortVertexDataAmongWholeArrivesPaddedInOrder() throws Throwable {
+        List<double[]> whole = hexagonData(1), mixed = hexagonData(2);
+        assertEquals(whole.size(), mixed.size());
+        assertTrue(whole.size() >= 6);
+        for (int i = 0; i < whole.size(); i++) {
+            double[] w = whole.get(i);
+            boolean odd = ((int) w[0]) % 2 == 1;
+            assertArrayEquals(odd ? new double[] {w[0], w[1], 0} : w, mixed.get(i), "vertex " + i);
         }
     }
 
