@@ -136,28 +136,83 @@ struct Slot {
     void *native;
     jint at;  // first element in the store
     jint count;
+    size_t cell;
 };
-struct SlotIndex {
+
+// What a run builds. Kept per thread and depth (a callback may end another
+// polygon: a run inside a run), so runs reuse their buffers.
+struct Run {
+    std::vector<jint> ops;
+    std::vector<size_t> call_of_op;
+    std::vector<Slot> slots;
+    std::vector<unsigned char> store;
+    // Slots by address, open addressing; emptied again by `finish`.
     std::vector<const void *> keys;
-    std::vector<uint32_t> slots;
-    size_t mask;
-    explicit SlotIndex(size_t calls)
+    std::vector<uint32_t> key_slots;
+
+    void start(size_t calls)
     {
+        ops.clear();
+        call_of_op.clear();
+        slots.clear();
+        store.clear();
         size_t size = 16;
         while (size < calls * 4)
             size *= 2;
-        keys.assign(size, nullptr);
-        slots.resize(size);
-        mask = size - 1;
+        if (keys.size() < size) {
+            keys.assign(size, nullptr);
+            key_slots.resize(size);
+        }
+    }
+    void finish()
+    {
+        for (const Slot &s : slots)
+            keys[s.cell] = nullptr;
     }
     // The cell of p: found, or empty for it.
     size_t cell(const void *p) const
     {
+        const size_t mask = keys.size() - 1;
         size_t i = (reinterpret_cast<uintptr_t>(p) >> 3) * 0x9E3779B97F4A7C15ull >> 20 & mask;
         while (keys[i] && keys[i] != p)
             i = (i + 1) & mask;
         return i;
     }
+};
+
+struct RunPool {
+    std::vector<Run *> runs;
+    size_t depth = 0;
+    ~RunPool()
+    {
+        for (Run *r : runs)
+            delete r;
+    }
+};
+thread_local RunPool run_pool;
+
+// The calling thread's run for this depth, for the scope of one run.
+class RunHold {
+public:
+    RunHold(size_t calls)
+    {
+        RunPool &p = run_pool;
+        if (p.depth == p.runs.size())
+            p.runs.push_back(new Run());
+        run_ = p.runs[p.depth++];
+        run_->start(calls);
+    }
+    ~RunHold()
+    {
+        run_->finish();
+        run_pool.depth--;
+    }
+    RunHold(const RunHold &) = delete;
+    RunHold &operator=(const RunHold &) = delete;
+    Run &run() { return *run_; }
+
+private:
+    Run *run_;
 };
 
 struct KindUse {
@@ -183,13 +238,12 @@ size_t render_batch(const RenderCall *calls, size_t n, const Blocks &b)
     const jlong context = jni_handle(current_gl_context());
 
     KindUse uses[kKinds];
-    std::vector<jint> ops;
-    ops.reserve(n * kOperands);
-    std::vector<size_t> call_of_op;
-    call_of_op.reserve(n);
-    std::vector<Slot> slots;
-    std::vector<unsigned char> store;
-    SlotIndex index(n);
+    RunHold hold(n);
+    Run &run = hold.run();
+    std::vector<jint> &ops = run.ops;
+    std::vector<size_t> &call_of_op = run.call_of_op;
+    std::vector<Slot> &slots = run.slots;
+    std::vector<unsigned char> &store = run.store;
     int type = 0;
     size_t width = 0;
     size_t j = 0;
@@ -229,20 +283,20 @@ size_t render_batch(const RenderCall *calls, size_t n, const Blocks &b)
             } else {
                 const size_t bytes = static_cast<size_t>(count) * width;
                 const size_t have = b.size(natives[i]);
-                size_t cell = index.cell(natives[i]);
+                const size_t cell = run.cell(natives[i]);
                 if (have == static_cast<size_t>(-1) || have < bytes) {
                     fits = false;
-                } else if (index.keys[cell]) {
-                    const Slot &s = slots[index.slots[cell]];
+                } else if (run.keys[cell]) {
+                    const Slot &s = slots[run.key_slots[cell]];
                     fits = s.count == count;
                     op[2 + 2 * i] = s.at;
                 } else if (store.size() + bytes > kMaxStoreBytes) {
                     fits = false;
                 } else {
                     const jint at = static_cast<jint>(store.size() / width);
-                    index.keys[cell] = natives[i];
-                    index.slots[cell] = static_cast<uint32_t>(slots.size());
-                    slots.push_back(Slot{natives[i], at, count});
+                    run.keys[cell] = natives[i];
+                    run.key_slots[cell] = static_cast<uint32_t>(slots.size());
+                    slots.push_back(Slot{natives[i], at, count, cell});
                     const unsigned char *p = static_cast<const unsigned char *>(natives[i]);
                     store.insert(store.end(), p, p + bytes);
                     op[2 + 2 * i] = at;

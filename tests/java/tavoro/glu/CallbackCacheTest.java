@@ -279,10 +279,13 @@ class CallbackCacheTest {
 
     public static class Visits {
         final Map<String, List<Double>> seen = new HashMap<>();
+        Runnable onVertex;
 
         public void vertex(double[] v) {
             seen.computeIfAbsent(v[0] + "," + v[1], k -> new ArrayList<>()).add(v[2]);
             v[2] += 1;
+            if (onVertex != null)
+                onVertex.run();
         }
 
         public void edge(boolean flag) {
@@ -292,28 +295,49 @@ class CallbackCacheTest {
     /**
      * With an edge-flag callback GLU draws separate triangles and hands a
      * shared corner to each of them: every visit sees what the one before it
-     * left in the vertex data.
+     * left in the vertex data. Also when each callback registers its method
+     * again (the rest of the call is looked up anew after each one) and the
+     * first one tessellates another polygon in between.
      */
     @Test
     void aVertexVisitedAgainSeesWhatTheVisitBeforeLeft() throws Throwable {
-        long t = (Long) call("gluNewTess", new Class<?>[0]);
+        long t = (Long) call("gluNewTess", new Class<?>[0]), inner = (Long) call("gluNewTess", new Class<?>[0]);
         try {
-            Visits v = new Visits();
-            onVertex(t, v, "vertex");
-            call("gluTessCallback", new Class<?>[] {long.class, int.class, Object.class, String.class, String.class,
-                int.class, int.class, int.class, int.class, int.class}, t, EDGE_FLAG, v, "edge", "(Z)V", 0, 0, 0, 0,
-                    0);
-            polygon(t, 6);
-            assertEquals(6, v.seen.size());
-            int visits = 0;
-            for (List<Double> z : v.seen.values()) {
-                for (int i = 0; i < z.size(); i++)
-                    assertEquals(i, z.get(i), 0.0, "visit " + i + " of a corner");
-                visits += z.size();
+            for (boolean nested : new boolean[] {false, true}) {
+                Visits v = new Visits();
+                Stranger other = new Stranger();
+                if (nested) {
+                    v.onVertex = () -> {
+                        try {
+                            onVertex(t, v, "vertex");
+                            if (other.vertices == 0) {
+                                onVertex(inner, other, "vertex");
+                                polygon(inner, 5);
+                                onVertex(t, v, "vertex");
+                            }
+                        } catch (Throwable e) {
+                            throw new AssertionError(e);
+                        }
+                    };
+                }
+                onVertex(t, v, "vertex");
+                call("gluTessCallback", new Class<?>[] {long.class, int.class, Object.class, String.class,
+                    String.class, int.class, int.class, int.class, int.class, int.class}, t, EDGE_FLAG, v, "edge",
+                        "(Z)V", 0, 0, 0, 0, 0);
+                polygon(t, 6);
+                assertEquals(6, v.seen.size());
+                int visits = 0;
+                for (List<Double> z : v.seen.values()) {
+                    for (int i = 0; i < z.size(); i++)
+                        assertEquals(i, z.get(i), 0.0, "visit " + i + " of a corner, nested " + nested);
+                    visits += z.size();
+                }
+                assertEquals(12, visits);
+                assertEquals(nested, other.vertices > 0);
             }
-            assertEquals(12, visits);
         } finally {
             call("gluDeleteTess", new Class<?>[] {long.class}, t);
+            call("gluDeleteTess", new Class<?>[] {long.class}, inner);
         }
     }
 
