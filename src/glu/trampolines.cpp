@@ -132,21 +132,34 @@ size_t width(int type)
     return jni_element_width(type);
 }
 
+// How count elements of a type meet native memory of `capacity` bytes: the
+// whole elements it holds, and the bytes of a last partial one.
+struct Extent {
+    size_t width;
+    jsize whole;
+    size_t rest;
+};
+inline __attribute__((always_inline)) Extent extent(int type, int count, size_t capacity)
+{
+    size_t w = width(type), need = static_cast<size_t>(count) * w;
+    size_t have = capacity < need ? capacity : need;
+    jsize whole = have == need ? count : static_cast<jsize>(have / w);
+    return Extent{w, whole, have - static_cast<size_t>(whole) * w};
+}
+
 // Copies count elements from native memory of `capacity` bytes into the
 // array from element `at`.
 inline __attribute__((always_inline)) void fill(JNIEnv *env, jarray a, int type, jsize at, int count, const void *native, size_t capacity)
 {
     if (!native || count <= 0)
         return;
-    size_t w = width(type), need = static_cast<size_t>(count) * w;
-    size_t have = capacity < need ? capacity : need;
-    jsize whole = have == need ? count : static_cast<jsize>(have / w);
-    if (whole > 0)
-        jnitools_set_region(env, a, type, at, whole, native);
-    if (size_t rest = have - static_cast<size_t>(whole) * w) {
+    const Extent e = extent(type, count, capacity);
+    if (e.whole > 0)
+        jnitools_set_region(env, a, type, at, e.whole, native);
+    if (e.rest) {
         unsigned char element[8] = {0};
-        memcpy(element, static_cast<const unsigned char *>(native) + static_cast<size_t>(whole) * w, rest);
-        jnitools_set_region(env, a, type, at + whole, 1, element);
+        memcpy(element, static_cast<const unsigned char *>(native) + static_cast<size_t>(e.whole) * e.width, e.rest);
+        jnitools_set_region(env, a, type, at + e.whole, 1, element);
     }
 }
 
@@ -156,15 +169,13 @@ inline __attribute__((always_inline)) void drain(JNIEnv *env, jarray a, int type
 {
     if (!native || count <= 0)
         return;
-    size_t w = width(type), need = static_cast<size_t>(count) * w;
-    size_t have = capacity < need ? capacity : need;
-    jsize whole = have == need ? count : static_cast<jsize>(have / w);
-    if (whole > 0)
-        jnitools_get_region(env, a, type, at, whole, native);
-    if (size_t rest = have - static_cast<size_t>(whole) * w) {
+    const Extent e = extent(type, count, capacity);
+    if (e.whole > 0)
+        jnitools_get_region(env, a, type, at, e.whole, native);
+    if (e.rest) {
         unsigned char element[8];
-        jnitools_get_region(env, a, type, at + whole, 1, element);
-        memcpy(static_cast<unsigned char *>(native) + static_cast<size_t>(whole) * w, element, rest);
+        jnitools_get_region(env, a, type, at + e.whole, 1, element);
+        memcpy(static_cast<unsigned char *>(native) + static_cast<size_t>(e.whole) * e.width, element, e.rest);
     }
 }
 

@@ -10,8 +10,9 @@
 
 // The span of a GLU call that ends a polygon (inside its TessCall). The
 // begin, vertex, end and edge-flag callbacks of GLU's render pass are
-// queued and reach Java right after GLU returns, in one tight loop, with
-// the polygon's blocks held until the last has returned. Any other
+// queued and reach Java right after GLU returns, in runs delivered from one
+// Java loop each (render_batch.h) or one by one, with the polygon's blocks
+// held until the last has returned. Any other
 // callback (combine, error) first delivers what is queued, so Java sees
 // every callback in GLU's order; registrations are looked up as each is
 // delivered. Spans nest (a callback may end another polygon).

@@ -9,6 +9,8 @@ import java.lang.ref.WeakReference;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
 import tavoro.GL46;
@@ -18,13 +20,26 @@ import tavoro.test.TestLibrary;
 
 /** A direct buffer GL holds as a vertex attribute pointer stays reachable until the pointer is set again. */
 class GL46AttribPointersTest {
-    @Test
-    void aKeptDirectBufferLivesUntilThePointerIsSetAgain() throws Exception {
+    GLContext ctx;
+    GL46 gl;
+
+    @BeforeEach
+    void open() {
         TestLibrary.useMachineGL();
-        GLContext ctx = new GLContext(16, 16, new GLCapabilities());
+        ctx = new GLContext(16, 16, new GLCapabilities());
         assertTrue(ctx.open());
         GLContext.tvoFetchGLFunctions0(null, null, false, true, false);
-        GL46 gl = new GL46();
+        gl = new GL46();
+    }
+
+    @AfterEach
+    void close() {
+        ctx.free();
+        ctx.destroy();
+    }
+
+    @Test
+    void aKeptDirectBufferLivesUntilThePointerIsSetAgain() throws Exception {
         WeakReference<ByteBuffer> held = keep(gl);
         collect(held, 3);
         assertNotNull(held.get(), "GL still reads the buffer, the library keeps it");
@@ -37,17 +52,10 @@ class GL46AttribPointersTest {
         assertNull(held.get(), "set again, the pointer lets the buffer go");
         gl.glBindBuffer(GL46.GL_ARRAY_BUFFER, 0);
         gl.glDeleteBuffers(1, vbo);
-        ctx.free();
-        ctx.destroy();
     }
 
     @Test
     void aPointerGLRefusesLeavesTheKeptBufferHeld() throws Exception {
-        TestLibrary.useMachineGL();
-        GLContext ctx = new GLContext(16, 16, new GLCapabilities());
-        assertTrue(ctx.open());
-        GLContext.tvoFetchGLFunctions0(null, null, false, true, false);
-        GL46 gl = new GL46();
         WeakReference<ByteBuffer> held = keep(gl);
         WeakReference<ByteBuffer> refused = refuse(gl);
         assertEquals(GL46.GL_INVALID_VALUE, gl.glGetError());
@@ -55,8 +63,6 @@ class GL46AttribPointersTest {
         assertNull(refused.get(), "GL did not take the second buffer");
         collect(held, 3);
         assertNotNull(held.get(), "GL still reads the first");
-        ctx.free();
-        ctx.destroy();
     }
 
     static WeakReference<ByteBuffer> refuse(GL46 gl) {
