@@ -16,7 +16,9 @@ import tavoro.test.TestLibrary;
 /**
  * Vertex and polygon data of every element type reach the data callbacks as
  * they were given: the tessellator keeps its own copy of each array, which
- * the plain build makes after asking the array for its type.
+ * the plain build makes after asking the array for its type. Methods of
+ * other parameter shapes get what their kind passes and zero or null for
+ * the rest.
  */
 class TessDataTypesTest {
     static final int VERTEX_DATA = 100107;
@@ -126,5 +128,85 @@ class TessDataTypesTest {
             want.sort(null);
             assertEquals(want, got, type.getName());
         }
+    }
+
+    /** Methods of other shapes than the kinds' own: what a kind does not pass arrives as zero or null. */
+    public static final class Shapes {
+        final List<String> seen = new ArrayList<>();
+
+        public void beginI(int type) {
+            seen.add("begin " + type);
+        }
+
+        public void begin() {
+            seen.add("begin");
+        }
+
+        public void beginZ(boolean type) {
+            seen.add("begin " + type);
+        }
+
+        public void beginIJ(int type, long extra) {
+            seen.add("begin " + type + " " + extra);
+        }
+
+        public int vertexI(double[] v, int extra) {
+            seen.add("vertex " + Arrays.toString(v) + " " + extra);
+            return 7;
+        }
+
+        public void vertexDD(double[] v, double[] none) {
+            seen.add("vertex " + Arrays.toString(v) + " " + none);
+        }
+
+        public void endS(String none) {
+            seen.add("end " + none);
+        }
+
+        public void edgeI(int flag) {
+            seen.add("edge " + flag);
+        }
+    }
+
+    /** What one registration of `which` records over the triangle (0,0) (1,0) (0,1). */
+    static List<String> triangle(int which, String method, String signature, int count) throws Throwable {
+        Shapes r = new Shapes();
+        Class<?>[] one = {long.class};
+        long tess = (Long) call("gluNewTess", new Class<?>[0]);
+        try {
+            call("gluTessCallback", new Class<?>[] {long.class, int.class, Object.class, String.class, String.class,
+                int.class, int.class, int.class, int.class, int.class}, tess, which, r, method, signature, count, 0, 0,
+                    0, 0);
+            call("gluTessBeginPolygon", new Class<?>[] {long.class, double[].class}, tess, null);
+            call("gluTessBeginContour", one, tess);
+            for (double[] p : new double[][] {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})
+                call("gluTessVertex", new Class<?>[] {long.class, double[].class, double[].class}, tess, p, p);
+            call("gluTessEndContour", one, tess);
+            call("gluTessEndPolygon", one, tess);
+        } finally {
+            call("gluDeleteTess", one, tess);
+        }
+        r.seen.sort(null);
+        return r.seen;
+    }
+
+    @Test
+    void methodsOfOtherShapesGetZeroOrNullForWhatTheKindDoesNotPass() throws Throwable {
+        final int begin = 100100, vertex = 100101, end = 100102, edgeFlag = 100104;
+        String type = triangle(begin, "beginI", "(I)V", 0).get(0).substring("begin ".length());
+        String[] corners = {"[0.0, 0.0, 0.0]", "[0.0, 1.0, 0.0]", "[1.0, 0.0, 0.0]"};
+        Object[][] cases = {
+            {begin, "begin", "()V", List.of("begin")},
+            {begin, "beginZ", "(Z)V", List.of("begin true")},
+            {begin, "beginIJ", "(IJ)V", List.of("begin " + type + " 0")},
+            {vertex, "vertexI", "([DI)I", List.of("vertex " + corners[0] + " 0", "vertex " + corners[1] + " 0",
+                "vertex " + corners[2] + " 0")},
+            {vertex, "vertexDD", "([D[D)V", List.of("vertex " + corners[0] + " null", "vertex " + corners[1]
+                + " null", "vertex " + corners[2] + " null")},
+            {end, "endS", "(Ljava/lang/String;)V", List.of("end null")},
+            {edgeFlag, "edgeI", "(I)V", List.of("edge 1")},
+        };
+        for (Object[] c : cases)
+            assertEquals(c[3], triangle((Integer) c[0], (String) c[1], (String) c[2], 3), (String) c[2]);
     }
 }
