@@ -1,5 +1,18 @@
 """The function catalogue: reading, writing and the shapes derived from it."""
+import os
 import re
+
+# The Khronos registry the catalogue is derived from and the later GL
+# commands are read from: the repository's own copy, so that the output does
+# not change with the build machine (catalogue/registry/PROVENANCE).
+REGISTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'catalogue', 'registry')
+GL_XML = os.path.join(REGISTRY, 'gl.xml')
+WGL_XML = os.path.join(REGISTRY, 'wgl.xml')
+
+
+def source_name(path):
+    """A generator input as a banner names it: relative to the repository."""
+    return os.path.relpath(os.path.abspath(path), os.path.join(REGISTRY, '..', '..'))
 
 HEADER = """\
 # The function catalogue: every GL, GLU and WGL entry of the dispatch tables,

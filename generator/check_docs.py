@@ -1,5 +1,5 @@
 """The javadoc text of what the GL natives check of each array: the size rules
-of catalogue/lengths.cat said in words."""
+of catalogue/parameters.cat said in words."""
 import re
 
 IMAGE_HOLDERS = {

@@ -439,7 +439,8 @@ def main():
     entries = C.read(sys.argv[1])
     lengths_path, pnames_path = L.catalogue_paths(sys.argv[1])
     pnames = L.read_pnames(pnames_path)
-    rules = L.by_parameter(L.read(lengths_path), entries, pnames)
+    table = L.read(lengths_path)
+    rules = L.by_parameter(table, entries, pnames)
     for e in entries:
         e.lengths = {p.name: rules[(e.name, p.name)] for p in e.plist if p.is_pointer} if e.table == 'gl' else {}
     glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
@@ -447,7 +448,7 @@ def main():
     out.update(lengths_cases.test_files(entries, pnames, template))
     out.update(glu.native_files(entries, glu_arrays))
     out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
-    later_files, aliases, later = gl46.files(template, entries)
+    later_files, aliases, later = gl46.files(template, entries, table)
     out.update(later_files)
     out.update(provider_files(entries, later))
     out.update(gl_native_files(entries, aliases))

@@ -9,9 +9,9 @@ own, in several Java forms per pointer parameter:
     offset  a long: an offset into the bound buffer object
     string  the String-returning form of the info-log style queries
 
-The length rules come from the registry's len attribute, turned into the
-size rules of catalogue/lengths.cat; catalogue/gl46_overrides.txt holds
-what the registry leaves out or gets wrong for this library."""
+What each pointer parameter is (its kind, size rule, whether null has a
+meaning, the binding that makes it an offset) is its row of
+catalogue/parameters.cat."""
 import os
 import re
 import sys
@@ -37,60 +37,10 @@ BUFFER_OF_JAVA = {'int': 'java.nio.IntBuffer', 'short': 'java.nio.ShortBuffer', 
 STRING_TYPES = ('GLchar', 'GLcharARB')
 # Pointer-sized values GL passes as scalars.
 POINTER_SCALARS = ('GLsync', 'GLeglImageOES', 'GLeglClientBufferEXT', 'GLVULKANPROCNV')
-# Parameters through which GL reads or writes a bound buffer object's store
-# when one is bound: these also take an offset.
-OFFSET_NAMES = ('pointer', 'indices', 'indirect')
-IMAGE_NAMES = ('pixels', 'img', 'data', 'image', 'row', 'column', 'span', 'table')
 CPP_WIDTH = {'int': 4, 'short': 2, 'byte': 1, 'float': 4, 'double': 8, 'long': 8, 'boolean': 1}
-OVERRIDES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'catalogue', 'gl46_overrides.txt')
 
 
-# ---- the registry -------------------------------------------------------------
-
-def registry_names(root):
-    """Every command a GL version or a GL extension requires, in registry order."""
-    want = set()
-    for f in root.iter('feature'):
-        if f.get('api') == 'gl':
-            for r in f.findall('require'):
-                want.update(c.get('name') for c in r.findall('command'))
-    for x in root.find('extensions'):
-        if {'gl', 'glcore'} & set(x.get('supported', '').split('|')):
-            for r in x.findall('require'):
-                if r.get('api') in (None, 'gl', 'glcore'):
-                    want.update(c.get('name') for c in r.findall('command'))
-    return [c.find('proto').find('name').text for c in root.find('commands')
-            if c.find('proto').find('name').text in want]
-
-
-def gl_providers(root):
-    """The GL versions and extensions offering each command."""
-    prov = {}
-    for f in root.iter('feature'):
-        if f.get('api') == 'gl':
-            for r in f.findall('require'):
-                for c in r.findall('command'):
-                    prov.setdefault(c.get('name'), []).append(f.get('name'))
-    for x in root.find('extensions'):
-        if {'gl', 'glcore'} & set(x.get('supported', '').split('|')):
-            for r in x.findall('require'):
-                for c in r.findall('command'):
-                    lst = prov.setdefault(c.get('name'), [])
-                    if x.get('name') not in lst:
-                        lst.append(x.get('name'))
-    return prov
-
-
-def read_overrides(path=OVERRIDES):
-    """(command, parameter) -> (size, null) and the commands left out."""
-    rules = {}
-    for fields in L.split_lines(path):
-        fields = [f.strip() for f in fields]
-        if len(fields) != 4:
-            raise ValueError('gl46_overrides.txt: bad line ' + '|'.join(fields))
-        rules[(fields[0], fields[1])] = (fields[2], fields[3])
-    return rules
-
+# ---- the registry and the parameter table ------------------------------------------
 
 class Command(C.Entry):
     """A registry command the catalogue lacks, as the generator sees it."""
@@ -105,147 +55,59 @@ class Command(C.Entry):
         self.kinds = {}
 
 
-# ---- what each parameter is -------------------------------------------------------
-
-def parameter_kind(cmd, p, overrides):
-    """scalar, handle (a pointer-sized value), string, strings, pointers (a
-    table of offsets), address (GL writes an address), callback, or array."""
-    over = overrides.get((cmd.name, p.name))
-    if over and over[0] == 'handle':
-        return 'handle'
-    if not p.is_pointer:
-        if p.base.startswith('GLDEBUGPROC'):
-            return 'callback'
-        return 'handle' if p.base in POINTER_SCALARS else 'scalar'
-    if p.ctype.startswith('struct'):
-        return 'handle'
-    if p.base in STRING_TYPES and p.direction == 'in':
-        return 'strings' if p.depth == 2 else 'string'
-    if p.depth == 2:
-        return 'address' if p.direction == 'out' else 'pointers'
-    return 'array'
+def length_rule(row):
+    """A parameter's row, with the room its native copy holds."""
+    row.room = L.room(row, {})
+    row.draw_copy = False
+    return row
 
 
-def derive_rule(cmd, p, len_, overrides):
-    """The size rule (lengths.cat syntax) and null column of a pointer parameter."""
-    over = overrides.get((cmd.name, p.name))
-    if over:
-        return over
-    names = {q.name: q for q in cmd.plist}
-    # GL takes NULL for the length a text query reports.
-    null = 'null' if p.name == 'length' and p.base == 'GLsizei' and p.direction == 'out' else '-'
-    if not len_ or len_ == '-':
-        return ('any' if p.base != 'void' else 'unknown'), null
-    s = len_.replace(' ', '')
-    if s.isdigit():
-        return s, null
-    m = re.match(r'^(\w+)(?:([*/])(\d+))?$', s)
-    if m and m.group(1) in names and not names[m.group(1)].is_pointer:
-        return (m.group(1) + (' %s %s' % (m.group(2), m.group(3)) if m.group(2) else '')), null
-    m = re.match(r'^COMPSIZE\((.*)\)$', s)
-    args = m.group(1).split(',') if m else []
-    if args == ['format', 'type'] and p.direction == 'in':
-        return 'unpack_1d(format, type, 1)', null
-    if args[:2] == ['format', 'type'] and 2 < len(args) <= 5:
-        dims = len(args) - 2
-        return '%s_%dd(%s)' % ('unpack' if p.direction == 'in' else 'pack', dims, ', '.join(args)), null
-    if len(args) == 1 and args[0] in names and names[args[0]].base in ('GLsizei', 'GLint', 'GLuint') \
-            and not names[args[0]].is_pointer:
-        return args[0], null
-    if p.base == 'void':
-        return 'unknown', null
-    return 'any', null
+def any_size(rule, null):
+    """The rule of untyped data the library cannot size, as GL works on it:
+    native room for any answer."""
+    return length_rule(L.Length([rule.function, rule.parameter, rule.kind, rule.len, 'any', null, rule.binding]))
 
 
-def length_rule(fields):
-    """A size rule as lengths.cat gives it, with the room its native copy holds."""
-    r = L.Length(fields)
-    r.room = L.room(r, {})
-    r.draw_copy = False
-    return r
-
-
-# Pointers GL takes as client memory only, never as an offset into a buffer
-# object (memory ranges GL is told of, data copied into an object, the
-# clear value of a texture): no offset form.
-CLIENT_ONLY = ('glVertexArrayRangeAPPLE', 'glVertexArrayRangeNV', 'glFlushVertexArrayRangeAPPLE',
-               'glTextureRangeAPPLE', 'glPixelDataRangeNV', 'glNewObjectBufferATI', 'glUpdateObjectBufferATI',
-               'glClearTexImage', 'glClearTexSubImage')
 # The native's name of each binding (src/gl/offsets.h).
 OFFSET_TARGETS = {'GL_ARRAY_BUFFER_BINDING': 'OFFSET_ARRAY', 'GL_ELEMENT_ARRAY_BUFFER_BINDING': 'OFFSET_ELEMENT',
                   'GL_DRAW_INDIRECT_BUFFER_BINDING': 'OFFSET_INDIRECT', 'GL_PIXEL_PACK_BUFFER_BINDING': 'OFFSET_PACK',
                   'GL_PIXEL_UNPACK_BUFFER_BINDING': 'OFFSET_UNPACK', 'GL_QUERY_BUFFER_BINDING': 'OFFSET_QUERY'}
-# The query results GL writes into a bound query buffer.
-QUERY_RESULTS = r'^glGetQueryObject(u?i|u?i64)v(ARB|EXT)?$'
 
 
 def offset_binding(cmd, p):
     """(the binding GL takes an offset parameter from, whether GL takes NULL
     there) of a parameter that may be an offset; None where GL never reads it
     through a buffer object."""
-    if cmd.name in CLIENT_ONLY:
-        return None
-    if re.match(QUERY_RESULTS, cmd.name):
-        return 'GL_QUERY_BUFFER_BINDING', False
-    if p.depth == 2:
-        # Lists of index offsets; other tables of pointers are client memory.
-        return ('GL_ELEMENT_ARRAY_BUFFER_BINDING', False) if p.name == 'indices' else None
-    if p.name == 'indirect':
-        return 'GL_DRAW_INDIRECT_BUFFER_BINDING', False
-    if p.name == 'indices':
-        return 'GL_ELEMENT_ARRAY_BUFFER_BINDING', False
-    if re.match(r'^glElementPointer', cmd.name):
-        return 'GL_ELEMENT_ARRAY_BUFFER_BINDING', True
-    if 'Pointer' in cmd.name:
-        # NULL resets the pointer.
-        return 'GL_ARRAY_BUFFER_BINDING', True
-    if p.direction == 'out':
-        return 'GL_PIXEL_PACK_BUFFER_BINDING', False
-    # NULL specifies an image without its data.
-    allocates = re.match(r'^gl(Compressed)?(Tex|Texture|MultiTex)Image[1-4]D', cmd.name) is not None
-    return 'GL_PIXEL_UNPACK_BUFFER_BINDING', allocates
+    rule = cmd.rules.get(p.name)
+    return rule.offset if rule is not None else None
 
 
 def is_offset(cmd, p):
-    """Whether GL reads or writes this parameter through a bound buffer object."""
-    if offset_binding(cmd, p) is None:
-        return False
-    if p.name in getattr(cmd, 'offsets', ()) or re.match(QUERY_RESULTS, cmd.name):
-        return True
-    if p.base != 'void' or p.depth != 1:
-        return False
-    if p.name in OFFSET_NAMES:
-        return True
-    if 'Compressed' in cmd.name and p.name == 'data':
-        return True
-    image = any(w in cmd.name for w in ('Image', 'Pixels', 'ColorTable', 'ConvolutionFilter', 'Histogram',
-                                        'Minmax', 'SeparableFilter'))
-    return image and p.name in IMAGE_NAMES and any(q.name == 'format' or q.name == 'type' for q in cmd.plist)
+    """Whether GL reads or writes this array parameter through a bound buffer object."""
+    return cmd.kinds.get(p.name) == 'array' and offset_binding(cmd, p) is not None
 
 
-def build(gl_xml, entries, overrides):
-    """The registry's commands the catalogue lacks, with their rules."""
+def build(gl_xml, entries, table):
+    """The registry's commands the catalogue lacks, with their parameters'
+    rows of the table (parameters without one are plain numbers)."""
     root = ET.parse(gl_xml).getroot()
     cmds, _ = derive.registry_commands(gl_xml)
-    lens = derive.registry_lens(gl_xml)
-    prov = gl_providers(root)
+    prov = derive.gl_providers(root)
     known = {e.name for e in entries if e.table == 'gl'}
+    rows = {(r.function, r.parameter): r for r in table}
     out = []
-    for name in registry_names(root):
+    for name in derive.registry_names(root):
         if name in known:
             continue
         ret, params = cmds[name]
         c = Command(name, ret, params, ' '.join(prov.get(name, [])) or '-')
         for p in c.plist:
-            c.kinds[p.name] = parameter_kind(c, p, overrides)
-            if c.kinds[p.name] in ('array', 'string', 'strings', 'pointers', 'address'):
-                size, null = derive_rule(c, p, lens.get((name, p.name)), overrides)
-                c.rules[p.name] = length_rule([name, p.name, lens.get((name, p.name)) or '-', size, null])
-        if 'strings' in c.kinds.values():
-            # The lengths beside a String[]: read with the strings.
-            for p in c.plist:
-                if p.name == 'length' and p.is_pointer:
-                    c.kinds[p.name] = 'lengths'
+            row = rows.get((name, p.name))
+            if row is None and p.is_pointer:
+                raise ValueError('parameters.cat: no row for %s.%s (catalogue/derive.py adds it)' % (name, p.name))
+            c.kinds[p.name] = row.kind if row else 'scalar'
+            if row and row.kind not in ('handle', 'callback'):
+                c.rules[p.name] = length_rule(row)
         out.append(c)
     return out
 
@@ -620,7 +482,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
-                rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
+                rule = any_size(rule, 'null')
             count = buffer_count(c, p)
             lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
             flags = ('true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where)
@@ -639,7 +501,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
-                rule = length_rule([c.name, p.name, rule.len, 'any', 'null'])
+                rule = any_size(rule, 'null')
             lines += L.check_lines(e, p, rule, C.cname, neutral)
             k = L.kind(rule, p)
             if k == 'copy':
@@ -944,7 +806,7 @@ def offset_candidates(entries):
 def catalogue_command(e):
     """A catalogue function as a command of this module, with its rules."""
     c = Command(e.name, e.ret, e.params, e.provider)
-    c.kinds = {q.name: 'array' if q.is_pointer else 'scalar' for q in c.plist}
+    c.kinds = {q.name: e.lengths[q.name].kind if q.is_pointer else 'scalar' for q in c.plist}
     c.rules = {q.name: e.lengths[q.name] for q in c.plist if q.is_pointer}
     return c
 
@@ -952,9 +814,6 @@ def catalogue_command(e):
 def catalogue_form_native(e, form):
     """A buffer or offset form of a catalogue function."""
     c = catalogue_command(e)
-    if form == 'offset':
-        # Any untyped pointer GL keeps may point into a buffer object.
-        c.offsets = {q.name for q in c.plist if q.is_pointer}
     params = form_params(c, form, 'B')
     jr = C.java_result(e)
     name = native_name(c, form, [jt for jt, _, _ in params], True)
@@ -991,7 +850,7 @@ def form_doc(c, form, params, jr, names):
         lines.append(' * @param %s {@code %s%s%s}%s' % (C.jname(p.name), p.ctype, '' if p.ctype.endswith('*') else ' ',
                                                         p.name, ': ' + text if text else ''))
         if pk in ('array', 'buffer') and rule:
-            checks.append((rule if rule.size != 'unknown' else length_rule([c.name, p.name, '-', 'any', rule.null]),
+            checks.append((rule if rule.size != 'unknown' else any_size(rule, rule.null),
                            p.direction == 'out'))
     if jr != 'void':
         lines.append(' * @return ' + result_text(c, form, jr))
@@ -1074,9 +933,8 @@ def extra_constants(gl_xml, enum_names):
 
 # ---- files ----------------------------------------------------------------------------------
 
-def files(template, entries, gl_xml=java_api.GL_XML, chunks=8):
-    overrides = read_overrides()
-    cmds = build(gl_xml, entries, overrides)
+def files(template, entries, table, gl_xml=java_api.GL_XML, chunks=8):
+    cmds = build(gl_xml, entries, table)
     enums = java_api.gl_api_enums(gl_xml)
     names = {}
     for name, value, _ in enums:
@@ -1125,7 +983,7 @@ def hand_written(gl_xml):
     """The debug-output setters, whatever API of the registry requires them."""
     cmds, _ = derive.registry_commands(gl_xml)
     root = ET.parse(gl_xml).getroot()
-    prov = gl_providers(root)
+    prov = derive.gl_providers(root)
     for name in HAND_WRITTEN:
         ret, params = cmds[name]
         yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
@@ -1157,7 +1015,7 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
         catalogue.append('    @Override\n    public native String %s();' % n)
     return template('GL46.java.tmpl', constants='\n'.join(extra_constants(gl_xml, enum_names)),
                     catalogue_methods='\n'.join(catalogue), methods='\n'.join(body), count=len(cmds) + sum(
-                        1 for e in entries if e.table == 'gl'), registry=gl_xml)
+                        1 for e in entries if e.table == 'gl'), registry=C.source_name(gl_xml))
 
 
 def direct_method(c, params, jr, decl):

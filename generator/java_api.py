@@ -6,7 +6,7 @@ import xml.etree.ElementTree as ET
 import catalogue as C
 import check_docs
 
-GL_XML = '/usr/share/khronos-api/gl.xml'
+GL_XML = C.GL_XML
 OUTPUT_SLOTS = ('feedback', 'select', 'instruments')
 FIXED_TEXT_METHODS = (
     ('getNativeVendor', 'The vendor text of this native library.'),
@@ -63,7 +63,7 @@ def java_constant(name, value, sources):
 def enum_file(template, gl_xml, enums):
     consts = '\n'.join(java_constant(*e) for e in enums)
     return {'java/generated/tavoro/GLEnum.java': template('GLEnum.java.tmpl', constants=consts,
-                                                          registry=gl_xml)}
+                                                          registry=C.source_name(gl_xml))}
 
 
 # ---- javadoc ------------------------------------------------------------------

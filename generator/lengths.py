@@ -1,11 +1,12 @@
-"""Array lengths: catalogue/lengths.cat and pnames.cat, and the checks the GL
-natives make with them before anything is pinned or GL is called."""
+"""Array lengths: the parameter table (catalogue/parameters.cat) and
+pnames.cat, and the checks the GL natives make with them before anything is
+pinned or GL is called."""
 import os
 import re
 
 import catalogue as C
 
-COLUMNS = ('function', 'parameter', 'len', 'size', 'null')
+COLUMNS = ('function', 'parameter', 'kind', 'len', 'size', 'null', 'binding')
 # A small array moves through native storage with one Get/Set<Type>ArrayRegion
 # (cheaper than a critical pin); larger ones are pinned after the check.
 COPY_LIMIT = 64
@@ -23,6 +24,15 @@ class Length:
     def nullable(self):
         return self.null == 'null'
 
+    @property
+    def offset(self):
+        """(the binding GL takes an offset from, whether GL takes NULL
+        there), or None where GL reads client memory only."""
+        if self.binding == '-':
+            return None
+        binding, _, null = self.binding.partition('/')
+        return binding, null == 'null'
+
 
 def split_lines(path):
     for line in open(path):
@@ -39,7 +49,7 @@ def read(path):
     rows = []
     for fields in split_lines(path):
         if len(fields) != len(COLUMNS):
-            raise ValueError('bad lengths line: ' + '|'.join(fields))
+            raise ValueError('bad parameters.cat line: ' + '|'.join(fields))
         rows.append(Length(fields))
     return rows
 
@@ -49,18 +59,22 @@ def format(head, rows):
 
 
 def by_parameter(rows, entries, pnames):
-    """The rules by (function, parameter): one for every pointer parameter of
-    every GL function, each naming pname tables that exist."""
-    rules = {(r.function, r.parameter): r for r in rows}
+    """The rules of the catalogue's functions by (function, parameter): one
+    for every pointer parameter of every GL function, first in the table and
+    in catalogue order, each naming pname tables that exist."""
     want = [(e.name, p.name) for e in entries if e.table == 'gl' for p in e.plist if p.is_pointer]
+    rows = rows[:len(want)]
+    rules = {(r.function, r.parameter): r for r in rows}
     if [(r.function, r.parameter) for r in rows] != want:
         missing = sorted(set(want) - set(rules))[:3]
-        raise ValueError('lengths.cat: not one row per GL pointer parameter in catalogue order (missing %s)' % missing)
+        raise ValueError('parameters.cat: not one row per GL pointer parameter in catalogue order (missing %s)'
+                         % missing)
     tables = {'pname_' + t for t, _, _, _ in pnames}
     for r in rows:
         for used in re.findall(r'\bpname_\w+', r.size):
             if used not in tables:
-                raise ValueError('lengths.cat: %s.%s uses %s, which pnames.cat lacks' % (r.function, r.parameter, used))
+                raise ValueError('parameters.cat: %s.%s uses %s, which pnames.cat lacks' % (r.function, r.parameter,
+                                                                                          used))
     largest = {}
     for t, _, _, count in pnames:
         if count.isdigit():
@@ -94,7 +108,7 @@ def read_pnames(path):
 
 def catalogue_paths(catalogue_path):
     here = os.path.dirname(catalogue_path)
-    return os.path.join(here, 'lengths.cat'), os.path.join(here, 'pnames.cat')
+    return os.path.join(here, 'parameters.cat'), os.path.join(here, 'pnames.cat')
 
 
 # ---- pname tables -------------------------------------------------------------

@@ -162,4 +162,4 @@ def test_files(entries, pnames, template):
     decls, calls = cases(entries, pnames)
     return {'tests/native/generated/gl_lengths.cpp': template(
         'gl_lengths.cpp.tmpl', declarations='\n'.join(decls), cases='\n'.join(calls),
-        catalogue='catalogue/functions.cat, catalogue/lengths.cat and catalogue/pnames.cat')}
+        catalogue='catalogue/functions.cat, catalogue/parameters.cat and catalogue/pnames.cat')}

@@ -34,7 +34,7 @@ class JavaApiTest {
     /** Every enum that a GL feature or an extension supported by GL requires, with its registry value. */
     static Map<String, BigInteger> registryEnums() throws Exception {
         Document doc = DocumentBuilderFactory.newInstance().newDocumentBuilder()
-                .parse(new File("/usr/share/khronos-api/gl.xml"));
+                .parse(new File(System.getProperty("tavoro.registry")));
         Set<String> wanted = new HashSet<>();
         NodeList features = doc.getElementsByTagName("feature");
         for (int i = 0; i < features.getLength(); i++) {
