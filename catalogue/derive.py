@@ -56,11 +56,21 @@ def refresh_parameters(gl_xml, renames, entries):
     path, pnames = lengths.catalogue_paths(os.path.join(HERE, 'functions.cat'))
     lens = registry_lens(gl_xml)
     rows = lengths.read(path)
-    ours = {e.name for e in entries if e.table == 'gl'}
-    head = [r for r in rows if r.function in ours]
-    for r in head:
-        r.len = lens.get((renames.get(r.function, r.function), r.parameter)) or '-'
-    kept = {(r.function, r.parameter): r for r in rows if r.function not in ours}
+    ours = {e.name for e in entries if e.table in ('gl', 'glu')}
+    kept = {(r.function, r.parameter): r for r in rows}
+    head = []
+    for e in entries:
+        if e.table == 'gl':
+            reg = renames.get(e.name, e.name)
+            for p in e.plist:
+                if p.is_pointer:
+                    row = kept.get((e.name, p.name)) or catalogue_row(e, p, lens.get((reg, p.name)))
+                    row.len = lens.get((reg, p.name)) or '-'
+                    head.append(row)
+        elif e.table == 'glu':
+            # GLU gets NULL and any length unless the row says otherwise.
+            head += [kept.get((e.name, p.name)) or lengths.Length([e.name, p.name, 'array', '-', '-', 'null', '-'])
+                     for p in e.plist if p.is_array]
     cmds, _ = registry_commands(gl_xml)
     later = []
     for name in registry_names(ET.parse(gl_xml).getroot()):
@@ -123,6 +133,15 @@ def proposed_size(p, names, len_):
     if p.base == 'void':
         return 'unknown', null
     return 'any', null
+
+
+def catalogue_row(e, p, len_):
+    """The row of a pointer parameter new to the catalogue: its arrays
+    column gives the direction."""
+    ptrs = [q.name for q in e.plist if q.is_pointer]
+    p.direction = e.arrays.split(',')[ptrs.index(p.name)] if e.arrays != '-' else 'in'
+    size, null = proposed_size(p, {q.name: q for q in e.plist}, len_)
+    return lengths.Length([e.name, p.name, 'array', '-', size, null, '-'])
 
 
 def proposed_rows(name, params, lens):

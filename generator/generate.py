@@ -443,11 +443,10 @@ def main():
     rules = L.by_parameter(table, entries, pnames)
     for e in entries:
         e.lengths = {p.name: rules[(e.name, p.name)] for p in e.plist if p.is_pointer} if e.table == 'gl' else {}
-    glu_arrays = os.path.join(os.path.dirname(sys.argv[1]), 'glu_arrays.txt')
     out = L.pname_files(pnames)
     out.update(lengths_cases.test_files(entries, pnames, template))
-    out.update(glu.native_files(entries, glu_arrays))
-    out.update(glu_java.files(entries, glu_arrays, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
+    out.update(glu.native_files(entries, lengths_path))
+    out.update(glu_java.files(entries, lengths_path, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
     later_files, aliases, later = gl46.files(template, entries, table)
     out.update(later_files)
     out.update(provider_files(entries, later))

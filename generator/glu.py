@@ -5,9 +5,12 @@ A GLU native loads its entry, tests it and calls it. What differs between
 natives is data: GLU objects travel as handles, callbacks are registered by
 name, and each array argument is pinned around the call, copied (when GLU
 may call Java back during the call, which no pin may span) or copied into
-the tessellator's memory (keeps column); catalogue/glu_arrays.txt says which arrays must
-be there and how long they must be.
+the tessellator's memory (keeps column); the parameter table
+(catalogue/parameters.cat) says which arrays must be there and how long they
+must be.
 """
+import re
+
 import catalogue as C
 import lengths as L
 from catalogue import cname, neutral
@@ -34,22 +37,21 @@ class Rule:
 
 
 def read_rules(path):
+    """The rules of the GLU functions' arrays: their rows of the parameter
+    table (null: GLU takes NULL; a size: elements GLU reads or writes, bytes
+    for untyped data; pad(N): GLU reads N elements, a shorter array is
+    copied and padded with zeros; -: any length)."""
     rules = {}
-    for line in open(path):
-        line = line.split('#', 1)[0].split()
-        if not line:
+    for row in L.read(path):
+        if not row.function.startswith('glu'):
             continue
-        rule = rules.setdefault((line[0], line[1]), Rule())
-        for word in line[2:]:
-            key, _, value = word.partition('=')
-            if key == 'required' and not value:
-                rule.required = True
-            elif key == 'pad' and value.isdigit():
-                rule.pad = int(value)
-            elif key == 'size' and value:
-                rule.size = value.replace(',', ', ')
-            else:
-                raise ValueError('%s: bad rule %s' % (path, word))
+        rule = rules.setdefault((row.function, row.parameter), Rule())
+        rule.required = row.null != 'null'
+        m = re.match(r'^pad\((\d+)\)$', row.size)
+        if m:
+            rule.pad = int(m.group(1))
+        elif row.size != '-':
+            rule.size = row.size
     return rules
 
 
