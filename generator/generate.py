@@ -2,10 +2,12 @@
 """Turn the function catalogue into the dispatch entries, the GL natives, the
 Java declarations and the recording fake GL library.
 
-    generate.py CATALOGUE OUTDIR
+    generate.py CATALOGUE OUTDIR [--outputs FILE]
 
 Files are written under OUTDIR in folders named generated/, and only when
-their text changed, so that builds stay incremental.
+their text changed, so that builds stay incremental.  With --outputs the
+generator also writes FILE, the CMake lists of what it wrote by kind, which
+the build includes: the generator is the one list of its outputs.
 """
 import os
 import sys
@@ -433,7 +435,34 @@ def conformance_files(entries):
         null_cases=''.join(scalar_case(i, e, False) for i, e in enumerate(gl)))}
 
 
+# The CMake list each output belongs to, by the first rule that matches its path.
+OUTPUT_LISTS = (
+    ('GENERATED_FAKE', lambda rel: rel.startswith('tests/fakegl/')),
+    ('GENERATED_TESTS', lambda rel: rel.startswith('tests/native/')),
+    ('GENERATED_JAVA_TESTS', lambda rel: rel.startswith('tests/java/')),
+    ('GENERATED_JAVA', lambda rel: rel.startswith('java/')),
+    ('GENERATED_DEF', lambda rel: rel.endswith('.def')),
+    ('GENERATED_CPP', lambda rel: rel.endswith('.cpp')),
+    ('GENERATED_OTHER', lambda rel: True),
+)
+
+
+def outputs_file(out_dir, rels):
+    lists = {name: [] for name, _ in OUTPUT_LISTS}
+    for rel in sorted(rels):
+        name = next(n for n, matches in OUTPUT_LISTS if matches(rel))
+        lists[name].append(rel)
+    text = '# Written by generator/generate.py: every file it generates, by kind. Do not edit.\n'
+    for name, rs in lists.items():
+        text += 'set(%s\n%s)\n' % (name, ''.join('  ${GEN}/%s\n' % r for r in rs))
+    return text
+
+
 def main():
+    outputs = None
+    if len(sys.argv) == 5 and sys.argv[3] == '--outputs':
+        outputs = sys.argv.pop(4)
+        sys.argv.pop(3)
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     entries = C.read(sys.argv[1])
@@ -461,6 +490,11 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if not os.path.exists(path) or open(path).read() != text:
             with open(path, 'w') as f:
+                f.write(text)
+    if outputs:
+        text = outputs_file(sys.argv[2], out)
+        if not os.path.exists(outputs) or open(outputs).read() != text:
+            with open(outputs, 'w') as f:
                 f.write(text)
 
 
