@@ -69,7 +69,8 @@ def refresh_parameters(gl_xml, renames, entries):
                     head.append(row)
         elif e.table == 'glu':
             # GLU gets NULL and any length unless the row says otherwise.
-            head += [kept.get((e.name, p.name)) or lengths.Length([e.name, p.name, 'array', '-', '-', 'null', '-'])
+            head += [kept.get((e.name, p.name)) or
+                     lengths.Length([e.name, p.name, 'array', p.direction, '-', '-', 'null', '-', e.keeps])
                      for p in e.plist if p.is_array]
     cmds, _ = registry_commands(gl_xml)
     later = []
@@ -141,7 +142,7 @@ def catalogue_row(e, p, len_):
     ptrs = [q.name for q in e.plist if q.is_pointer]
     p.direction = e.arrays.split(',')[ptrs.index(p.name)] if e.arrays != '-' else 'in'
     size, null = proposed_size(p, {q.name: q for q in e.plist}, len_)
-    return lengths.Length([e.name, p.name, 'array', '-', size, null, '-'])
+    return lengths.Length([e.name, p.name, 'array', p.direction, '-', size, null, '-', '-'])
 
 
 def proposed_rows(name, params, lens):
@@ -157,7 +158,7 @@ def proposed_rows(name, params, lens):
             continue
         size, null = proposed_size(p, names, lens.get((name, p.name))) if kind not in ('handle', 'callback') \
             else ('-', '-')
-        out[p.name] = lengths.Length([name, p.name, kind, '-', size, null, '-'])
+        out[p.name] = lengths.Length([name, p.name, kind, p.direction or '-', '-', size, null, '-', '-'])
     if any(r.kind == 'strings' for r in out.values()) and 'length' in out:
         # The lengths beside a String[]: read with the strings.
         out['length'].kind = 'lengths'

@@ -23,17 +23,8 @@ HEADER = """\
 #   name       the function's name (dispatch entry disp__<name>)
 #   return     C result type
 #   params     C parameter list, GL order ("" for none)
-#   arrays     direction of each array parameter in order (in/out), - for
-#              none; GLU objects are handles, not arrays
 #   overload   argument signature of the byte overload for functions with
 #              untyped data, - when the Java method is not overloaded
-#   keeps      the GL pointer slot that keeps the pointer argument beyond the
-#              call (@param: one slot per value of that parameter; for the
-#              interleaved slot, the parameter that names the format); an
-#              out array in a slot is a buffer GL writes later, as many
-#              elements as its one GLsizei parameter says; tess for GLU
-#              arrays the tessellator keeps until its tessellation ends; -
-#              for none
 #   extra      steps of the native beyond its shape, comma-separated, - for
 #              none: render_mode (kept selection and feedback arrays are
 #              filled afterwards), lookup (the WGL lookup of other entries),
@@ -47,9 +38,15 @@ HEADER = """\
 #
 # The return, params and provider columns are refreshed by derive.py from the
 # Khronos registry, GLU's header and overrides.txt; the other columns are ours.
+# What each pointer parameter is (direction, size, null rule, the slot that
+# keeps it...) is its row of parameters.cat.
 """
 
-COLUMNS = ('table', 'name', 'ret', 'params', 'arrays', 'overload', 'keeps', 'extra', 'provider')
+COLUMNS = ('table', 'name', 'ret', 'params', 'overload', 'extra', 'provider')
+# What an entry takes from its parameters' rows of parameters.cat: the
+# direction of each array parameter in order (in/out, - for none; GLU
+# objects are handles, not arrays) and the slot that keeps its pointer.
+FROM_PARAMETERS = ('arrays', 'keeps')
 
 # GL scalar types by size, as Java carries them.
 JAVA_SCALAR = {
@@ -121,13 +118,18 @@ class Param:
 
 
 class Entry:
-    def __init__(self, fields):
+    def __init__(self, fields, arrays='-', keeps='-'):
         for k, v in zip(COLUMNS, fields):
             setattr(self, k, v)
+        self.arrays, self.keeps = arrays, keeps
+
+    def params_of(self):
+        """The parameters, without their directions."""
+        return [Param(p) for p in split_params(self.params)]
 
     @property
     def plist(self):
-        ps = [Param(p) for p in split_params(self.params)]
+        ps = self.params_of()
         dirs = [] if self.arrays == '-' else self.arrays.split(',')
         ptrs = [p for p in ps if p.is_array]
         if self.table != 'wgl' and len(dirs) != len(ptrs):
@@ -174,7 +176,23 @@ def split_params(text):
     return [p.strip() for p in text.split(',')] if text.strip() else []
 
 
+def parameter_rows(catalogue_path):
+    """(function, parameter) -> its row of parameters.cat, beside the catalogue:
+    the columns of lengths.COLUMNS."""
+    rows = {}
+    for line in open(os.path.join(os.path.dirname(catalogue_path), 'parameters.cat')):
+        line = line.rstrip('\n')
+        if line and not line.startswith('#'):
+            fields = line.split('|')
+            rows[(fields[0], fields[1])] = fields
+    return rows
+
+
 def read(path):
+    """The catalogue's entries, each with its arrays' directions and kept
+    slot from parameters.cat (a parameter without a row yet: in when const,
+    else out)."""
+    rows = parameter_rows(path)
     entries = []
     for line in open(path):
         line = line.rstrip('\n')
@@ -183,7 +201,14 @@ def read(path):
         fields = line.split('|')
         if len(fields) != len(COLUMNS):
             raise ValueError('bad catalogue line: ' + line)
-        entries.append(Entry(fields))
+        e = Entry(fields)
+        if e.table != 'wgl':
+            arrays = [p for p in (Param(t) for t in split_params(e.params)) if p.is_array]
+            found = [rows.get((e.name, p.name)) for p in arrays]
+            e.arrays = ','.join(r[3] if r else ('in' if 'const' in p.ctype else 'out')
+                                for p, r in zip(arrays, found)) or '-'
+            e.keeps = next((r[8] for r in found if r and r[8] != '-'), '-')
+        entries.append(e)
     return entries
 
 

@@ -49,8 +49,7 @@ class Command(C.Entry):
         ps = [C.Param(p) for p in C.split_params(params)]
         dirs = ['in' if 'const' in p.ctype else 'out' for p in ps if p.is_array]
         untyped = any(p.base == 'void' and p.depth == 1 for p in ps)
-        super().__init__(['gl46', name, ret, params, ','.join(dirs) or '-', 'x' if untyped else '-', '-', '-',
-                          provider])
+        super().__init__(['gl46', name, ret, params, 'x' if untyped else '-', '-', provider], ','.join(dirs) or '-')
         self.rules = {}
         self.kinds = {}
 
@@ -65,7 +64,8 @@ def length_rule(row):
 def any_size(rule, null):
     """The rule of untyped data the library cannot size, as GL works on it:
     native room for any answer."""
-    return length_rule(L.Length([rule.function, rule.parameter, rule.kind, rule.len, 'any', null, rule.binding]))
+    return length_rule(L.Length([rule.function, rule.parameter, rule.kind, rule.dir, rule.len, 'any', null, rule.binding,
+                                 rule.keeps]))
 
 
 # The native's name of each binding (src/gl/offsets.h).
@@ -101,6 +101,7 @@ def build(gl_xml, entries, table):
             continue
         ret, params = cmds[name]
         c = Command(name, ret, params, ' '.join(prov.get(name, [])) or '-')
+        c.arrays = ','.join(rows[(name, p.name)].dir for p in C.Entry.params_of(c) if p.is_array) or '-'
         for p in c.plist:
             row = rows.get((name, p.name))
             if row is None and p.is_pointer:
@@ -637,9 +638,11 @@ def string_count(c, p):
 def kept_slot(c):
     """(deferred slot, the parameter that indexes it or None) of an array
     pointer GL keeps, else None."""
-    if re.match(r'^glVertexAttrib[IL]?Pointer(ARB|EXT)?$', c.name):
-        return 'generic', 'index'
-    return {'glSecondaryColorPointer': ('secondarycolor', None), 'glFogCoordPointer': ('fogcoord', None)}.get(c.name)
+    for rule in c.rules.values():
+        if rule.keeps != '-':
+            slot, _, index = rule.keeps.partition('@')
+            return slot, index or None
+    return None
 
 
 def slot_args(slot):

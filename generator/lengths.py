@@ -6,7 +6,7 @@ import re
 
 import catalogue as C
 
-COLUMNS = ('function', 'parameter', 'kind', 'len', 'size', 'null', 'binding')
+COLUMNS = ('function', 'parameter', 'kind', 'dir', 'len', 'size', 'null', 'binding', 'keeps')
 # A small array moves through native storage with one Get/Set<Type>ArrayRegion
 # (cheaper than a critical pin); larger ones are pinned after the check.
 COPY_LIMIT = 64
