@@ -21,6 +21,7 @@ import glu_java  # noqa: E402
 import java_api  # noqa: E402
 import lengths as L  # noqa: E402
 import lengths_cases  # noqa: E402
+import model  # noqa: E402
 import win32  # noqa: E402
 from catalogue import cname, neutral  # noqa: E402
 from render import template  # noqa: E402
@@ -465,18 +466,13 @@ def main():
         sys.argv.pop(3)
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    entries = C.read(sys.argv[1])
-    lengths_path, pnames_path = L.catalogue_paths(sys.argv[1])
-    pnames = L.read_pnames(pnames_path)
-    table = L.read(lengths_path)
-    rules = L.by_parameter(table, entries, pnames)
-    for e in entries:
-        e.lengths = {p.name: rules[(e.name, p.name)] for p in e.plist if p.is_pointer} if e.table == 'gl' else {}
-    out = L.pname_files(pnames)
-    out.update(lengths_cases.test_files(entries, pnames, template))
-    out.update(glu.native_files(entries, lengths_path))
-    out.update(glu_java.files(entries, lengths_path, os.path.join(os.path.dirname(sys.argv[1]), 'glu_enums.txt')))
-    later_files, aliases, later = gl46.files(template, entries, table)
+    m = model.load(sys.argv[1])
+    entries = m.entries
+    out = L.pname_files(m.pnames)
+    out.update(lengths_cases.test_files(entries, m.pnames, template))
+    out.update(glu.native_files(entries, m.glu_rules))
+    out.update(glu_java.files(entries, m.glu_rules, m.glu_constants_path))
+    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry)
     out.update(later_files)
     out.update(provider_files(entries, later))
     out.update(gl_native_files(entries, aliases))

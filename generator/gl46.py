@@ -936,8 +936,7 @@ def extra_constants(gl_xml, enum_names):
 
 # ---- files ----------------------------------------------------------------------------------
 
-def files(template, entries, table, gl_xml=java_api.GL_XML, chunks=8):
-    cmds = build(gl_xml, entries, table)
+def files(template, entries, cmds, gl_xml, chunks=8):
     enums = java_api.gl_api_enums(gl_xml)
     names = {}
     for name, value, _ in enums:

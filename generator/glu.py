@@ -308,13 +308,12 @@ def overload_family(e, rules):
     return text, diagnostic, plain
 
 
-def native_files(entries, rules_path):
-    rules = read_rules(rules_path)
+def native_files(entries, rules):
     glu = [e for e in entries if e.table == 'glu']
     known = {(e.name, p.name) for e in glu for p in e.plist if p.is_array}
     unknown = sorted(set(rules) - known)
     if unknown:
-        raise ValueError('%s: no such GLU array argument %s' % (rules_path, unknown))
+        raise ValueError('parameters.cat: no such GLU array argument %s' % unknown)
     single, bodies, diagnostic, plain = [], [], [], []
     for e in glu:
         if e.overload == '-':

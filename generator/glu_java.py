@@ -196,8 +196,8 @@ def class_files(entries):
             for k, b, lib in glu.CLASSES}
 
 
-def files(entries, rules_path, constants_path):
+def files(entries, rules, constants_path):
     out = enum_file(constants_path)
-    out.update(interface_file(entries, glu.read_rules(rules_path)))
+    out.update(interface_file(entries, rules))
     out.update(class_files(entries))
     return out
