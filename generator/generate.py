@@ -13,6 +13,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import declarations  # noqa: E402
 import gl46  # noqa: E402
 import glu  # noqa: E402
 import glu_java  # noqa: E402
@@ -456,6 +457,7 @@ def main():
     for part in (dispatch_files, java_files, conformance_files, java_shape_files):
         out.update(part(entries))
     out.update(java_api.files(template, entries))
+    out.update(declarations.files(entries, later, aliases))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

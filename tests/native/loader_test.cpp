@@ -6,16 +6,10 @@
 
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
+#include "loader/loader_natives.h"
 #include "support/capture.h"
 #include "support/fake.h"
 #include "support/jvm.h"
-
-extern "C" {
-jint JNICALL JNI_OnLoad(JavaVM *, void *);
-jboolean JNICALL Java_tavoro_GLContext_tvoFetchGLFunctions0(JNIEnv *, jclass, jstring, jstring, jboolean, jboolean,
-                                                           jboolean);
-jboolean JNICALL Java_tavoro_GLContext_tvoTestGLProc0(JNIEnv *, jclass, jstring, jboolean);
-}
 
 namespace {
 std::vector<std::string> lines(const std::string &text)
