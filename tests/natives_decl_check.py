@@ -9,7 +9,7 @@ header of the folder that defines it (src/*/*.h) or in a generated header
 defines a native compiles with all those headers ahead of it, so that a
 declaration whose types differ from its definition fails (a C function
 declared twice with other parameters does not compile); and no test declares
-a native itself.
+a native itself, the generated tests included.
 """
 import concurrent.futures
 import glob
@@ -75,11 +75,12 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as p
 DECLARES = re.compile(r'^\s*(?:extern "C"\s*)?(?:JNIEXPORT\s+)?(?:j\w+|void)\s+(?:JNICALL\s+)?'
                       r'(Java_\w+|[A-Z]\w*\(\w+\))\s*\([^;{]*\)\s*;', re.M)
 for f in sorted(glob.glob(os.path.join(tests, '**', '*.cpp'), recursive=True) +
-                glob.glob(os.path.join(tests, '**', '*.h'), recursive=True)):
+                glob.glob(os.path.join(tests, '**', '*.h'), recursive=True) +
+                glob.glob(os.path.join(gen, 'tests', '**', '*.cpp'), recursive=True)):
     if '/data/' in f:
         continue
     for m in DECLARES.finditer(open(f).read()):
-        failures.append('%s declares %s' % (os.path.relpath(f, tests), m.group(1)))
+        failures.append('%s declares %s' % (os.path.relpath(f), m.group(1)))
 
 if failures:
     print('\n'.join(failures[:30]))
