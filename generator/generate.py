@@ -19,6 +19,7 @@ import glu  # noqa: E402
 import glu_java  # noqa: E402
 import java_api  # noqa: E402
 import lengths as L  # noqa: E402
+import length_stubs  # noqa: E402
 import lengths_cases  # noqa: E402
 import win32  # noqa: E402
 from catalogue import cname, neutral  # noqa: E402
@@ -458,6 +459,7 @@ def main():
         out.update(part(entries))
     out.update(java_api.files(template, entries))
     out.update(declarations.files(entries, later, aliases))
+    out.update(length_stubs.files())
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

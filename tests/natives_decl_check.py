@@ -80,7 +80,7 @@ for f in sorted(glob.glob(os.path.join(tests, '**', '*.cpp'), recursive=True) +
     if '/data/' in f:
         continue
     for m in DECLARES.finditer(open(f).read()):
-        failures.append('%s declares %s' % (os.path.relpath(f), m.group(1)))
+        failures.append('%s declares %s' % (os.path.relpath(f, os.path.dirname(src)), m.group(1)))
 
 if failures:
     print('\n'.join(failures[:30]))
