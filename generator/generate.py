@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
 import declarations  # noqa: E402
+import figures  # noqa: E402
 import gl46  # noqa: E402
 import glu  # noqa: E402
 import glu_java  # noqa: E402
@@ -460,6 +461,7 @@ def main():
     out.update(java_api.files(template, entries))
     out.update(declarations.files(entries, later, aliases))
     out.update(length_stubs.files())
+    out.update(figures.files(entries, later, aliases, java_api.GL_XML))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
