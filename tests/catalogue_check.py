@@ -15,11 +15,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'generator'))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
-import figures  # noqa: E402
+import surface_figures  # noqa: E402
 import glu  # noqa: E402
 
 entries = C.read(sys.argv[1])
-F = figures.read(sys.argv[2])
+F = surface_figures.read(sys.argv[2])
 failures = []
 
 

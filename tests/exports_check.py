@@ -17,12 +17,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue as C  # noqa: E402
 import exports_list  # noqa: E402
-import figures  # noqa: E402
+import surface_figures  # noqa: E402
 
 entries = C.read(sys.argv[1])
 libdir = sys.argv[2]
 GL46 = exports_list.gl46_names(sys.argv[3])
-F = figures.read(sys.argv[4])
+F = surface_figures.read(sys.argv[4])
 # A GL46 name of a catalogue native and the native it shares: GL46's long
 # name of a function with a buffer form, else the same short name.
 GL46_PREFIX = 'Java_tavoro_GL46_'
