@@ -15,11 +15,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import declarations  # noqa: E402
+import figures  # noqa: E402
 import gl46  # noqa: E402
 import glu  # noqa: E402
 import glu_java  # noqa: E402
 import java_api  # noqa: E402
 import lengths as L  # noqa: E402
+import length_stubs  # noqa: E402
 import lengths_cases  # noqa: E402
 import model  # noqa: E402
 import win32  # noqa: E402
@@ -481,6 +484,9 @@ def main():
     for part in (dispatch_files, java_files, conformance_files, java_shape_files):
         out.update(part(entries))
     out.update(java_api.files(template, entries))
+    out.update(declarations.files(entries, later, aliases))
+    out.update(length_stubs.files())
+    out.update(figures.files(entries, later, aliases, java_api.GL_XML))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

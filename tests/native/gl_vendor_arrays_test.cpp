@@ -8,22 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl_natives_decl.h"
 #include "support/array_cases.h"
 #include "support/fake.h"
 #include "support/jvm.h"
-
-extern "C" {
-void JNICALL Java_tavoro_GLFuncZekJNI_glWeightPointerARB__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glMatrixIndexPointerARB__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(JNIEnv *, jobject, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glBinormalPointerEXT__II_3F(JNIEnv *, jobject, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexWeightPointerEXT__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexAttribPointerNV__IIII_3F(JNIEnv *, jobject, jint, jint, jint, jint,
-                                                                      jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVariantPointerEXT__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glDrawArrays(JNIEnv *, jobject, jint, jint, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glArrayElement(JNIEnv *, jobject, jint);
-}
 
 namespace {
 enum : jint { GL_POINTS = 0, GL_SHORT = 0x1402, GL_UNSIGNED_BYTE = 0x1401, GL_FLOAT = 0x1406 };

@@ -17,6 +17,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "glu/trampolines.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
+#include "support/generated/figures.h"
 #include "util/gl_checks.h"
 
 namespace {
@@ -140,6 +142,7 @@ std::vector<std::string> lines_of(const std::string &text)
 // The dispatch table order, from the catalogue copied next to this program.
 struct TableOrder {
     std::vector<std::string> gl_glu, wgl;
+    std::set<std::string> gl_1_1;  // the rows of GL 1.0 and 1.1, which OPENGL32.DLL exports
 };
 
 TableOrder table_order()
@@ -167,6 +170,9 @@ TableOrder table_order()
                 t.wgl.push_back(name);
         } else {
             t.gl_glu.push_back(name);
+            const char *provider = strrchr(line, '|') + 1;
+            if (table == "gl" && (!strncmp(provider, "GL_VERSION_1_0", 14) || !strncmp(provider, "GL_VERSION_1_1", 14)))
+                t.gl_1_1.insert(name);
         }
     }
     fclose(f);
@@ -403,21 +409,21 @@ void test_lookup_methods()
 void test_forced_fill_lines()
 {
     TableOrder order = table_order();
-    CHECK_EQ(order.gl_glu.size(), 1039u);
-    CHECK_EQ(order.wgl.size(), 10u);
+    CHECK_EQ(order.gl_glu.size(), size_t(figure_gl_glu_slots));
+    CHECK_EQ(order.wgl.size(), size_t(figure_wgl_slots));
     Capture out(1);
     FN(fetch_GL_FUNCS)("OPENGL32.DLL", "GLU32.DLL", 1, 0, 1);
     std::vector<std::string> lines = lines_of(out.end());
     // Two announce lines, the one-time wglGetProcAddress line, one line per
     // entry; the WGL fill finds the libraries loaded and announces nothing.
-    CHECK_EQ(lines.size(), 2 + 1 + 1039 + 10);
+    CHECK_EQ(lines.size(), 2 + 1 + size_t(figure_gl_glu_slots) + figure_wgl_slots);
     REQUIRE(lines.size() >= 3);
     CHECK_STR(lines[0], "GLINFO: loaded OpenGL library OPENGL32.DLL!");
     CHECK_STR(lines[1], "GLINFO: loaded GLU    library GLU32.DLL!");
     CHECK_STR(lines[2], "GLINFO: found wglGetProcAddress in OPENGL32.DLL");
     std::vector<std::string> names = order.gl_glu;
     names.insert(names.end(), order.wgl.begin(), order.wgl.end());
-    size_t at = 3, loaded = 0;
+    size_t at = 3, loaded = 0, loaded_1_1 = 0;
     for (const std::string &name : names) {
         if (at >= lines.size())
             break;
@@ -429,9 +435,12 @@ void test_forced_fill_lines()
             return;
         }
         loaded += l.find("loaded !") != std::string::npos;
+        loaded_1_1 += order.gl_1_1.count(name) && l.find("loaded !") != std::string::npos;
     }
-    // GL 1.1, the GLU exports and the WGL functions of OPENGL32.DLL at least.
-    CHECK(loaded > 336 + 50);
+    // Every function of GL 1.1, and beyond them Wine's GLU32 exports and the
+    // WGL functions of OPENGL32.DLL (more than 50 of those).
+    CHECK_EQ(loaded_1_1, order.gl_1_1.size());
+    CHECK(loaded > order.gl_1_1.size() + 50);
     CHECK(GL(glClear) != nullptr);
     CHECK(GL(gluNewQuadric) != nullptr);
     CHECK(GL(wglCreateContext) != nullptr);
