@@ -25,8 +25,9 @@ struct Entry {
     std::atomic<ContextState *> state{nullptr};
 };
 alignas(64) Entry index[kIndex];
-// GL made current by other means than the library's (no WGL context).
-alignas(64) std::atomic<ContextState *> no_context{nullptr};
+// GL made current by other means than the library's (no WGL context) is
+// per thread: its record goes by a key of the thread's own.
+thread_local char no_context;
 
 size_t slot_of(void *context)
 {
@@ -35,8 +36,6 @@ size_t slot_of(void *context)
 
 ContextState *indexed(void *context)
 {
-    if (!context)
-        return no_context.load(std::memory_order_acquire);
     size_t i = slot_of(context);
     for (size_t n = 0; n < kIndex; n++, i = (i + 1) & (kIndex - 1)) {
         void *k = index[i].context.load(std::memory_order_acquire);
@@ -51,10 +50,6 @@ ContextState *indexed(void *context)
 // Under the lock.
 void put_in_index(void *context, ContextState *s)
 {
-    if (!context) {
-        no_context.store(s, std::memory_order_release);
-        return;
-    }
     size_t i = slot_of(context);
     for (size_t n = 0; n < kIndex; n++, i = (i + 1) & (kIndex - 1)) {
         void *k = index[i].context.load(std::memory_order_relaxed);
@@ -69,10 +64,6 @@ void put_in_index(void *context, ContextState *s)
 // Under the lock.
 void take_from_index(void *context)
 {
-    if (!context) {
-        no_context.store(nullptr, std::memory_order_release);
-        return;
-    }
     size_t i = slot_of(context);
     for (size_t n = 0; n < kIndex; n++, i = (i + 1) & (kIndex - 1)) {
         void *k = index[i].context.load(std::memory_order_relaxed);
@@ -102,6 +93,8 @@ ContextState *take(std::map<void *, ContextState *>::iterator it)
 ContextState *context_state()
 {
     void *context = current_gl_context();
+    if (!context)
+        context = &no_context;
     if (ContextState *s = indexed(context))
         return s;
     std::lock_guard<std::mutex> hold(records_lock);

@@ -79,7 +79,7 @@ struct ContextState {
 
 // The record of the context current on the calling thread, made on first
 // use; null without memory.  GL made current by other means than the
-// library's (no WGL context current) has one record too, as its own.
+// library's (no WGL context current) has a record per thread.
 ContextState *context_state();
 // The record of a context, current or not; null for none.
 ContextState *context_state_of(void *context);
