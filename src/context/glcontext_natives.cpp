@@ -4,8 +4,7 @@
 #include <string.h>
 
 #include "context/context.h"
-#include "gl/debug_output.h"
-#include "gl/deferred.h"
+#include "gl/context_release.h"
 #include "jni/jni_handle.h"
 #include "jni/version.h"
 #include "loader/generated/dispatch.h"
@@ -366,8 +365,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
         if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr))
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy failed (free)\n");
         if (rc) {
-            deferred_release_context(env, rc);  // the arrays GL kept for it
-            debug_output_release_context(env, rc);
+            context_state_release(env, rc);  // the arrays GL kept for it, its listener
         }
         if (bitmap) {
             if (dc)

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/context_release.h"
 #include "gl/generated/gl_natives_decl.h"
+#include "loader/generated/dispatch.h"
 #include "support/array_cases.h"
 #include "support/fake.h"
 #include "support/jvm.h"
@@ -113,4 +115,58 @@ TEST(VendorArrays, ARefusedPointerCallKeepsTheOldCopy)
     Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, GL_FLOAT, 0, nullptr);
     fake().set_result("glIsEnabled", 0);
     env->PopLocalFrame(nullptr);
+}
+
+namespace {
+// The rendering context the library sees as current.
+HGLRC current;
+HGLRC GLAPIENTRY current_context() { return current; }
+HGLRC context(int i) { return reinterpret_cast<HGLRC>(uintptr_t(0x10000 + 64 * i)); }
+}  // namespace
+
+// Each context's kept arrays are its own, for more contexts than the
+// library's quick index of them holds: a draw is checked by the copy of the
+// context current, a released context's copies go, and a new context at a
+// released one's address starts with none.
+TEST(VendorArrays, EachContextChecksDrawsByItsOwnCopies)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    auto real = disp__wglGetCurrentContext;
+    disp__wglGetCurrentContext = current_context;
+    fake().set_result("glIsEnabled", 1);
+    const int contexts = 300;
+    auto tangents = [&](int i) {  // context i keeps i + 1 tangents
+        current = context(i);
+        env->PushLocalFrame(4);
+        Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, GL_FLOAT, 0, env->NewFloatArray(3 * (i + 1)));
+        env->PopLocalFrame(nullptr);
+    };
+    auto refusal = [&](int i, jint vertices) {
+        current = context(i);
+        draw(env, vertices);
+        return exception_message(env, "java/lang/ArrayIndexOutOfBoundsException");
+    };
+    auto too_short = [](int i, jint vertices) {
+        return "glDrawArrays: tangent array needs " + std::to_string(12 * vertices) + " bytes, has " +
+               std::to_string(12 * (i + 1));
+    };
+    for (int i = 0; i < contexts; i++)
+        tangents(i);
+    for (int i = 0; i < contexts; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(refusal(i, i + 1), "(no exception)");
+        EXPECT_EQ(refusal(i, i + 2), too_short(i, i + 2));
+    }
+    for (int i = 0; i < contexts; i += 2)
+        context_state_release(env, context(i));
+    for (int i = 0; i < contexts; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(refusal(i, 1000), i % 2 ? too_short(i, 1000) : "(no exception)");
+    }
+    tangents(0);
+    EXPECT_EQ(refusal(0, 2), too_short(0, 2));
+    EXPECT_EQ(refusal(1, 3), too_short(1, 3));
+    disp__wglGetCurrentContext = real;
+    fake().set_result("glIsEnabled", 0);
 }
