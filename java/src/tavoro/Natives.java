@@ -3,21 +3,28 @@ package tavoro;
 import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
+import java.net.URL;
+import java.net.URLConnection;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AtomicMoveNotSupportedException;
 import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import java.nio.file.attribute.BasicFileAttributes;
+import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.nio.file.attribute.UserPrincipal;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
+import java.time.Instant;
 import java.util.Comparator;
 import java.util.HashSet;
 import java.util.Locale;
 import java.util.Set;
+import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 
 /**
@@ -42,15 +49,31 @@ import java.util.stream.Stream;
  * be writable by others only where the sticky bit keeps them from renaming
  * what they do not own; otherwise loading is refused (on Windows, where
  * {@code %LOCALAPPDATA%} is the user's own, only the owner is checked);
- * <li>a library is written into a fresh folder and moved into place in one
- * atomic rename, so several JVMs starting at once each load a complete copy;
- * <li>the copy's hash is checked against the jar's right before it is loaded,
- * and a copy that does not match is replaced.
+ * <li>a library is verified once, when it is written: the jar's copy and the
+ * file written from it must both match the hash. It is written into a fresh
+ * folder, made read-only to its owner, stamped with the modification time
+ * {@link #STAMP}, and moved into place in one atomic rename, so several JVMs
+ * starting at once each load a complete copy;
+ * <li>a later start loads the copy without reading it when the copy is a
+ * regular file of the user's own, writable by no one else, of the jar's size
+ * and with that stamp; a copy that is not is never loaded: it is replaced
+ * by a fresh copy, verified as above.
  * </ul>
+ *
+ * <p>Only the user (or the administrator) can write into a cache that passes
+ * these checks, so no file another user could have written is loaded; the
+ * size and the stamp catch a copy damaged since it was written.
  */
 public final class Natives {
     /** The system property that names the cache folder. */
     public static final String CACHE_PROPERTY = "tavoro.natives.cache";
+
+    /**
+     * The modification time of every library copied out of a natives jar
+     * (2000-01-01T00:00:00Z): a write to the copy after it was verified
+     * moves it, and the next load replaces the copy.
+     */
+    public static final FileTime STAMP = FileTime.from(Instant.parse("2000-01-01T00:00:00Z"));
 
     private static final Set<String> LOADED = new HashSet<>();
 
@@ -117,27 +140,55 @@ public final class Natives {
         return false;
     }
 
-    private static byte[] resource(String entry) throws IOException {
+    private static URL resource(String entry) {
         ClassLoader loader = Natives.class.getClassLoader();
-        try (InputStream in = loader == null ? ClassLoader.getSystemResourceAsStream(entry)
-                : loader.getResourceAsStream(entry)) {
-            return in == null ? null : in.readAllBytes();
+        return loader == null ? ClassLoader.getSystemResource(entry) : loader.getResource(entry);
+    }
+
+    private static byte[] read(URL url) throws IOException {
+        try (InputStream in = url.openStream()) {
+            return in.readAllBytes();
+        }
+    }
+
+    /** The jar's library: its bytes read only when the size is not known without them. */
+    private static final class JarCopy {
+        final URL url;
+        byte[] bytes;
+        final long size;
+
+        JarCopy(URL url) throws IOException {
+            this.url = url;
+            URLConnection c = url.openConnection();
+            long n = c.getContentLengthLong();
+            if (n < 0) {
+                bytes = read(url);
+                n = bytes.length;
+            }
+            size = n;
+        }
+
+        byte[] bytes() throws IOException {
+            if (bytes == null)
+                bytes = read(url);
+            return bytes;
         }
     }
 
     private static Path extract(String entry, String file) throws IOException {
-        byte[] bytes = resource(entry);
-        byte[] sum = resource(entry + ".sha256");
-        if (bytes == null || sum == null)
+        URL url = resource(entry), sumUrl = resource(entry + ".sha256");
+        if (url == null || sumUrl == null)
             throw new UnsatisfiedLinkError(file + " is neither on java.library.path ("
                     + System.getProperty("java.library.path", "") + ") nor, as " + entry
                     + " with its .sha256, in a natives jar on the class path");
-        String hash = new String(sum, StandardCharsets.US_ASCII).trim().toLowerCase(Locale.ROOT);
-        if (!hash.matches("[0-9a-f]{64}") || !hash.equals(sha256(bytes)))
-            throw new IOException("the jar's copy does not match its SHA-256");
+        String hash = new String(read(sumUrl), StandardCharsets.US_ASCII).trim().toLowerCase(Locale.ROOT);
+        if (!hash.matches("[0-9a-f]{64}"))
+            throw new IOException("the jar's " + entry + ".sha256 is not a SHA-256");
+        JarCopy jar = new JarCopy(url);
 
         Path root = cacheFolder();
         Files.createDirectories(root, ownerOnly(root));
+        // The fresh folder tells who this process is, and receives a copy when one is needed.
         Path staging = Files.createTempDirectory(root, ".new-", ownerOnly(root));
         try {
             UserPrincipal me = Files.getOwner(staging);
@@ -145,17 +196,23 @@ public final class Natives {
             checkPrivate(root, me);
             Path dir = root.resolve(hash);
             Path lib = dir.resolve(file);
-            if (Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS)) {
+            boolean haveDir = Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS);
+            if (haveDir) {
                 checkPrivate(dir, me);
-                if (Files.isRegularFile(lib, LinkOption.NOFOLLOW_LINKS)) {
-                    checkPrivate(lib, me);
-                    if (hash.equals(sha256(Files.readAllBytes(lib))))
-                        return lib;
-                }
+                if (intact(lib, me, jar.size, true))
+                    return lib;
             }
+            byte[] bytes = jar.bytes();
+            if (bytes.length != jar.size || !hash.equals(sha256(bytes)))
+                throw new IOException("the jar's copy does not match its SHA-256");
             Path fresh = staging.resolve(file);
             Files.write(fresh, bytes);
-            if (!Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS)) {
+            Files.setLastModifiedTime(fresh, STAMP);
+            if (posix(fresh))
+                Files.setPosixFilePermissions(fresh, PosixFilePermissions.fromString("r-x------"));
+            if (!intact(fresh, me, jar.size, false) || !hash.equals(sha256(Files.readAllBytes(fresh))))
+                throw new IOException(fresh + " does not match the jar's SHA-256 once written");
+            if (!haveDir) {
                 try {
                     Files.move(staging, dir, StandardCopyOption.ATOMIC_MOVE);
                     staging = null;
@@ -165,15 +222,19 @@ public final class Natives {
                     // Another JVM moved its copy into place first: use that one.
                     if (!Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS))
                         throw e;
+                    haveDir = true;
                 }
-            } else {
-                // A damaged copy: replace the file itself in one rename.
-                Files.move(fresh, lib, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+            }
+            if (haveDir) {
+                checkPrivate(dir, me);
+                // A copy that failed the checks: replace the file itself in one rename.
+                if (!intact(lib, me, jar.size, true))
+                    Files.move(fresh, lib, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
             }
             checkPrivate(dir, me);
-            checkPrivate(lib, me);
-            if (!hash.equals(sha256(Files.readAllBytes(lib))))
-                throw new IOException(lib + " does not match the jar's SHA-256");
+            // The stamp is not required here: a file system that does not keep it costs a copy per start.
+            if (!intact(lib, me, jar.size, false))
+                throw new IOException(lib + " changed while it was put in place");
             return lib;
         } catch (AtomicMoveNotSupportedException e) {
             throw new IOException(root + " cannot rename atomically", e);
@@ -181,6 +242,26 @@ public final class Natives {
             if (staging != null)
                 deleteTree(staging);
         }
+    }
+
+    /**
+     * p is a regular file of mine that no one else may write, of the jar's
+     * size, and with the stamp when {@code stamped}.
+     */
+    private static boolean intact(Path p, UserPrincipal me, long size, boolean stamped) throws IOException {
+        BasicFileAttributes a;
+        try {
+            a = Files.readAttributes(p, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
+        } catch (NoSuchFileException e) {
+            return false;
+        }
+        if (!a.isRegularFile() || a.size() != size)
+            return false;
+        if (stamped && a.lastModifiedTime().to(TimeUnit.SECONDS) != STAMP.to(TimeUnit.SECONDS))
+            return false;
+        if (!Files.getOwner(p, LinkOption.NOFOLLOW_LINKS).equals(me))
+            return false;
+        return !posix(p) || (mode(p) & 0022) == 0;
     }
 
     private static Path cacheFolder() {
