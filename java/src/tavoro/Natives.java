@@ -3,10 +3,12 @@ package tavoro;
 import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
+import java.net.URI;
+import java.net.URISyntaxException;
 import java.net.URL;
-import java.net.URLConnection;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AtomicMoveNotSupportedException;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
@@ -19,13 +21,12 @@ import java.nio.file.attribute.PosixFilePermissions;
 import java.nio.file.attribute.UserPrincipal;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
-import java.time.Instant;
-import java.util.Comparator;
 import java.util.HashSet;
 import java.util.Locale;
 import java.util.Set;
 import java.util.concurrent.TimeUnit;
-import java.util.stream.Stream;
+import java.util.jar.JarEntry;
+import java.util.jar.JarFile;
 
 /**
  * Loads a native library of this binding, from {@code java.library.path} or
@@ -73,7 +74,7 @@ public final class Natives {
      * (2000-01-01T00:00:00Z): a write to the copy after it was verified
      * moves it, and the next load replaces the copy.
      */
-    public static final FileTime STAMP = FileTime.from(Instant.parse("2000-01-01T00:00:00Z"));
+    public static final FileTime STAMP = FileTime.from(946684800L, TimeUnit.SECONDS);
 
     private static final Set<String> LOADED = new HashSet<>();
 
@@ -145,33 +146,80 @@ public final class Natives {
         return loader == null ? ClassLoader.getSystemResource(entry) : loader.getResource(entry);
     }
 
-    private static byte[] read(URL url) throws IOException {
-        try (InputStream in = url.openStream()) {
-            return in.readAllBytes();
-        }
-    }
+    /**
+     * The library and its hash in the natives jar. Where both are entries of
+     * one jar file, they are read through that file: the URL handler for jar
+     * entries would cost every start more than the reads themselves.
+     */
+    private static final class Source implements AutoCloseable {
+        private final URL url, sumUrl;
+        private final JarFile jar;
+        private final String entry;
 
-    /** The jar's library: its bytes read only when the size is not known without them. */
-    private static final class JarCopy {
-        final URL url;
-        byte[] bytes;
-        final long size;
-
-        JarCopy(URL url) throws IOException {
+        Source(URL url, URL sumUrl, String entry) throws IOException {
             this.url = url;
-            URLConnection c = url.openConnection();
-            long n = c.getContentLengthLong();
-            if (n < 0) {
-                bytes = read(url);
-                n = bytes.length;
+            this.sumUrl = sumUrl;
+            this.entry = entry;
+            Path file = jarFile(url);
+            this.jar = file != null && file.equals(jarFile(sumUrl)) ? new JarFile(file.toFile(), false) : null;
+        }
+
+        /** The jar file of a jar:file: URL, else null. */
+        private static Path jarFile(URL u) {
+            if (!u.getProtocol().equals("jar"))
+                return null;
+            String spec = u.getPath();
+            int bang = spec.indexOf("!/");
+            try {
+                URI inner = new URI(bang < 0 ? spec : spec.substring(0, bang));
+                return inner.getScheme() != null && inner.getScheme().equals("file") ? Path.of(inner) : null;
+            } catch (URISyntaxException | IllegalArgumentException e) {
+                return null;
             }
-            size = n;
+        }
+
+        private JarEntry entry(String name) throws IOException {
+            JarEntry e = jar.getJarEntry(name);
+            if (e == null)
+                throw new IOException(jar.getName() + " lost " + name);
+            return e;
+        }
+
+        String hash() throws IOException {
+            byte[] b;
+            if (jar != null) {
+                try (InputStream in = jar.getInputStream(entry(entry + ".sha256"))) {
+                    b = in.readAllBytes();
+                }
+            } else {
+                b = read(sumUrl);
+            }
+            return new String(b, StandardCharsets.US_ASCII).trim().toLowerCase(Locale.ROOT);
+        }
+
+        /** The library's size, -1 when only reading it tells. */
+        long size() throws IOException {
+            return jar != null ? entry(entry).getSize() : url.openConnection().getContentLengthLong();
         }
 
         byte[] bytes() throws IOException {
-            if (bytes == null)
-                bytes = read(url);
-            return bytes;
+            if (jar == null)
+                return read(url);
+            try (InputStream in = jar.getInputStream(entry(entry))) {
+                return in.readAllBytes();
+            }
+        }
+
+        private static byte[] read(URL u) throws IOException {
+            try (InputStream in = u.openStream()) {
+                return in.readAllBytes();
+            }
+        }
+
+        @Override
+        public void close() throws IOException {
+            if (jar != null)
+                jar.close();
         }
     }
 
@@ -181,17 +229,28 @@ public final class Natives {
             throw new UnsatisfiedLinkError(file + " is neither on java.library.path ("
                     + System.getProperty("java.library.path", "") + ") nor, as " + entry
                     + " with its .sha256, in a natives jar on the class path");
-        String hash = new String(read(sumUrl), StandardCharsets.US_ASCII).trim().toLowerCase(Locale.ROOT);
-        if (!hash.matches("[0-9a-f]{64}"))
+        try (Source source = new Source(url, sumUrl, entry)) {
+            return extract(source, entry, file);
+        }
+    }
+
+    private static Path extract(Source source, String entry, String file) throws IOException {
+        String hash = source.hash();
+        if (!isSha256(hash))
             throw new IOException("the jar's " + entry + ".sha256 is not a SHA-256");
-        JarCopy jar = new JarCopy(url);
+        long size = source.size();
+        byte[] bytes = null;
+        if (size < 0) {
+            bytes = source.bytes();
+            size = bytes.length;
+        }
 
         Path root = cacheFolder();
         Files.createDirectories(root, ownerOnly(root));
-        // The fresh folder tells who this process is, and receives a copy when one is needed.
-        Path staging = Files.createTempDirectory(root, ".new-", ownerOnly(root));
+        // A fresh folder tells who this process is, and receives a copy when one is needed.
+        Path staging = freshFolder(root);
         try {
-            UserPrincipal me = Files.getOwner(staging);
+            Me me = new Me(staging);
             checkAncestors(root.getParent(), me);
             checkPrivate(root, me);
             Path dir = root.resolve(hash);
@@ -199,18 +258,19 @@ public final class Natives {
             boolean haveDir = Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS);
             if (haveDir) {
                 checkPrivate(dir, me);
-                if (intact(lib, me, jar.size, true))
+                if (intact(lib, me, size, true))
                     return lib;
             }
-            byte[] bytes = jar.bytes();
-            if (bytes.length != jar.size || !hash.equals(sha256(bytes)))
+            if (bytes == null)
+                bytes = source.bytes();
+            if (bytes.length != size || !hash.equals(sha256(bytes)))
                 throw new IOException("the jar's copy does not match its SHA-256");
             Path fresh = staging.resolve(file);
             Files.write(fresh, bytes);
             Files.setLastModifiedTime(fresh, STAMP);
-            if (posix(fresh))
+            if (me.posix)
                 Files.setPosixFilePermissions(fresh, PosixFilePermissions.fromString("r-x------"));
-            if (!intact(fresh, me, jar.size, false) || !hash.equals(sha256(Files.readAllBytes(fresh))))
+            if (!intact(fresh, me, size, false) || !hash.equals(sha256(Files.readAllBytes(fresh))))
                 throw new IOException(fresh + " does not match the jar's SHA-256 once written");
             if (!haveDir) {
                 try {
@@ -228,19 +288,79 @@ public final class Natives {
             if (haveDir) {
                 checkPrivate(dir, me);
                 // A copy that failed the checks: replace the file itself in one rename.
-                if (!intact(lib, me, jar.size, true))
+                if (!intact(lib, me, size, true))
                     Files.move(fresh, lib, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
             }
             checkPrivate(dir, me);
             // The stamp is not required here: a file system that does not keep it costs a copy per start.
-            if (!intact(lib, me, jar.size, false))
+            if (!intact(lib, me, size, false))
                 throw new IOException(lib + " changed while it was put in place");
             return lib;
         } catch (AtomicMoveNotSupportedException e) {
             throw new IOException(root + " cannot rename atomically", e);
         } finally {
             if (staging != null)
-                deleteTree(staging);
+                delete(staging, file);
+        }
+    }
+
+    private static boolean isSha256(String hash) {
+        if (hash.length() != 64)
+            return false;
+        for (int i = 0; i < 64; i++) {
+            char c = hash.charAt(i);
+            if ((c < '0' || c > '9') && (c < 'a' || c > 'f'))
+                return false;
+        }
+        return true;
+    }
+
+    /**
+     * A new folder of this process's own in root, named by the clock (no
+     * random source to seed, no process handle to set up on every start); a
+     * name another JVM took at the same moment is tried again.
+     */
+    private static Path freshFolder(Path root) throws IOException {
+        for (int attempt = 0;; attempt++) {
+            Path p = root.resolve(".new-" + Long.toHexString(System.nanoTime()) + "-" + attempt);
+            try {
+                return Files.createDirectory(p, ownerOnly(root));
+            } catch (FileAlreadyExistsException e) {
+                if (attempt == 100)
+                    throw e;
+            }
+        }
+    }
+
+    /**
+     * Who this process is: the owner of a folder it made. Where files have
+     * unix attributes, owners are compared as numbers (no user database
+     * lookup per file).
+     */
+    private static final class Me {
+        final boolean posix;
+        private final Path made;
+        private final int uid;
+        private final UserPrincipal principal;
+
+        Me(Path made) throws IOException {
+            this.made = made;
+            posix = posix(made);
+            uid = posix ? uid(made) : -1;
+            principal = posix ? null : Files.getOwner(made, LinkOption.NOFOLLOW_LINKS);
+        }
+
+        boolean owns(Path p) throws IOException {
+            return posix ? uid(p) == uid : Files.getOwner(p, LinkOption.NOFOLLOW_LINKS).equals(principal);
+        }
+
+        /** Whether p belongs to me or to the administrator. */
+        boolean ownsOrRoot(Path p) throws IOException {
+            return posix ? uid(p) == uid || uid(p) == 0 : owns(p);
+        }
+
+        String name() throws IOException {
+            return Files.getOwner(made, LinkOption.NOFOLLOW_LINKS).getName();
         }
     }
 
@@ -248,7 +368,7 @@ public final class Natives {
      * p is a regular file of mine that no one else may write, of the jar's
      * size, and with the stamp when {@code stamped}.
      */
-    private static boolean intact(Path p, UserPrincipal me, long size, boolean stamped) throws IOException {
+    private static boolean intact(Path p, Me me, long size, boolean stamped) throws IOException {
         BasicFileAttributes a;
         try {
             a = Files.readAttributes(p, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
@@ -259,9 +379,7 @@ public final class Natives {
             return false;
         if (stamped && a.lastModifiedTime().to(TimeUnit.SECONDS) != STAMP.to(TimeUnit.SECONDS))
             return false;
-        if (!Files.getOwner(p, LinkOption.NOFOLLOW_LINKS).equals(me))
-            return false;
-        return !posix(p) || (mode(p) & 0022) == 0;
+        return me.owns(p) && (!me.posix || (mode(p) & 0022) == 0);
     }
 
     private static Path cacheFolder() {
@@ -290,13 +408,13 @@ public final class Natives {
     }
 
     /** p belongs to me and no one else may write it. */
-    private static void checkPrivate(Path p, UserPrincipal me) throws IOException {
+    private static void checkPrivate(Path p, Me me) throws IOException {
         if (Files.isSymbolicLink(p))
             throw new IOException(p + " is a symbolic link");
-        if (!Files.getOwner(p, LinkOption.NOFOLLOW_LINKS).equals(me))
+        if (!me.owns(p))
             throw new IOException(p + " belongs to " + Files.getOwner(p, LinkOption.NOFOLLOW_LINKS) + ", not to "
-                    + me.getName());
-        if (posix(p) && (mode(p) & 0022) != 0)
+                    + me.name());
+        if (me.posix && (mode(p) & 0022) != 0)
             throw new IOException(p + " is writable by others (mode " + Integer.toOctalString(mode(p) & 0777) + ")");
     }
 
@@ -305,18 +423,21 @@ public final class Natives {
      * cache: each belongs to one of us, and is writable by others only with the
      * sticky bit.
      */
-    private static void checkAncestors(Path p, UserPrincipal me) throws IOException {
-        if (!posix(p))
+    private static void checkAncestors(Path p, Me me) throws IOException {
+        if (!me.posix)
             return;
         for (Path a = p; a != null; a = a.getParent()) {
             Path real = a.toRealPath();
-            int uid = (Integer) Files.getAttribute(real, "unix:uid");
-            if (uid != 0 && !Files.getOwner(real).equals(me))
-                throw new IOException(a + " belongs to " + Files.getOwner(real) + ", not to " + me.getName());
+            if (!me.ownsOrRoot(real))
+                throw new IOException(a + " belongs to " + Files.getOwner(real) + ", not to " + me.name());
             int mode = mode(real);
             if ((mode & 0022) != 0 && (mode & 01000) == 0)
                 throw new IOException(a + " is writable by others (mode " + Integer.toOctalString(mode & 0777) + ")");
         }
+    }
+
+    private static int uid(Path p) throws IOException {
+        return (Integer) Files.getAttribute(p, "unix:uid", LinkOption.NOFOLLOW_LINKS);
     }
 
     private static int mode(Path p) throws IOException {
@@ -334,9 +455,11 @@ public final class Natives {
         }
     }
 
-    private static void deleteTree(Path p) {
-        try (Stream<Path> s = Files.walk(p)) {
-            s.sorted(Comparator.reverseOrder()).forEach(q -> q.toFile().delete());
+    /** Removes a staging folder, which holds at most the file. */
+    private static void delete(Path staging, String file) {
+        try {
+            Files.deleteIfExists(staging.resolve(file));
+            Files.deleteIfExists(staging);
         } catch (IOException e) {
             // a leftover staging folder does no harm
         }
