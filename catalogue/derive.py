@@ -319,11 +319,12 @@ def refresh_registry(source):
     open(PROVENANCE, 'w').write(PROVENANCE_HEADER + '\n'.join(lines) + '\n')
 
 
-def steps_name_commands(gl_xml):
-    """Every command of commands.cat is one of the registry's."""
+def steps_name_commands(gl_xml, entries):
+    """Every row of commands.cat names a function of the catalogue or a
+    command of the registry."""
     cmds, _ = registry_commands(gl_xml)
-    stale = [f.split('|')[0] for f in open(os.path.join(HERE, 'commands.cat')).read().splitlines()
-             if f and not f.startswith('#') and f.split('|')[0] not in cmds]
+    known = set(cmds) | {e.name for e in entries}
+    stale = [n for n in catalogue.command_steps(os.path.join(HERE, 'functions.cat')) if n not in known]
     for n in stale:
         print('derive.py: commands.cat names %s, which the registry lacks' % n, file=sys.stderr)
     return not stale
@@ -385,7 +386,7 @@ def main():
         stale = [p for p, t in outputs.items() if not os.path.exists(p) or open(p).read() != t]
         for p in stale:
             print('derive.py: %s disagrees with the registry copy' % os.path.relpath(p), file=sys.stderr)
-        sys.exit(0 if registry_digests_hold() and steps_name_commands(a.gl_xml) and not stale else 1)
+        sys.exit(0 if registry_digests_hold() and steps_name_commands(a.gl_xml, entries) and not stale else 1)
     for p, t in outputs.items():
         open(p, 'w').write(t)
 

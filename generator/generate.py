@@ -78,18 +78,18 @@ def jni_params(e):
 def draw_check(e, argument):
     """A draw's check of the kept vertex arrays it reads, by its parameters
     (argument: a parameter's name -> the expression GL gets for it)."""
-    ps = {p.name: p for p in e.plist}
-    if 'i' in ps:
-        helper, names = 'draw_element', ('i',)
-    elif 'indices' in ps:
-        two = ps['indices'].depth == 2
-        helper = 'draw_index_lists' if two else 'draw_indices'
-        names = ('count', 'type', 'indices', 'primcount') if two else ('count', 'type', 'indices')
-    elif ps['first'].is_pointer:
-        helper, names = 'draw_ranges', ('first', 'count', 'primcount')
+    roles = e.roles
+    if 'element' in roles:
+        helper, names = 'draw_element', ('element',)
+    elif 'indices' in roles:
+        lists = 'draws' in roles
+        helper = 'draw_index_lists' if lists else 'draw_indices'
+        names = ('count', 'type', 'indices', 'draws') if lists else ('count', 'type', 'indices')
+    elif 'draws' in roles:
+        helper, names = 'draw_ranges', ('first', 'count', 'draws')
     else:
         helper, names = 'draw_range', ('first', 'count')
-    return '%s(refusal, "%s", %s)' % (helper, e.name, ', '.join(argument(n) for n in names))
+    return '%s(refusal, "%s", %s)' % (helper, e.name, ', '.join(argument(roles[n]) for n in names))
 
 
 def scalar_native(e):

@@ -29,19 +29,8 @@ KLASS = 'GL46'
 PREFIX = 'Java_tavoro_GL46_'
 
 
-def read_steps(path=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'catalogue', 'commands.cat')):
-    """command -> (its extra steps, its draw's roles: role -> parameter)."""
-    steps = {}
-    for fields in L.split_lines(path):
-        if len(fields) != 3:
-            raise ValueError('commands.cat: bad line ' + '|'.join(fields))
-        name, extra, draw = fields
-        roles = dict(w.split('=') for w in draw.split()) if draw != '-' else {}
-        steps[name] = (tuple(extra.split(',')), roles)
-    return steps
-
-
-STEPS = read_steps()
+STEPS = {name: (tuple(extra.split(',')), roles)
+         for name, (extra, roles) in C.command_steps(os.path.join(C.REGISTRY, '..', 'functions.cat')).items()}
 # The debug-output setters: natives written by hand in src/gl/debug_output.cpp.
 HAND_WRITTEN = tuple(n for n, (extra, _) in STEPS.items() if 'hand' in extra)
 # Untyped data as each Java primitive array, in the catalogue's overload order.
@@ -64,7 +53,7 @@ class Command(C.Entry):
         ps = [C.Param(p) for p in C.split_params(params)]
         dirs = ['in' if 'const' in p.ctype else 'out' for p in ps if p.is_array]
         untyped = any(p.base == 'void' and p.depth == 1 for p in ps)
-        super().__init__(['gl46', name, ret, params, 'x' if untyped else '-', '-', provider], ','.join(dirs) or '-')
+        super().__init__(['gl46', name, ret, params, 'x' if untyped else '-', provider], ','.join(dirs) or '-')
         self.rules = {}
         self.kinds = {}
 
@@ -596,9 +585,9 @@ def has_step(c, step):
 
 
 def is_draw(c):
-    """Whether a command draws from the client arrays GL may hold: a
-    catalogue function's extra column or a later command's steps say so."""
-    return 'draw' in c.extras or has_step(c, 'draw')
+    """Whether a command draws from the client arrays GL may hold (its row
+    of commands.cat says so)."""
+    return has_step(c, 'draw')
 
 
 def draw_check(c, form, args):
@@ -811,7 +800,6 @@ def offset_candidates(entries):
 def catalogue_command(e):
     """A catalogue function as a command of this module, with its rules."""
     c = Command(e.name, e.ret, e.params, e.provider)
-    c.extra = e.extra
     c.kinds = {q.name: e.lengths[q.name].kind if q.is_pointer else 'scalar' for q in c.plist}
     c.rules = {q.name: e.lengths[q.name] for q in c.plist if q.is_pointer}
     return c
