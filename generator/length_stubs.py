@@ -25,7 +25,9 @@ def files():
             '// What the length test\'s stubs answer for the state the size rules read.\n'
             '#pragma once\n\n#include <stddef.h>\n\n#include "platform/gltypes.h"\n\n'
             'struct LengthStubAnswer {\n    GLenum pname;\n    GLint value;\n};\n\n'
-            'template <size_t N>\nconstexpr GLint length_stub_answer(const LengthStubAnswer (&table)[N], GLenum pname)\n'
-            '{\n    for (const LengthStubAnswer &a : table)\n        if (a.pname == pname)\n            return a.value;\n'
+            'template <size_t N>\n'
+            'constexpr GLint length_stub_answer(const LengthStubAnswer (&table)[N], GLenum pname)\n'
+            '{\n    for (const LengthStubAnswer &a : table)\n'
+            '        if (a.pname == pname)\n            return a.value;\n'
             '    return 0;\n}\n\n%s\n') % '\n'.join(lines)
     return {'tests/support/generated/length_stubs.h': text}

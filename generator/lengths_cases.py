@@ -13,7 +13,9 @@ import catalogue as C
 # length_stubs.py writes for them. The pixel store's alignments are 1
 # (rows_bytes counts so).
 STUB_ANSWERS = {
+    # PACK/UNPACK_ALIGNMENT, the NUM_*_FORMATS, FOG_FUNC_POINTS_SGIS, PIXEL_MAP_I_TO_I_SIZE
     'integer': {0x0D05: 1, 0x0CF5: 1, 0x86A2: 2, 0x87FE: 2, 0x8DF9: 2, 0x812B: 3, 0x0CB0: 7},
+    # TEXTURE_WIDTH, _HEIGHT, _DEPTH, _COMPRESSED_IMAGE_SIZE
     'tex_level': {0x1000: 4, 0x1001: 3, 0x8071: 2, 0x86A0: 20},
     'tex_parameter': {0x809C: 2, 0x80B0: 2, 0x8147: 4},
     'map_order': {0x0A01: (3, 2)},

@@ -29,9 +29,9 @@ def check(cond, what):
 
 
 by_table = {t: [e for e in entries if e.table == t] for t in ('gl', 'glu', 'wgl')}
-check([e.table for e in entries] == ['gl'] * F['gl_functions'] + ['glu'] * F['glu_functions'] + ['wgl'] * F['wgl_functions'],
-      'tables in order, as many rows as the generator counted (%d/%d/%d)' % (
-          F['gl_functions'], F['glu_functions'], F['wgl_functions']))
+tables = ['gl'] * F['gl_functions'] + ['glu'] * F['glu_functions'] + ['wgl'] * F['wgl_functions']
+check([e.table for e in entries] == tables, 'tables in order, as many rows as the generator counted (%d/%d/%d)' % (
+    F['gl_functions'], F['glu_functions'], F['wgl_functions']))
 check(len(entries) == F['dispatch_entries'], 'one dispatch entry a row')
 gl = by_table['gl']
 names = [e.name for e in entries]
@@ -114,7 +114,8 @@ for e in by_table['glu']:
     check(e.keeps in ('-', 'tess') and (e.keeps == '-' or glu.handle_of(e).base == 'GLUtesselator'),
           '%s: only a tessellator keeps GLU arrays' % e.name)
 families = sum(1 for e in by_table['glu'] if e.overload != '-')
-check(families == F['glu_families'], '%d GLU overload families, the generator counted %d' % (families, F['glu_families']))
+check(families == F['glu_families'], '%d GLU overload families, the generator counted %d' % (
+    families, F['glu_families']))
 glu_names = len(by_table['glu']) + families * (len(C.OVERLOAD_LETTERS) - 1) + len(C.LIBRARY_TEXTS)
 check(glu_names == F['glu_class_natives'], '%d GLU export names, the generator counted %d' % (
     glu_names, F['glu_class_natives']))

@@ -32,7 +32,8 @@ def expand(name):
     return MACROS[m.group(1) + 'NATIVE'] + m.group(2) if m else name
 
 
-headers = sorted(glob.glob(os.path.join(src, '*', '*.h')) + glob.glob(os.path.join(gen, 'src', '*', 'generated', '*_decl.h')))
+headers = sorted(glob.glob(os.path.join(src, '*', '*.h')) +
+                 glob.glob(os.path.join(gen, 'src', '*', 'generated', '*_decl.h')))
 declared = {}
 natives_headers = []
 for h in headers:

@@ -36,15 +36,25 @@ JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(J
                                                                               jint, jint, jint, jint, jint, jint,
                                                                               jint, jintArray);
 
-// Visual queries of the drawable factory (the two ints: device context, pixel format).
-JNIEXPORT jboolean JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualSupportsOpenGL(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jboolean JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualDoubleBuffered(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jboolean JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualStereo(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jboolean JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualTrueColor(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualDepthBits(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualStencilBits(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorBits(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorShiftBits(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualAlphaBits(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualAccumBits(JNIEnv *, jobject, jint, jint);
+// Visual queries of the drawable factory (the second int is the pixel format).
+JNIEXPORT jboolean JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualSupportsOpenGL(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jboolean JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualDoubleBuffered(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jboolean JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualStereo(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jboolean JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualTrueColor(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualDepthBits(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualStencilBits(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorBits(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualColorShiftBits(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualAlphaBits(
+    JNIEnv *, jobject, jint, jint);
+JNIEXPORT jint JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_getVisualAccumBits(
+    JNIEnv *, jobject, jint, jint);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "gl/generated/gl46_natives_decl.h"
 #include "glu/callbacks.h"
 #include "glu/trampolines.h"
 #include "loader/generated/dispatch.h"
@@ -494,8 +495,7 @@ void test_later_commands()
     HGLRC rc = window_context(win.dc);
     REQUIRE(rc);
     FN(fetch_GL_FUNCS)("OPENGL32.DLL", "GLU32.DLL", 0, 1, 0);
-    typedef void(JNICALL * BlendEquations)(JNIEnv *, jobject, jint, jint);
-    auto blend = exported<BlendEquations>("Java_tavoro_GL46_glBlendEquationSeparate");
+    auto blend = FN(Java_tavoro_GL46_glBlendEquationSeparate);
     const GLenum kSubtract = 0x800A, kReverseSubtract = 0x800B, kRgb = 0x8009, kAlpha = 0x883D;
     blend(nullptr, nullptr, kSubtract, kReverseSubtract);
     GLint rgb = 0, alpha = 0;
