@@ -375,12 +375,6 @@ def java_value(jni, n):
     }[jni]
 
 
-def native_decl(e):
-    return 'JNIEXPORT %s JNICALL Java_tavoro_GLFuncZekJNI_%s(%s);' % (
-        'jstring' if C.java_result(e) == 'String' else C.JNI_OF_JAVA[C.java_result(e)], e.name,
-        ', '.join(['JNIEnv *', 'jobject'] + [C.JNI_OF_JAVA[t] for t, _ in C.java_params(e)]))
-
-
 def scalar_case(i, e, with_entries):
     ps = e.plist
     jtypes = [C.JNI_OF_JAVA[t] for t, _ in C.java_params(e)]
@@ -432,9 +426,8 @@ def java_shape_files(entries):
 
 def conformance_files(entries):
     gl = [e for e in entries if e.table == 'gl' and e.shape == 'scalar']
-    decls = '\n'.join(native_decl(e) for e in gl)
     return {'tests/native/generated/gl_conformance.cpp': template(
-        'gl_conformance.cpp.tmpl', declarations=decls,
+        'gl_conformance.cpp.tmpl',
         scalar_cases=''.join(scalar_case(i, e, True) for i, e in enumerate(gl)),
         null_cases=''.join(scalar_case(i, e, False) for i, e in enumerate(gl)))}
 

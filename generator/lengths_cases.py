@@ -148,7 +148,7 @@ def export_name(e, letter):
 
 def cases(entries, pnames):
     ns, pname_values = oracle(pnames)
-    decls, calls = [], []
+    calls = []
     gl = [e for e in entries if e.table == 'gl' and e.shape != 'scalar']
     for e in gl:
         ptrs = [p for p in e.plist if p.is_pointer]
@@ -159,10 +159,6 @@ def cases(entries, pnames):
         for letter in (C.OVERLOAD_LETTERS if e.overload != '-' else ('B',)):
             jparams = C.java_params(e, letter)
             name = export_name(e, letter)
-            types = [jni_type(e, jt) for jt, _ in jparams]
-            decls.append('JNIEXPORT %s JNICALL Java_tavoro_GLFuncZekJNI_%s(JNIEnv *, jobject, %s);' % (
-                'jint' if C.java_result(e) == 'int' else 'jboolean' if C.java_result(e) == 'boolean' else 'void',
-                name, ', '.join(types)))
             arrays, args = [], []
             for (jt, _), p in zip(jparams, e.plist):
                 if not p.is_pointer:
@@ -178,11 +174,11 @@ def cases(entries, pnames):
             stub = '"%s"' % e.name if e.name in STUBBED else 'nullptr'
             calls.append('    check_lengths("%s", %s, {%s},\n                  [](JNIEnv *env, jarray *a) { %s; });'
                          % (e.name, stub, ', '.join(arrays), call))
-    return decls, calls
+    return calls
 
 
 def test_files(entries, pnames, template):
-    decls, calls = cases(entries, pnames)
+    calls = cases(entries, pnames)
     return {'tests/native/generated/gl_lengths.cpp': template(
-        'gl_lengths.cpp.tmpl', declarations='\n'.join(decls), cases='\n'.join(calls),
+        'gl_lengths.cpp.tmpl', cases='\n'.join(calls),
         catalogue='catalogue/functions.cat, catalogue/parameters.cat and catalogue/pnames.cat')}
