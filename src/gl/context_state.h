@@ -59,10 +59,10 @@ struct HeldArray {
 
 struct ContextState {
     void *context = nullptr;
-    // The native copies GL keeps (deferred.cpp), in slot order; of them
-    // vertex arrays and output buffers.
+    // The native copies GL keeps (deferred.cpp), in slot order, and how
+    // many of them are vertex arrays.
     std::map<SlotKey, HeldArray> arrays;
-    int vertex_arrays = 0, outputs = 0;
+    int vertex_arrays = 0;
     // Direct buffers GL holds the address of (global references).
     std::map<SlotKey, jobject> buffers;
     // Whether GL has vertex array objects here: -1 until asked (a context

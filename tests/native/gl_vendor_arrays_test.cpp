@@ -10,6 +10,7 @@
 
 #include "gl/context_release.h"
 #include "gl/generated/gl_natives_decl.h"
+#include "gl/vertex_layouts.h"
 #include "loader/generated/dispatch.h"
 #include "support/array_cases.h"
 #include "support/fake.h"
@@ -169,4 +170,34 @@ TEST(VendorArrays, EachContextChecksDrawsByItsOwnCopies)
     EXPECT_EQ(refusal(1, 3), too_short(1, 3));
     disp__wglGetCurrentContext = real;
     fake().set_result("glIsEnabled", 0);
+}
+
+// The checks ask GL which vertex array object is bound only once one was
+// bound through the library, and only in a context that has them: the
+// query would raise GL_INVALID_ENUM, which the program sees, in one that
+// has none, even when another context bound one.
+TEST(VendorArrays, TheBoundVertexArrayIsAskedOnlyWhereGlHasThem)
+{
+    fetch_from_fake();
+    auto real = disp__wglGetCurrentContext;
+    disp__wglGetCurrentContext = current_context;
+    static const char old_gl[] = "2.1 Mesa", new_gl[] = "3.3 Mesa";
+    const int kBinding = 0x85B5;  // GL_VERTEX_ARRAY_BINDING
+    auto asked = [&](int i, const char *version) {
+        current = context(i);
+        fake().reset();
+        fake().set_result("glGetString", uint64_t(uintptr_t(version)));
+        bound_vertex_array(context_state());
+        int n = 0;
+        for (const FakeCall &c : fake().calls_of("glGetIntegerv"))
+            n += c.args[0] == uint64_t(kBinding);
+        return n;
+    };
+    EXPECT_EQ(asked(1, new_gl), 0) << "no vertex array object bound yet";
+    draw_vertex_arrays_bound();
+    EXPECT_EQ(asked(1, new_gl), 1);
+    EXPECT_EQ(asked(2, old_gl), 0);
+    EXPECT_EQ(asked(2, new_gl), 0) << "what the context offers is asked once";
+    disp__wglGetCurrentContext = real;
+    fake().set_result("glGetString", 0);
 }
