@@ -100,6 +100,8 @@ def scalar_native(e):
     if 'draw' in e.extras:
         body = ('    DrawRefusal refusal;\n    if (fn && (%s || refuse_draw(env, refusal)))\n        fn(%s);\n'
                 % (draw_check(e, cname), args))
+    elif 'buffer_binds' in e.extras and jr == 'void':
+        body = '    if (fn)\n        fn(%s);\n    offset_bindings_changed();\n' % args
     elif jr == 'void':
         body = '    if (fn)\n        fn(%s);\n' % args
     elif jr == 'String':

@@ -678,6 +678,13 @@ def command_natives(c):
             body.append('    gl46_keep_buffer(env, %s, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr',
                                                                       at))
             body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+        if has_step(c, 'buffer_binds'):
+            # Before the call, so that the common case of a split body has it too.
+            forget = '    offset_bindings_changed();'
+            body.insert(3, forget)
+            if isinstance(body, SplitBody):
+                body.checked.insert(3, forget)
+                body.length += 1
         if has_step(c, 'divisor'):
             body.append('    draw_divisors_set();')
         if has_step(c, 'vertex_array'):

@@ -43,7 +43,7 @@ CHECKS = {'array_fits', 'bytes_fit', 'check', 'take', 'read', 'mark', 'write', '
 SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
-EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'},
+EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}, 'buffer_binds': {'offset_bindings_changed'},
                'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit',
                         'i_indices'}}
 STRING_CALLS = {'gl_string_result'}

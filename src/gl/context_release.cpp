@@ -4,6 +4,7 @@
 #include "gl/debug_output.h"
 #include "gl/deferred.h"
 #include "gl/kept_buffers.h"
+#include "gl/offsets.h"
 #include "gl/vertex_layouts.h"
 
 namespace {
@@ -29,4 +30,5 @@ void context_state_release_all(JNIEnv *env)
     deferred_reset();
     vertex_layouts_reset();
     debug_output_reset();
+    offsets_reset();
 }

@@ -106,6 +106,7 @@ ContextState *context_state()
             return nullptr;
         }
         s->context = context;
+        s->own_context = context != &no_context;
         put_in_index(context, s);
     }
     return s;

@@ -75,6 +75,14 @@ struct ContextState {
     // The debug listener (global reference) and its method.
     jobject listener = nullptr;
     jmethodID message = nullptr;
+    // The buffer object bound to each target an offset is taken from
+    // (offsets.h), as GL last answered, for the targets whose bit is set in
+    // `bindings_known`; every bind, delete and restore the library passes
+    // to GL clears the bits.  A record per thread (GL made current by
+    // other means) keeps none: its context may change unseen.
+    GLint bindings[8] = {};
+    unsigned char bindings_known = 0;
+    bool own_context = false;
 };
 
 // The record of the context current on the calling thread, made on first
