@@ -109,7 +109,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits
     return b;
 }
 
-void platform_dib_copy_out(HDC dc, int gl_major)
+void platform_dib_copy_out(HDC dc, int gl_major, bool core)
 {
     PlatformBitmap *b = dc->bitmap;
     const GlCalls *c = gl_calls();
@@ -131,8 +131,19 @@ void platform_dib_copy_out(HDC dc, int gl_major)
     int h = b->height < dc->pbuffer_h ? b->height : dc->pbuffer_h;
 
     c->Finish();
-    c->PushAttrib(GL_PIXEL_MODE_BIT);
-    c->PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    // A core profile has no attribute stacks and no pixel transfer: what the
+    // copy changes is saved and put back one by one.
+    static const GLenum saved_stores[] = {GL_PACK_SWAP_BYTES, GL_PACK_LSB_FIRST, GL_PACK_ROW_LENGTH,
+                                          GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS, GL_PACK_ALIGNMENT};
+    GLint saved[6] = {0}, saved_read = GL_BACK;
+    if (core) {
+        for (int i = 0; i < 6; i++)
+            c->GetIntegerv(saved_stores[i], &saved[i]);
+        c->GetIntegerv(GL_READ_BUFFER, &saved_read);
+    } else {
+        c->PushAttrib(GL_PIXEL_MODE_BIT);
+        c->PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    }
     GLint read_fb = 0, pack_buffer = 0, draw_buffer = GL_BACK;
     if (gl_major >= 3 && c->BindFramebuffer) {
         c->GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fb);
@@ -150,13 +161,15 @@ void platform_dib_copy_out(HDC dc, int gl_major)
         c->PixelStorei(s, 0);
     c->PixelStorei(GL_PACK_ALIGNMENT, 4);  // DIB rows are DWORD-aligned
     c->PixelStorei(GL_PACK_ROW_LENGTH, b->width);
-    c->PixelTransferf(GL_MAP_COLOR, 0);
-    static const GLenum scales[] = {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE},
-                        biases[] = {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS};
-    for (GLenum s : scales)
-        c->PixelTransferf(s, 1);
-    for (GLenum s : biases)
-        c->PixelTransferf(s, 0);
+    if (!core) {
+        c->PixelTransferf(GL_MAP_COLOR, 0);
+        static const GLenum scales[] = {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE},
+                            biases[] = {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS};
+        for (GLenum s : scales)
+            c->PixelTransferf(s, 1);
+        for (GLenum s : biases)
+            c->PixelTransferf(s, 0);
+    }
     c->GetIntegerv(GL_DRAW_BUFFER, &draw_buffer);  // read what was drawn
     c->ReadBuffer(GLenum(draw_buffer));
     // GL's rows start at the bottom, as a bottom-up DIB's do.
@@ -176,6 +189,12 @@ void platform_dib_copy_out(HDC dc, int gl_major)
         c->BindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack_buffer));
     if (read_fb)
         c->BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fb));
-    c->PopClientAttrib();
-    c->PopAttrib();
+    if (core) {
+        for (int i = 0; i < 6; i++)
+            c->PixelStorei(saved_stores[i], saved[i]);
+        c->ReadBuffer(GLenum(saved_read));
+    } else {
+        c->PopClientAttrib();
+        c->PopAttrib();
+    }
 }
