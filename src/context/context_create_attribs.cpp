@@ -301,14 +301,37 @@ HGLRC get_GC_attribs(HDC *pdc, GLCapabilities *rec, const ContextAttribs &asked,
         return nullptr;
     }
     HDC dc = *pdc;
-    if ((asked.samples || asked.sRGB) && rec->nativeVisualID < 0) {
-        int format = choose_format(w, dc, rec, asked, offscreen);
+    // A window's pixel format is set once: a later context takes it as it is.
+    int existing = offscreen ? 0 : GetPixelFormat(dc);
+    int format = 0;
+    if (existing > 0 && rec->nativeVisualID < 0) {
+        const int names[] = {WGL_SAMPLES_ARB, WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB};
+        int v[2] = {0, 0};
+        if (w.attrib)
+            w.attrib(dc, existing, 0, 2, names, v);
+        if (v[0] < asked.samples || (asked.sRGB && !v[1])) {
+            char offer[200];
+            snprintf(offer, sizeof offer,
+                     "the window's pixel format %d, set by an earlier context, has %d samples%s, and a window's "
+                     "pixel format is set once",
+                     existing, v[0], v[1] ? " with sRGB" : " without sRGB");
+            refuse(asked, offer);
+            give_back();
+            return nullptr;
+        }
+        format = existing;
+    } else if ((asked.samples || asked.sRGB) && rec->nativeVisualID < 0) {
+        format = choose_format(w, dc, rec, asked, offscreen);
+        if (!format) {
+            give_back();
+            return nullptr;
+        }
+    }
+    if (format) {
         PIXELFORMATDESCRIPTOR pfd;
-        if (format > 0)
-            describe_arb(w, dc, format, &pfd);
-        if (format <= 0 || !SetPixelFormat(dc, format, &pfd)) {
-            if (format > 0)
-                log_print(LOG_ERR, LOG_FLUSH_STD, "GLERROR: SetDCPixelFormat setpixel failed\n");
+        describe_arb(w, dc, format, &pfd);
+        if (!SetPixelFormat(dc, format, &pfd)) {
+            log_print(LOG_ERR, LOG_FLUSH_STD, "GLERROR: SetDCPixelFormat setpixel failed\n");
             give_back();
             return nullptr;
         }

@@ -23,6 +23,18 @@ struct GlCalls {
     void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *);
     void (*BindFramebuffer)(GLenum, GLuint);
     void (*BindBuffer)(GLenum, GLuint);
+    // For a multisampled pbuffer, resolved before it is read.
+    void (*GenFramebuffers)(GLsizei, GLuint *);
+    void (*DeleteFramebuffers)(GLsizei, const GLuint *);
+    void (*GenRenderbuffers)(GLsizei, GLuint *);
+    void (*DeleteRenderbuffers)(GLsizei, const GLuint *);
+    void (*BindRenderbuffer)(GLenum, GLuint);
+    void (*RenderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
+    void (*FramebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
+    void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+    GLboolean (*IsEnabled)(GLenum);
+    void (*Enable)(GLenum);
+    void (*Disable)(GLenum);
 };
 
 template <typename F>
@@ -45,6 +57,14 @@ const GlCalls *gl_calls()
                   gl("glReadBuffer", c.ReadBuffer) && gl("glReadPixels", c.ReadPixels);
         gl("glBindFramebuffer", c.BindFramebuffer);
         gl("glBindBuffer", c.BindBuffer);
+        c.BlitFramebuffer = nullptr;
+        if (!(gl("glGenFramebuffers", c.GenFramebuffers) && gl("glDeleteFramebuffers", c.DeleteFramebuffers) &&
+              gl("glGenRenderbuffers", c.GenRenderbuffers) && gl("glDeleteRenderbuffers", c.DeleteRenderbuffers) &&
+              gl("glBindRenderbuffer", c.BindRenderbuffer) && gl("glRenderbufferStorage", c.RenderbufferStorage) &&
+              gl("glFramebufferRenderbuffer", c.FramebufferRenderbuffer) && gl("glIsEnabled", c.IsEnabled) &&
+              gl("glEnable", c.Enable) && gl("glDisable", c.Disable) &&
+              gl("glBlitFramebuffer", c.BlitFramebuffer)))
+            c.BlitFramebuffer = nullptr;
         state = ok ? 1 : -1;
     }
     return state == 1 ? &c : nullptr;
@@ -172,9 +192,47 @@ void platform_dib_copy_out(HDC dc, int gl_major, bool core)
     }
     c->GetIntegerv(GL_DRAW_BUFFER, &draw_buffer);  // read what was drawn
     c->ReadBuffer(GLenum(draw_buffer));
+    // A multisampled pbuffer reads as one sample per pixel: it is resolved
+    // into a renderbuffer first, with the state the blit depends on put back.
+    GLint sample_buffers = 0, draw_fb = 0, renderbuffer = 0;
+    GLuint fbo = 0, rb = 0;
+    GLboolean scissor = 0, srgb = 0;
+    if (gl_major >= 3 && c->BlitFramebuffer)
+        c->GetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+    if (sample_buffers > 0) {
+        c->GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fb);
+        c->GetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+        scissor = c->IsEnabled(GL_SCISSOR_TEST);
+        srgb = c->IsEnabled(GL_FRAMEBUFFER_SRGB);
+        c->GenRenderbuffers(1, &rb);
+        c->BindRenderbuffer(GL_RENDERBUFFER, rb);
+        c->RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        c->GenFramebuffers(1, &fbo);
+        c->BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        c->FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+        if (scissor)
+            c->Disable(GL_SCISSOR_TEST);
+        if (srgb)
+            c->Disable(GL_FRAMEBUFFER_SRGB);
+        c->BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        c->BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        c->ReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
     // GL's rows start at the bottom, as a bottom-up DIB's do.
     unsigned char *first = b->pixels + (b->top_down ? size_t(b->height - h) * b->stride : 0);
     c->ReadPixels(0, 0, w, h, format, type, first);
+    if (sample_buffers > 0) {
+        c->BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        c->BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_fb));
+        c->ReadBuffer(GLenum(draw_buffer));
+        c->BindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
+        c->DeleteFramebuffers(1, &fbo);
+        c->DeleteRenderbuffers(1, &rb);
+        if (scissor)
+            c->Enable(GL_SCISSOR_TEST);
+        if (srgb)
+            c->Enable(GL_FRAMEBUFFER_SRGB);
+    }
     if (b->top_down) {
         unsigned char *tmp = static_cast<unsigned char *>(malloc(b->stride));
         for (int y = 0; tmp && y < h / 2; y++) {

@@ -8,12 +8,13 @@
 // and a window DC of the same depth number the same formats alike; a window
 // surface takes the matching config of its X display.
 //
-// After those come the extended formats of windows, which DescribePixelFormat
-// does not count and ChoosePixelFormat never picks (wglChoosePixelFormatARB
-// does): the multisampled configs and the sRGB twins of every format.
-// Bitmaps have none: Mesa's surfaceless pbuffers take no sRGB colorspace
-// (those with an alpha channel are sRGB-capable as they are), and their
-// multisampled configs render single-sampled.
+// After those come the extended formats, which DescribePixelFormat does not
+// count and ChoosePixelFormat never picks (wglChoosePixelFormatARB does): the
+// multisampled configs, and for windows the sRGB twins of every format.
+// Mesa's surfaceless pbuffers take no sRGB colorspace; those with an alpha
+// channel are sRGB-capable as they are.  Reading a multisampled surface
+// directly gives one sample per pixel there: the readback and the copy into
+// the DIB resolve it first.
 #include <string.h>
 
 #include <algorithm>
@@ -128,16 +129,12 @@ std::vector<PixelFormat> build_kind(bool window, int bpp, const PlatformBitmap *
     return out;
 }
 
-std::vector<PixelFormat> build(bool window, int bpp, const PlatformBitmap *bitmap)
+std::vector<PixelFormat> build(bool window, int bpp, const PlatformBitmap *bitmap, bool extended)
 {
     std::vector<PixelFormat> out = build_kind(window, bpp, bitmap, false);
-    if (out.empty())
+    if (out.empty() || !extended)
         return out;
-    // Mesa's surfaceless pbuffers report samples but render single-sampled:
-    // bitmaps get no multisampled formats.
-    std::vector<PixelFormat> multi;
-    if (window)
-        multi = build_kind(window, bpp, bitmap, true);
+    std::vector<PixelFormat> multi = build_kind(window, bpp, bitmap, true);
     out.insert(out.end(), multi.begin(), multi.end());
     if (window) {
         size_t n = out.size();
@@ -230,12 +227,15 @@ const std::vector<PixelFormat> &platform_formats_of(HDC dc)
     const PlatformBitmap *bm = window ? nullptr : dc->bitmap;
     if (bpp == 16 && !window && !(bm && bm->compression == BI_BITFIELDS && bm->masks[1] == 0x07E0))
         key = 15;
-    auto k = std::make_pair(window ? 1 : 0, key);
+    // A memory DC with no bitmap selected has the described formats alone:
+    // the extended ones are for a surface that exists.
+    bool extended = window || bm;
+    auto k = std::make_pair((window ? 1 : 0) | (extended ? 2 : 0), key);
     auto it = lists.find(k);
     if (it == lists.end()) {
         PlatformBitmap fake555{};
         fake555.compression = BI_RGB;
-        auto built = build(window, bpp, key == 15 ? &fake555 : nullptr);
+        auto built = build(window, bpp, key == 15 ? &fake555 : nullptr, extended);
         if (built.empty())  // a failed EGL start is tried again next time
             return none;
         it = lists.emplace(k, std::move(built)).first;

@@ -13,6 +13,7 @@
 #include "context/context.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
+#include "platform/platform_internal.h"
 #include "support/capture.h"
 #include "support/jvm.h"
 
@@ -113,6 +114,19 @@ GLint gl_int(GLenum pname)
     GLint v = -1;
     disp__glGetIntegerv(pname, &v);
     return v;
+}
+
+// Pixels of a 32-bit DIB section between black and white in red.
+int dib_between(HBITMAP bitmap)
+{
+    auto *b = static_cast<PlatformBitmap *>(bitmap);
+    int n = 0;
+    for (int y = 0; y < b->height; y++)
+        for (int x = 0; x < b->width; x++) {
+            int red = b->pixels[size_t(y) * b->stride + size_t(x) * 4 + 2];
+            n += red > 0 && red < 255;
+        }
+    return n;
 }
 
 // What GL reports against what the open wrote back.
@@ -240,7 +254,7 @@ TEST(ContextAttribs, ARequestTheDriverCannotMeetFailsWithOneLine)
         {[] { Request r; r.major = 5, r.debug = true; return r; }(),
          "GL 5.0 with debug requested; the driver offers at most 4.5\n"},
         {[] { Request r; r.samples = 64; return r; }(),
-         "a context with 64 samples requested; the driver offers no multisampled formats for offscreen bitmaps\n"},
+         "a context with 64 samples requested; the driver offers at most 4 samples for offscreen bitmaps\n"},
         {[] { Request r; r.debug = true, r.no_error = true; return r; }(),
          nullptr},  // GL_KHR_no_error: never with debug
     };
@@ -263,6 +277,49 @@ TEST(ContextAttribs, ARequestTheDriverCannotMeetFailsWithOneLine)
         EXPECT_EQ(disp__wglGetCurrentContext(), nullptr);
         env()->PopLocalFrame(nullptr);
     }
+}
+
+TEST(ContextAttribs, AMultisampledSurfaceIsResolvedWhenReadBack)
+{
+    fetch_real_gl();
+    Request r;
+    r.samples = 4;
+    Ctx ctx = open_ctx(r, 0, 16, 16);
+    ASSERT_TRUE(ctx.opened);
+    EXPECT_EQ(gl_int(GL_SAMPLES), 4);
+    EXPECT_EQ(get_int(ctx.caps, "samples"), 4);
+    expect_written_back_as_gl_reports(ctx);
+    // A white triangle on black whose slanted edge cuts pixels: only coverage
+    // resolved from several samples gives an edge pixel a grey between.
+    disp__glViewport(0, 0, 16, 16);
+    disp__glClearColor(0, 0, 0, 1);
+    disp__glClear(GL_COLOR_BUFFER_BIT);
+    disp__glColor3f(1, 1, 1);
+    disp__glBegin(GL_TRIANGLES);
+    disp__glVertex2f(-1, -1);
+    disp__glVertex2f(1, -1);
+    disp__glVertex2f(-1, 0.3f);
+    disp__glEnd();
+    jintArray px = env()->NewIntArray(16 * 16);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env(), ctx.obj, 16, 0, 0, 0, 0, 16, 16, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_FRONT, px);
+    jint pixels[256];
+    env()->GetIntArrayRegion(px, 0, 256, pixels);
+    int between = 0;
+    for (jint p : pixels) {
+        int red = p & 0xFF;
+        between += red > 0 && red < 255;
+    }
+    EXPECT_GE(between, 8) << "edge pixels with resolved coverage";
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFFFFFF);  // inside
+    EXPECT_EQ(pixels[255] & 0xFFFFFF, 0);       // outside
+    EXPECT_EQ(disp__glGetError(), 0u);
+    // What the copy into the DIB section resolved too (the bits, bottom-up BGRA).
+    Java_tavoro_GLContext_tvoFreeNative(env(), ctx.obj, nullptr, 0, ctx.holder, ctx.rc);
+    HBITMAP bitmap = reinterpret_cast<HBITMAP>(intptr_t(get_long(ctx.obj, "pixmapHandle")));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(dib_between(bitmap), between);
+    destroy(ctx);
 }
 
 TEST(ContextAttribs, ContextsOfDifferentAttributesShareObjectsWhereGLAllowsIt)
