@@ -39,9 +39,10 @@ std::string context_attribs_text(const ContextAttribs &a);
 // format from wglChoosePixelFormatARB when samples or sRGB are asked and the
 // context from wglCreateContextAttribsARB, checked against the request
 // before it is handed out.  Null after one line on standard error that says
-// what was asked and what the driver offers.
-HGLRC get_GC_attribs(HDC *dc, GLCapabilities *rec, const ContextAttribs &asked, HGLRC share, jboolean offscreen,
-                     int width, int height, HBITMAP *bitmap, jboolean verbose);
+// what was asked and what the driver offers.  Exported for other native code.
+extern "C" TAVORO_EXPORT HGLRC get_GC_attribs(HDC *dc, GLCapabilities *rec, const ContextAttribs *asked, HGLRC share,
+                                              jboolean offscreen, int width, int height, HBITMAP *bitmap,
+                                              jboolean verbose);
 
 // What each open context of the library has, for the checks of a shared
 // context and of a reset.

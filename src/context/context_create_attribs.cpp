@@ -36,24 +36,31 @@ void arb_lookup(WglArb *w)
 }
 
 // Windows' drivers hand out their WGL extensions only with a context of
-// theirs current: a helper context on a 1 x 1 bitmap of the reference DC's
-// depth is made current for the lookup, then let go of.
-void arb_lookup_with_helper(HDC reference, WglArb *w)
+// theirs current: a helper context of the same driver (on a hidden window
+// for a window, on a 1 x 1 bitmap offscreen) is made current for the
+// lookup, then let go of.
+void arb_lookup_with_helper(HDC reference, bool offscreen, WglArb *w)
 {
     arb_lookup(w);
     if (w->create || !disp__wglCreateContext || !disp__wglMakeCurrent)
         return;
     HDC dc = reference;
     HBITMAP bitmap = nullptr;
-    if (!CreateCompatibleDIBDC(&dc, &bitmap, 1, 1))
+    HWND window = nullptr;
+    if (offscreen) {
+        if (!CreateCompatibleDIBDC(&dc, &bitmap, 1, 1))
+            return;
+    } else if (!(dc = platform_scratch_window_dc(&window))) {
         return;
+    }
     PIXELFORMATDESCRIPTOR pfd;
     memset(&pfd, 0, sizeof pfd);
     GLCapabilities plain{};
+    plain.buffer = offscreen ? 0 : 1;
     plain.color = 1;
     plain.depthBits = 16;
     plain.nativeVisualID = -1;
-    setPixelFormatByGLCapabilities(&pfd, &plain, 1, dc);
+    setPixelFormatByGLCapabilities(&pfd, &plain, offscreen, dc);
     int format = ChoosePixelFormat(dc, &pfd);
     HGLRC helper = nullptr;
     if (format > 0 && SetPixelFormat(dc, format, &pfd))
@@ -62,8 +69,12 @@ void arb_lookup_with_helper(HDC reference, WglArb *w)
         arb_lookup(w);
     if (helper)
         context_discard(helper);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
+    if (offscreen) {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    } else {
+        platform_scratch_window_release(window, dc);
+    }
 }
 
 std::string last_error_text()
@@ -266,9 +277,10 @@ std::string unmet(const ContextAttribs &asked, const ContextAttribs &got)
 }
 }  // namespace
 
-HGLRC get_GC_attribs(HDC *pdc, GLCapabilities *rec, const ContextAttribs &asked, HGLRC share, jboolean offscreen,
+HGLRC get_GC_attribs(HDC *pdc, GLCapabilities *rec, const ContextAttribs *request, HGLRC share, jboolean offscreen,
                      int width, int height, HBITMAP *bitmap, jboolean verbose)
 {
+    const ContextAttribs &asked = *request;
     HDC screen = nullptr;
     if (!*pdc && offscreen) {
         screen = GetWindowDC(nullptr);
@@ -290,7 +302,7 @@ HGLRC get_GC_attribs(HDC *pdc, GLCapabilities *rec, const ContextAttribs &asked,
     };
     HDC reference = *pdc;
     WglArb w;
-    arb_lookup_with_helper(reference, &w);
+    arb_lookup_with_helper(reference, offscreen, &w);
     if (!w.create) {
         refuse(asked, "the driver offers no WGL_ARB_create_context");
         give_back();

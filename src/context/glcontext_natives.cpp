@@ -242,7 +242,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     HBITMAP bitmap = nullptr;
     HGLRC share = jni_pointer<HGLRC>(share_handle);
     HGLRC rc = context_attribs_asked(asked)
-                   ? get_GC_attribs(&dc, &caps, asked, share, offscreen, width, height, &bitmap, jdebug)
+                   ? get_GC_attribs(&dc, &caps, &asked, share, offscreen, width, height, &bitmap, jdebug)
                    : get_GC(&dc, &caps, share, offscreen, width, height, &bitmap, jdebug);
     if (!rc) {
         log_print(LOG_OUT, LOG_NO_FLUSH, "getGC error");
