@@ -156,9 +156,16 @@ int latest_version(const WglArb &w, HDC dc, int profile)
     return 0;
 }
 
-void refuse_context(const WglArb &w, HDC dc, const ContextAttribs &asked)
+void refuse_context(const WglArb &w, HDC dc, HGLRC share, const ContextAttribs &asked)
 {
     std::string why = last_error_text();
+    // Made alone but not in the share group: the sharing is what fails.
+    if (HGLRC alone = share ? create_asked(w, dc, nullptr, asked) : nullptr) {
+        if (disp__wglDeleteContext)
+            disp__wglDeleteContext(alone);
+        refuse(asked, "the driver makes it, but not sharing objects with the given context (" + why + ")");
+        return;
+    }
     int latest = latest_version(w, dc, asked.profile);
     int wanted = asked.majorVersion * 10 + asked.minorVersion;
     char offer[160];
@@ -363,7 +370,7 @@ HGLRC get_GC_attribs(HDC *pdc, GLCapabilities *rec, const ContextAttribs *reques
         log_write(LOG_ERR, LOG_NO_FLUSH, dc_pixel_format_text(dc));
     }
     if (!rc) {
-        refuse_context(w, dc, asked);
+        refuse_context(w, dc, share, asked);
         give_back();
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "context/context_attribs.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
 #include "platform/platform_internal.h"
@@ -373,4 +374,24 @@ TEST(ContextAttribs, ContextsOfDifferentAttributesShareObjectsWhereGLAllowsIt)
     destroy(robust_one);
     destroy(shared);
     destroy(plain);
+}
+
+TEST(ContextAttribs, AResetContextStaysLostUntilDestroyed)
+{
+    fetch_real_gl();
+    Request r;
+    r.robust = true;
+    Ctx ctx = open_ctx(r);
+    ASSERT_TRUE(ctx.opened);
+    EXPECT_EQ(Java_tavoro_GLContext_tvoResetStatusNative(env(), ctx.obj, ctx.rc), 0);
+    // llvmpipe is never reset: the library's side of a reset the driver reported.
+    HGLRC rc = reinterpret_cast<HGLRC>(intptr_t(ctx.rc));
+    context_mark_lost(rc, 0x8253 /* GL_GUILTY_CONTEXT_RESET */);
+    Java_tavoro_GLContext_tvoFreeNative(env(), ctx.obj, nullptr, 0, ctx.holder, ctx.rc);
+    EXPECT_EQ(Java_tavoro_GLContext_tvoResetStatusNative(env(), ctx.obj, ctx.rc), 0x8253);
+    EXPECT_FALSE(Java_tavoro_GLContext_tvoMakeCurrentNative(env(), ctx.obj, nullptr, 0, ctx.holder, ctx.rc));
+    EXPECT_EQ(disp__wglGetCurrentContext(), nullptr);
+    EXPECT_TRUE(Java_tavoro_GLContext_tvoDestroyNative(env(), ctx.obj, nullptr));
+    EXPECT_FALSE(context_is_lost(rc));
+    EXPECT_EQ(Java_tavoro_GLContext_tvoResetStatusNative(env(), ctx.obj, 0), 0);
 }

@@ -93,6 +93,20 @@ class WindowContextAttribsTest {
     }
 
     @Test
+    void anOffscreenContextCannotShareWithAWindowsOne() {
+        GLContext window = new GLContext(frame.canvas, new GLCapabilities());
+        assertTrue(window.open());
+        window.free();
+        GLCapabilities debug = new GLCapabilities();
+        debug.debug = true;
+        GLContext offscreen = new GLContext(16, 16, debug);
+        offscreen.shareWith(window);
+        assertFalse(offscreen.open(), "EGL shares within one display only");
+        assertEquals(0L, offscreen.getNativeContext());
+        assertTrue(window.destroy());
+    }
+
+    @Test
     void theSwapIntervalIsSetWithTheContextCurrent() {
         GLContext ctx = new GLContext(frame.canvas, new GLCapabilities());
         assertTrue(ctx.open());
