@@ -863,6 +863,56 @@ void test_context_attributes()
     GL(wglGetProcAddress) = real_get_proc;
 }
 
+// Multisampling and sRGB through wglChoosePixelFormatARB on a window of its
+// own, and a core profile offscreen: each gives what was asked (GL says so)
+// or one line saying what the driver offers.
+void test_context_pixel_formats()
+{
+    REQUIRE(load_and_fill());
+    struct Case {
+        const char *name;
+        bool offscreen;
+        ContextAttribs asked;
+        const char *line_start;
+    } cases[] = {
+        {"4 samples", false, [] { ContextAttribs a = {}; a.samples = 4; return a; }(),
+         "a context with 4 samples requested; "},
+        {"sRGB", false, [] { ContextAttribs a = {}; a.sRGB = true; return a; }(), "a context with sRGB requested; "},
+        {"offscreen 3.2 core", true,
+         [] { ContextAttribs a = {}; a.majorVersion = 3; a.minorVersion = 2; a.profile = CONTEXT_PROFILE_CORE;
+              return a; }(),
+         "GL 3.2 core profile requested; "},
+    };
+    for (const Case &c : cases) {
+        TestWindow win(32, 32);
+        REQUIRE(win.w);
+        HDC dc = c.offscreen ? nullptr : win.dc;
+        GLCapabilities rec = caps(c.offscreen ? 0 : 1, 16);
+        HBITMAP bitmap = nullptr;
+        Capture err(2);
+        HGLRC rc = FN(get_GC_attribs)(&dc, &rec, &c.asked, nullptr, c.offscreen, 16, 16, &bitmap, 0);
+        std::string text = err.end();
+        if (rc) {
+            CHECK(GL(wglGetCurrentContext)() == rc);
+            if (c.asked.samples)
+                CHECK(gl_int(0x80A9 /* GL_SAMPLES */) >= c.asked.samples);
+            if (c.asked.profile == CONTEXT_PROFILE_CORE)
+                CHECK(gl_int(0x9126 /* GL_CONTEXT_PROFILE_MASK */) & 1);
+            if (!c.offscreen)
+                CHECK(rec.nativeVisualID == GetPixelFormat(win.dc));
+            release_context(rc);
+        } else {
+            CHECK_EQ(text.find(c.line_start), 0);
+            CHECK_EQ(count_of(text, "\n"), 1);
+            printf("%s: %s", c.name, text.c_str());
+        }
+        if (bitmap) {
+            DeleteDC(dc);
+            DeleteObject(bitmap);
+        }
+    }
+}
+
 void test_gl_error_reports()
 {
     REQUIRE(load_and_fill());
@@ -1020,6 +1070,7 @@ struct Test {
     {"window_context_without_dc", test_window_context_without_dc},
     {"shared_lists", test_shared_lists},
     {"context_attributes", test_context_attributes},
+    {"context_pixel_formats", test_context_pixel_formats},
     {"gl_error_reports", test_gl_error_reports},
     {"jawt_entry", test_jawt_entry},
     {"callback_registry", test_callback_registry},
