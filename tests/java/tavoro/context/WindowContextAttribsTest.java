@@ -82,6 +82,9 @@ class WindowContextAttribsTest {
             GLCapabilities more = new GLCapabilities();
             more.samples = 8;
             assertFalse(new GLContext(f.canvas, more).open());
+            // A context that asks for nothing chooses a single-sampled format the window cannot take now:
+            // that open fails, the program goes on.
+            assertFalse(new GLContext(f.canvas, new GLCapabilities()).open());
         } finally {
             f.close();
         }
