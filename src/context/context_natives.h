@@ -21,6 +21,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoFreeNative(JNIEnv *, jobject
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *, jobject, jlong, jlong, jlong, jboolean);
 JNIEXPORT void JNICALL Java_tavoro_GLContext_tvoResizeNative(JNIEnv *, jobject, jint, jint);
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *, jobject, jobject);
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapIntervalNative(JNIEnv *, jobject, jlong, jlong, jint);
+JNIEXPORT jint JNICALL Java_tavoro_GLContext_tvoResetStatusNative(JNIEnv *, jobject, jlong);
 JNIEXPORT jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVersionNative(JNIEnv *, jobject);
 JNIEXPORT jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVendorNative(JNIEnv *, jobject);
 JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoCheckGLTypesNative(JNIEnv *, jobject);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/context_attribs.h"
 #include "gl/generated/gl46_natives_decl.h"
 #include "glu/callbacks.h"
 #include "glu/trampolines.h"
@@ -758,6 +759,169 @@ void test_shared_lists()
 
 // ---- GL checks ---------------------------------------------------------------
 
+// ---- contexts asked for by version, profile and flags -----------------------
+
+// wglCreateContextAttribsARB as the library finds it through
+// wglGetProcAddress, recording the attributes of each call.
+PROC(WINAPI *real_get_proc)(LPCSTR);
+HGLRC(WINAPI *real_create_attribs)(HDC, HGLRC, const int *);
+std::vector<std::vector<int>> create_calls;
+
+HGLRC WINAPI recording_create_attribs(HDC dc, HGLRC share, const int *attribs)
+{
+    std::vector<int> a;
+    for (const int *p = attribs; p && *p; p += 2)
+        a.insert(a.end(), {p[0], p[1]});
+    create_calls.push_back(a);
+    return real_create_attribs(dc, share, attribs);
+}
+
+PROC WINAPI recording_get_proc(LPCSTR name)
+{
+    PROC p = real_get_proc(name);
+    if (p && !strcmp(name, "wglCreateContextAttribsARB")) {
+        real_create_attribs = platform_symbol_cast<HGLRC(WINAPI *)(HDC, HGLRC, const int *)>(p);
+        return platform_symbol_cast<PROC>(&recording_create_attribs);
+    }
+    return p;
+}
+
+std::string attribs_text(const std::vector<int> &a)
+{
+    std::string t;
+    char pair[32];
+    for (size_t i = 0; i + 1 < a.size(); i += 2) {
+        snprintf(pair, sizeof pair, "%s0x%X=%d", t.empty() ? "" : " ", unsigned(a[i]), a[i + 1]);
+        t += pair;
+    }
+    return t;
+}
+
+GLint gl_int(GLenum pname)
+{
+    GLint v = -1;
+    GL(glGetIntegerv)(pname, &v);
+    return v;
+}
+
+void test_context_attributes()
+{
+    REQUIRE(load_and_fill());
+    real_get_proc = GL(wglGetProcAddress);
+    GL(wglGetProcAddress) = recording_get_proc;
+    TestWindow win(64, 48);
+    REQUIRE(win.w);
+    // A 3.3 core debug context: the attributes asked for, in the order the library gives them.
+    ContextAttribs core = {};
+    core.majorVersion = 3;
+    core.minorVersion = 3;
+    core.profile = CONTEXT_PROFILE_CORE;
+    core.debug = true;
+    GLCapabilities c = caps(1, 16);
+    HBITMAP bitmap = nullptr;
+    Capture err(2);
+    HGLRC rc = FN(get_GC_attribs)(&win.dc, &c, &core, nullptr, 0, 0, 0, &bitmap, 0);
+    std::string refusal = err.end();
+    REQUIRE(!create_calls.empty());
+    CHECK_STR(attribs_text(create_calls[0]), "0x2091=3 0x2092=3 0x9126=1 0x2094=1");
+    if (rc) {
+        CHECK(GL(wglGetCurrentContext)() == rc);
+        CHECK(gl_int(0x9126 /* GL_CONTEXT_PROFILE_MASK */) & 1);
+        CHECK(gl_int(0x821E /* GL_CONTEXT_FLAGS */) & 2);
+        CHECK(gl_int(0x821B /* GL_MAJOR_VERSION */) * 10 + gl_int(0x821C) >= 33);
+        GL(glBegin)(GL_TRIANGLES);  // not in the core profile
+        CHECK_EQ(GL(glGetError)(), 0x0502);
+        release_context(rc);
+    } else {
+        // Where Wine's GL has no core profile, one line says so.
+        CHECK_EQ(count_of(refusal, "\n"), 1);
+        CHECK_EQ(refusal.find("GL 3.3 core profile with debug requested; "), 0);
+        printf("no 3.3 core context here: %s", refusal.c_str());
+    }
+
+    // Robust access with its reset strategy, no-error, forward-compatible.
+    create_calls.clear();
+    ContextAttribs flags = {};
+    flags.majorVersion = 3;
+    flags.minorVersion = 2;
+    flags.profile = CONTEXT_PROFILE_COMPATIBILITY;
+    flags.robust = true;
+    flags.forwardCompatible = true;
+    Capture quiet(2);
+    rc = FN(get_GC_attribs)(&win.dc, &c, &flags, nullptr, 0, 0, 0, &bitmap, 0);
+    quiet.end();
+    REQUIRE(!create_calls.empty());
+    CHECK_STR(attribs_text(create_calls[0]), "0x2091=3 0x2092=2 0x9126=2 0x2094=6 0x8256=33362");
+    if (rc)
+        release_context(rc);
+
+    // A version no driver has: no context, and the line says what the driver offers.
+    create_calls.clear();
+    ContextAttribs future = {};
+    future.majorVersion = 9;
+    future.minorVersion = 9;
+    future.profile = CONTEXT_PROFILE_CORE;
+    Capture err2(2);
+    rc = FN(get_GC_attribs)(&win.dc, &c, &future, nullptr, 0, 0, 0, &bitmap, 0);
+    std::string line = err2.end();
+    CHECK(rc == nullptr);
+    CHECK(GL(wglGetCurrentContext)() == nullptr);
+    CHECK_STR(attribs_text(create_calls.at(0)), "0x2091=9 0x2092=9 0x9126=1");
+    CHECK_EQ(line.find("GL 9.9 core profile requested; the driver offers "), 0);
+    CHECK_EQ(count_of(line, "\n"), 1);
+    GL(wglGetProcAddress) = real_get_proc;
+}
+
+// Multisampling and sRGB through wglChoosePixelFormatARB on a window of its
+// own, and a core profile offscreen: each gives what was asked (GL says so)
+// or one line saying what the driver offers.
+void test_context_pixel_formats()
+{
+    REQUIRE(load_and_fill());
+    struct Case {
+        const char *name;
+        bool offscreen;
+        ContextAttribs asked;
+        const char *line_start;
+    } cases[] = {
+        {"4 samples", false, [] { ContextAttribs a = {}; a.samples = 4; return a; }(),
+         "a context with 4 samples requested; "},
+        {"sRGB", false, [] { ContextAttribs a = {}; a.sRGB = true; return a; }(), "a context with sRGB requested; "},
+        {"offscreen 3.2 core", true,
+         [] { ContextAttribs a = {}; a.majorVersion = 3; a.minorVersion = 2; a.profile = CONTEXT_PROFILE_CORE;
+              return a; }(),
+         "GL 3.2 core profile requested; "},
+    };
+    for (const Case &c : cases) {
+        TestWindow win(32, 32);
+        REQUIRE(win.w);
+        HDC dc = c.offscreen ? nullptr : win.dc;
+        GLCapabilities rec = caps(c.offscreen ? 0 : 1, 16);
+        HBITMAP bitmap = nullptr;
+        Capture err(2);
+        HGLRC rc = FN(get_GC_attribs)(&dc, &rec, &c.asked, nullptr, c.offscreen, 16, 16, &bitmap, 0);
+        std::string text = err.end();
+        if (rc) {
+            CHECK(GL(wglGetCurrentContext)() == rc);
+            if (c.asked.samples)
+                CHECK(gl_int(0x80A9 /* GL_SAMPLES */) >= c.asked.samples);
+            if (c.asked.profile == CONTEXT_PROFILE_CORE)
+                CHECK(gl_int(0x9126 /* GL_CONTEXT_PROFILE_MASK */) & 1);
+            if (!c.offscreen)
+                CHECK(rec.nativeVisualID == GetPixelFormat(win.dc));
+            release_context(rc);
+        } else {
+            CHECK_EQ(text.find(c.line_start), 0);
+            CHECK_EQ(count_of(text, "\n"), 1);
+            printf("%s: %s", c.name, text.c_str());
+        }
+        if (bitmap) {
+            DeleteDC(dc);
+            DeleteObject(bitmap);
+        }
+    }
+}
+
 void test_gl_error_reports()
 {
     REQUIRE(load_and_fill());
@@ -914,6 +1078,8 @@ struct Test {
     {"compatible_dib_headers", test_compatible_dib_headers},
     {"window_context_without_dc", test_window_context_without_dc},
     {"shared_lists", test_shared_lists},
+    {"context_attributes", test_context_attributes},
+    {"context_pixel_formats", test_context_pixel_formats},
     {"gl_error_reports", test_gl_error_reports},
     {"jawt_entry", test_jawt_entry},
     {"callback_registry", test_callback_registry},
