@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "jni/args/java_calls.h"
 #include "jni/critical.h"
 #include "jni/current_context.h"
 #include "jni/jni_text.h"
@@ -45,6 +46,7 @@ std::atomic<JavaVM *> java_vm;
 void count_listeners()
 {
     debug_listener_count.store(int(listeners.size()), std::memory_order_relaxed);
+    arg_java_listeners.store(int(listeners.size()), std::memory_order_relaxed);
 }
 
 // Messages that came while the thread held a pinned array, for its last
