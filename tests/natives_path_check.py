@@ -30,7 +30,9 @@ import catalogue as C  # noqa: E402
 import glu  # noqa: E402
 
 SCALAR = {'fn', 'static_cast'}
-ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
+# The pins of one call: an ArrayPins object, its pins (in, out, table) and
+# the one release after the call.
+ARRAY = SCALAR | {'pins', 'in', 'out', 'table', 'release'}
 # The length checks and the native copies of small arrays.
 CHECKS = {'array_fits', 'bytes_fit', 'check', 'take', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
 SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
@@ -47,6 +49,32 @@ OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferre
 KEEPS = re.compile(r'\bglu_keep_(?:pair_)?for_tess\(')
 
 failures = []
+
+
+def check_pins(name, body):
+    """An ArrayPins object sized for its pins, every pin in one test that
+    returns, released only right after the call or before a draw's
+    refusal: no release is written on a way out of the native."""
+    if 'jni_pin' in body or 'jni_unpin' in body or re.search(r'\bpin\(env', body):
+        failures.append('%s pins an array outside ArrayPins' % name)
+    m = re.search(r'ArrayPins<(\d+)> pins\(env\);', body)
+    if not m:
+        if re.search(r'\bpins\.', body):
+            failures.append('%s pins without an ArrayPins object' % name)
+        return False
+    made = re.findall(r'!pins\.(?:in|out|table)\(', body)
+    if len(made) != int(m.group(1)):
+        failures.append('%s: ArrayPins<%s> for %d pins' % (name, m.group(1), len(made)))
+    lines = body.split('\n')
+    for i, line in enumerate(lines):
+        if line.strip() != 'pins.release();':
+            continue
+        before, after = lines[i - 1].strip(), lines[i + 1].strip() if i + 1 < len(lines) else ''
+        if not (re.match(r'^(\w[\w\s*]* r = |auto r = |)fn\(', before) or after.startswith('refuse_draw(')):
+            failures.append('%s releases its pins on a way out: %r' % (name, before))
+    if body.count('pins.release();') > 2 or '.release(env)' in body:
+        failures.append('%s unwinds by hand' % name)
+    return True
 
 
 def calls_in(body):
@@ -99,11 +127,12 @@ def check_gl(entries, text):
                 continue
             body = bodies[short]
         found[name] = found.get(name, 0) + 1
+        check_pins(name, body)
         # What the text does, apart from what the catalogue says it should.
         shape = calls_in(body)
         if 'fn' in shape and shape <= SCALAR:
             seen['scalar'] += 1
-        elif 'fn' in shape and shape & ({'pin'} | CHECKS) and shape <= ARRAY | CHECKS:
+        elif 'fn' in shape and shape & ({'pins'} | CHECKS) and shape <= ARRAY | CHECKS:
             seen['array'] += 1
         elif shape & own_steps:
             seen['other'] += 1
@@ -216,7 +245,7 @@ def check_gl46(entries, exports_path, texts):
     bodies = {m.group(1): m.group(2) for m in
               re.finditer(r'^static \w+ gl46_(\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
     defined = {}
-    scalar = shared = 0
+    scalar = shared = pinning = 0
     for m in re.finditer(r'JNICALL (Java_tavoro_GL46_\w+)\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
         name, body = m.group(1), m.group(2)
         command = gl46_command(name)
@@ -235,6 +264,7 @@ def check_gl46(entries, exports_path, texts):
             failures.append('%s allocates' % name)
         if calls_in(body) <= SCALAR | {'reinterpret_cast'}:
             scalar += 1
+        pinning += check_pins(name, body)
     # GL46's names of the catalogue's natives (short, and long where the
     # function has more forms) are aliases; the debug-output setters are
     # written by hand.
@@ -249,8 +279,8 @@ def check_gl46(entries, exports_path, texts):
         failures.append('GL46 natives: %d defined, %d listed; missing %s, extra or repeated %s' % (
             len(defined), len(own), sorted(own - set(defined))[:5],
             sorted(n for n, c in defined.items() if n not in own or c != 1)[:5]))
-    print('GL46 natives: %d defined (%d only load and call, %d untyped overloads of %d shared bodies)' % (
-        len(defined), scalar, shared, len(bodies)))
+    print('GL46 natives: %d defined (%d only load and call, %d pin arrays, %d untyped overloads of %d shared '
+          'bodies)' % (len(defined), scalar, pinning, shared, len(bodies)))
 
 
 entries = C.read(sys.argv[1])

@@ -15,6 +15,3 @@ bool refuse_short(JNIEnv *env, const char *function, const char *argument, int64
                   bool bytes);
 bool refuse_null(JNIEnv *env, const char *function, const char *argument);
 bool refuse_memory(JNIEnv *env);
-
-template <typename T, int64_t Room>
-using NativeCopy = ArrayCopy<T, Room>;

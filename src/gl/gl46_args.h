@@ -45,20 +45,3 @@ void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now);
 // read past.
 bool draw_unknown(DrawRefusal &r, const char *function);
 
-// The names the generated natives still use.
-using Gl46Buffer = DirectBuffer;
-using Gl46String = JavaString;
-using Gl46StringTable = StringTable;
-using Gl46Addresses = AddressTable;
-using Gl46Text = TextResult;
-#define GL46_KEPT ARG_KEPT
-#define GL46_NULL_BUFFER ARG_NULL_BUFFER
-#define GL46_NOT_DIRECT ARG_NOT_DIRECT
-inline bool gl46_fits(jlong address, jint remaining, int64_t count)
-{
-    return buffer_fits(address, remaining, count);
-}
-inline bool gl46_fits_bytes(jlong address, jint remaining, jint width, int64_t count)
-{
-    return buffer_fits_bytes(address, remaining, width, count);
-}

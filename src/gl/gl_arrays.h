@@ -18,26 +18,3 @@ bool index_lists_fit(JNIEnv *env, const ArrayTable &lists, const GLsizei *count,
 // long[] first inner array; other element types receive nothing.
 void store_pointer_query(JNIEnv *env, jobjectArray params, void *address);
 
-// The ladder helpers the generated natives still call.
-template <typename T>
-inline bool pin(JNIEnv *env, jarray a, T *&p)
-{
-    if (!a) {
-        p = nullptr;
-        return true;
-    }
-    p = static_cast<T *>(jni_pin(env, a, nullptr));
-    return p != nullptr;
-}
-
-inline void release_input(JNIEnv *env, jarray a, const void *p)
-{
-    if (a)
-        jni_unpin(env, a, const_cast<void *>(p), JNI_ABORT);
-}
-
-inline void release_output(JNIEnv *env, jarray a, const void *p)
-{
-    if (a)
-        jni_unpin(env, a, const_cast<void *>(p), 0);
-}
