@@ -4,13 +4,16 @@
     natives_path_check.py CATALOGUE GL_NATIVES.cpp GLU_NATIVES.cpp GL46_EXPORTS GL46_NATIVES.cpp...
 
 GL: a scalar native loads its entry, tests it and calls it; an array native
-calls only the length checks, the size rules, the native copies and the pin
-and release helpers around the GL call; the seven overloads of a function
+calls only the length checks, the size rules, the native copies and the pins
+of one ArrayPins object sized for them, released right after the GL call or
+before a draw's refusal (a pin that fails returns: no release is written on
+a way out, no array is pinned outside it); the seven overloads of a function
 each call its one body with their element width.  Natives whose
 storage outlives the call (kept pointers, arrays of arrays, pointer queries)
 and those with steps of their own (the extra column, String results) are
 counted apart.  GLU: every native loads only its own entry, pins no array
-around a call on an object that may call Java back, keeps arrays only where
+around a call on an object that may call Java back, pins with copy reports
+through ArrayPins and stages copies through StagedArray, keeps arrays only where
 the catalogue says so, and calls GLU on a tessellator only inside TessCall.
 Every native of the catalogue must be found, and what the text shows (entry
 only, pins, copies, kept arrays, registrations, TessCall, the overloads'
@@ -18,8 +21,8 @@ array types) in the numbers the catalogue gives: a pattern that stops
 matching fails the check instead of passing it.  GL46: every native the
 generator lists (but the catalogue's, which are aliases, and the
 hand-written debug-output setters) is defined once, loads its own
-command's entry and nothing else, allocates nothing, and the untyped
-overloads only call their shared body.
+command's entry and nothing else, allocates nothing, pins as the GL
+natives do, and the untyped overloads only call their shared body.
 """
 import os
 import re
@@ -47,6 +50,8 @@ OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferre
 
 # The copies into a tessellator's memory, of one array or of two.
 KEEPS = re.compile(r'\bglu_keep_(?:pair_)?for_tess\(')
+# The copies around a call that may call Java back.
+STAGES = re.compile(r'\bs_\w+\.stage\(env, ')
 
 failures = []
 
@@ -62,7 +67,7 @@ def check_pins(name, body):
         if re.search(r'\bpins\.', body):
             failures.append('%s pins without an ArrayPins object' % name)
         return False
-    made = re.findall(r'!pins\.(?:in|out|table)\(', body)
+    made = re.findall(r'\bpins\.(?:in|out|inout|table)\(', body)
     if len(made) != int(m.group(1)):
         failures.append('%s: ArrayPins<%s> for %d pins' % (name, m.group(1), len(made)))
     lines = body.split('\n')
@@ -206,7 +211,7 @@ def check_glu(entries, text):
     ways = dict.fromkeys(('pinned', 'copied', 'kept', 'registered', 'scalars only', 'in TessCall'), 0)
     for name, e in es.items():
         for body in bodies.get(name, []):
-            way = ('pinned' if 'GluPins' in body else 'copied' if 'glu_stage' in body else
+            way = ('pinned' if 'ArrayPins' in body else 'copied' if STAGES.search(body) else
                    'kept' if KEEPS.search(body) else
                    'registered' if 'glu_register_callback' in body else 'scalars only')
             ways[way] += 1
@@ -215,8 +220,12 @@ def check_glu(entries, text):
             if loads != ['disp__' + name]:
                 failures.append('%s loads %s' % (name, loads))
             handle = glu.handle_of(e)
-            if 'GluPins' in body and handle is not None and handle.base in glu.CALLING_BACK:
+            if 'ArrayPins' in body and handle is not None and handle.base in glu.CALLING_BACK:
                 failures.append('%s pins arrays around a call that may call Java' % name)
+            if 'ArrayPins' in body:
+                check_pins(name, body)
+                if 'ARG_COPY_FLAG()' not in body:
+                    failures.append('%s pins without copy reports' % name)
             if bool(KEEPS.search(body)) != (e.keeps == 'tess'):
                 failures.append('%s: kept arrays do not follow the keeps column' % name)
             if handle is not None and handle.base == 'GLUtesselator' and 'fn(' in body and 'TessCall' not in body:

@@ -4,134 +4,16 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <mutex>
-#include <vector>
-
 #include "glu/tess_memory.h"
-#include "jni/critical.h"
+#include "jni/args/array_pins.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "platform/gl_constants.h"
 
-namespace {
-
-// The flags of the reports made so far, so that they can be armed again.
-std::mutex reported_lock;
-std::vector<bool *> reported;
-
-void *pin(JNIEnv *env, jarray a, bool ask, bool *flag, const char *report)
-{
-    jboolean copied = JNI_FALSE;
-    void *p = jni_pin(env, a, ask ? &copied : nullptr);
-#ifndef TAVORO_PLAIN_BUILD
-    if (p && copied == JNI_TRUE && flag && !*flag) {
-        std::lock_guard<std::mutex> guard(reported_lock);
-        if (!*flag) {
-            *flag = true;
-            reported.push_back(flag);
-            fputs(report, stdout);
-        }
-    }
-#else
-    (void)flag;
-    (void)report;
-#endif
-    return p;
-}
-
-bool ask_in()
-{
-#ifdef TAVORO_PLAIN_BUILD
-    return false;
-#else
-    return true;
-#endif
-}
-
-}  // namespace
-
 void glu_copy_reports_reset()
 {
-    std::lock_guard<std::mutex> guard(reported_lock);
-    for (bool *flag : reported)
-        *flag = false;
-    reported.clear();
-}
-
-bool GluPins::add(jarray a, void *&p, bool inout, bool *flag, const char *report)
-{
-    p = nullptr;
-    if (!a)
-        return true;
-    if (n_ == kMax)
-        return false;
-    p = pin(env_, a, inout || ask_in(), flag, report);
-    if (!p) {
-        release();
-        return false;
-    }
-    arrays_[n_] = a;
-    ptrs_[n_] = p;
-    inout_[n_] = inout;
-    n_++;
-    return true;
-}
-
-void GluPins::release()
-{
-    for (int i = 0; i < n_; i++)
-        jni_unpin(env_, arrays_[i], ptrs_[i], inout_[i] ? 0 : JNI_ABORT);
-    n_ = 0;
-}
-
-void *glu_pin_for_copy(JNIEnv *env, jarray a, bool *flag, const char *report)
-{
-    return pin(env, a, true, flag, report);
-}
-
-void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p)
-{
-    jni_unpin(env, a, p, JNI_ABORT);
-}
-
-bool glu_stage(JNIEnv *env, jarray a, size_t element_width, size_t min_bytes, size_t pad_bytes, bool *flag,
-               const char *report, GluStaged &s)
-{
-    s = GluStaged();
-    if (!a)
-        return true;
-    size_t bytes = static_cast<size_t>(env->GetArrayLength(a)) * element_width;
-    size_t size = (bytes > min_bytes ? bytes : min_bytes) + pad_bytes;
-    void *copy = calloc(size > 0 ? size : 1, 1);
-    if (!copy) {
-        jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for a copy of %zu bytes", size);
-        return false;
-    }
-    void *p = pin(env, a, true, flag, report);
-    if (!p) {
-        free(copy);
-        return false;
-    }
-    memcpy(copy, p, bytes);
-    jni_unpin(env, a, p, JNI_ABORT);
-    s.array = a;
-    s.data = copy;
-    s.bytes = bytes;
-    return true;
-}
-
-void glu_unstage(JNIEnv *env, GluStaged &s, bool write_back)
-{
-    if (s.array && write_back && !env->ExceptionCheck()) {
-        void *p = jni_pin(env, s.array, nullptr);
-        if (p) {
-            memcpy(p, s.data, s.bytes);
-            jni_unpin(env, s.array, p, 0);
-        }
-    }
-    free(s.data);
-    s = GluStaged();
+    arg_copy_reports_reset();
 }
 
 size_t glu_overload_width(JNIEnv *env, jarray a, int array_type)
