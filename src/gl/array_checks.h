@@ -9,9 +9,19 @@
 #include "jni/args/arg_refuse.h"
 #include "jni/args/array_copy.h"
 
-
 // Throw the exception and return false.
-bool refuse_short(JNIEnv *env, const char *function, const char *argument, int64_t need, int64_t have,
-                  bool bytes);
-bool refuse_null(JNIEnv *env, const char *function, const char *argument);
-bool refuse_memory(JNIEnv *env);
+inline bool refuse_short(JNIEnv *env, const char *function, const char *argument, int64_t need, int64_t have,
+                         bool bytes)
+{
+    return arg_refuse_short(env, function, argument, need, have, bytes);
+}
+
+inline bool refuse_null(JNIEnv *env, const char *function, const char *argument)
+{
+    return arg_refuse_null(env, function, argument);
+}
+
+inline bool refuse_memory(JNIEnv *env)
+{
+    return arg_refuse(env, "", arg_no_memory("a copy of the array"));
+}

@@ -43,3 +43,25 @@ bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &s)
     }
     return false;
 }
+
+bool arg_refuse_elements(JNIEnv *env, const char *function, const char *argument, bool present, int64_t length,
+                         int64_t need, bool nullable)
+{
+    return arg_refuse(env, function, check_elements(present, length, need, nullable, argument));
+}
+
+bool arg_refuse_bytes(JNIEnv *env, const char *function, const char *argument, bool present, int64_t length,
+                      int64_t width, int64_t need, bool nullable)
+{
+    return arg_refuse(env, function, check_bytes(present, length, width, need, nullable, argument));
+}
+
+bool arg_refuse_short(JNIEnv *env, const char *function, const char *argument, int64_t need, int64_t have, bool bytes)
+{
+    return arg_refuse(env, function, arg_short(argument, need, have, bytes));
+}
+
+bool arg_refuse_null(JNIEnv *env, const char *function, const char *argument)
+{
+    return arg_refuse(env, function, arg_fault(ArgFault::Null, argument));
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <jni.h>
+#include <stdint.h>
 
 #include "jni/args/arg_status.h"
 
@@ -12,6 +13,16 @@
 
 // Throws the exception of a failed status; returns false.
 ARG_NOINLINE bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &status);
+
+// The same for the checks that natives make inline, from their numbers:
+// the call site passes scalars, the status is made out of line.
+ARG_NOINLINE bool arg_refuse_elements(JNIEnv *env, const char *function, const char *argument, bool present,
+                                      int64_t length, int64_t need, bool nullable);
+ARG_NOINLINE bool arg_refuse_bytes(JNIEnv *env, const char *function, const char *argument, bool present,
+                                   int64_t length, int64_t width, int64_t need, bool nullable);
+ARG_NOINLINE bool arg_refuse_short(JNIEnv *env, const char *function, const char *argument, int64_t need,
+                                   int64_t have, bool bytes);
+ARG_NOINLINE bool arg_refuse_null(JNIEnv *env, const char *function, const char *argument);
 
 // True for a passed status, else its exception and false.
 inline bool arg_pass(JNIEnv *env, const char *function, const ArgStatus &status)

@@ -88,14 +88,14 @@ inline ArgStatus check_bytes(bool present, int64_t length, int64_t width, int64_
 // holds the `count` elements GL reads or writes, so that GL can work on its
 // memory with nothing to check afterwards.  The common case of every
 // buffer native: no status, no call.
-inline bool buffer_fits(int64_t address, int64_t remaining, int64_t count)
+inline bool buffer_fits(int64_t address, int32_t remaining, int64_t count)
 {
     return count >= 0 && address && remaining >= count;
 }
 
-inline bool buffer_fits_bytes(int64_t address, int64_t remaining, int64_t width, int64_t count)
+inline bool buffer_fits_bytes(int64_t address, int32_t remaining, int32_t width, int64_t count)
 {
-    return count >= 0 && address && remaining * (width > 0 ? width : 1) >= count;
+    return count >= 0 && address && int64_t(remaining) * (width > 0 ? width : 1) >= count;
 }
 
 // A direct buffer of `remaining` elements of `width` bytes at `address`

@@ -23,7 +23,8 @@ inline bool array_fits(JNIEnv *env, jarray a, int64_t need, bool nullable, const
                        const char *argument)
 {
     const int64_t length = a && need > 0 ? env->GetArrayLength(a) : 0;
-    return arg_pass(env, function, check_elements(a != nullptr, length, need, nullable, argument));
+    return check_elements(a != nullptr, length, need, nullable, argument).ok() ||
+           arg_refuse_elements(env, function, argument, a != nullptr, length, need, nullable);
 }
 
 // Untyped data: `need` bytes of an array of `element_bytes`-byte elements.
@@ -31,13 +32,14 @@ inline bool bytes_fit(JNIEnv *env, jarray a, int64_t need, jint element_bytes, b
                       const char *argument)
 {
     const int64_t length = a && need > 0 ? env->GetArrayLength(a) : 0;
-    return arg_pass(env, function, check_bytes(a != nullptr, length, element_bytes, need, nullable, argument));
+    return check_bytes(a != nullptr, length, element_bytes, need, nullable, argument).ok() ||
+           arg_refuse_bytes(env, function, argument, a != nullptr, length, element_bytes, need, nullable);
 }
 
 // An array that must be there whatever its length.
 inline bool present(JNIEnv *env, jarray a, const char *function, const char *argument)
 {
-    return arg_pass(env, function, check_present(a != nullptr, argument));
+    return a || arg_refuse_null(env, function, argument);
 }
 
 // Element copies between a Java array and native storage; `char` stands for
@@ -107,11 +109,11 @@ public:
     {
         if (!a) {
             data_ = nullptr;
-            return count_ == 0 || nullable || arg_refuse(env, function, arg_fault(ArgFault::Null, argument));
+            return count_ == 0 || nullable || arg_refuse_null(env, function, argument);
         }
         length_ = int64_t(env->GetArrayLength(a)) * (kBytes ? element_bytes : 1);
         if (__builtin_expect(count_ >= 0 && count_ <= kRoom, 1))
-            return length_ >= count_ || arg_refuse(env, function, arg_short(argument, count_, length_, kBytes));
+            return length_ >= count_ || arg_refuse_short(env, function, argument, count_, length_, kBytes);
         return check_large(env, function, argument);
     }
 
