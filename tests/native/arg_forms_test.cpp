@@ -11,10 +11,12 @@
 #include "jni/args/arg_refuse.h"
 #include "jni/args/arg_status.h"
 #include "jni/args/array_copy.h"
+#include "jni/args/array_kept.h"
 #include "jni/args/array_pins.h"
 #include "jni/args/buffer_forms.h"
 #include "jni/args/java_calls.h"
 #include "jni/args/string_forms.h"
+#include "jni/jnitools.h"
 #include "native/jni_recording.h"
 #include "support/capture.h"
 #include "support/jvm.h"
@@ -221,6 +223,8 @@ TEST(ArgForms, EachCheckGivesItsStatusAndTheJniSideItsException)
         {arg_fault(ArgFault::UnknownSize, "pointer"),
          "java.lang.UnsupportedOperationException: f: the library does not know how much GL reads or writes "
          "through pointer"},
+        {check_handle(false, -3, "quadric"), "java.lang.IllegalArgumentException: f: -3 is not a live quadric"},
+        {check_handle(true, 7, "quadric"), ""},
         {arg_no_memory("a copy", 4096), "java.lang.OutOfMemoryError: no memory for a copy of 4096 bytes"},
         {arg_no_memory("a copy of the array"), "java.lang.OutOfMemoryError: no memory for a copy of the array"},
     };
@@ -422,4 +426,44 @@ TEST(ArgForms, NativeCopiesOfSmallArrays)
         env->GetIntArrayRegion(out, 0, 3, got);
         EXPECT_EQ(got[2], 42);
     }
+}
+
+namespace {
+// Storage kept for the test's length, filled with what no copy writes: the
+// padding must come from the copy.
+void *kept_room(void *owner, size_t bytes)
+{
+    auto *blocks = static_cast<std::vector<std::vector<unsigned char>> *>(owner);
+    blocks->emplace_back(bytes, 0xEE);
+    return blocks->back().data();
+}
+void *no_room(void *, size_t) { return nullptr; }
+}  // namespace
+
+// A kept copy holds what the native side reads: a fixed count padded with
+// zeros past a short array, or the whole array; no room is refused.
+TEST(ArgForms, KeptCopiesHoldWhatIsRead)
+{
+    JNIEnv *env = test_env();
+    jdoubleArray a = env->NewDoubleArray(2);
+    const jdouble values[2] = {1.5, 2.5};
+    env->SetDoubleArrayRegion(a, 0, 2, values);
+    std::vector<std::vector<unsigned char>> blocks;
+    const KeptRoom room = {kept_room, &blocks, "tessellator data"};
+    const struct {
+        jsize reads;
+        std::vector<jdouble> kept;
+    } cases[] = {{4, {1.5, 2.5, 0.0, 0.0}}, {3, {1.5, 2.5, 0.0}}, {2, {1.5, 2.5}}, {1, {1.5}}, {0, {1.5, 2.5}}};
+    for (const auto &c : cases) {
+        void *kept = nullptr;
+        ASSERT_TRUE(array_keep(env, a, JNITOOLS_T_NONE, c.reads, room, kept)) << c.reads;
+        EXPECT_EQ(taken_exception(env), "") << "a short array is no error: " << c.reads;
+        EXPECT_EQ(std::vector<jdouble>(static_cast<jdouble *>(kept), static_cast<jdouble *>(kept) + c.kept.size()),
+                  c.kept) << c.reads;
+    }
+    void *kept = &blocks;
+    EXPECT_TRUE(array_keep(env, nullptr, JNITOOLS_T_DOUBLE_ARRAY, 3, room, kept));
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_FALSE(array_keep(env, a, JNITOOLS_T_DOUBLE_ARRAY, 3, {no_room, nullptr, "tessellator data"}, kept));
+    EXPECT_EQ(taken_exception(env), "java.lang.OutOfMemoryError: no memory for tessellator data");
 }

@@ -33,6 +33,10 @@ bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &s)
                             "%s: the library does not know how much GL reads or writes through %s", function,
                             argument);
         break;
+    case ArgFault::NotLive:
+        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %" PRId64 " is not a live %s", function,
+                            s.need, s.argument);
+        break;
     case ArgFault::NoMemory:
         if (s.need >= 0)
             jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for %s of %" PRId64 " bytes",

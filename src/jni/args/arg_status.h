@@ -14,12 +14,14 @@ enum class ArgFault : uint8_t {
     NotDirect,    // a buffer without an address: a heap buffer
     UnknownSize,  // the library cannot tell what GL reads or writes
     NoMemory,     // no native room for a copy
+    NotLive,      // a handle that names no live object of its kind
 };
 
 // An argument's verdict.  For a failed one: the argument (element `index`
 // of it, -1 for the argument itself), and for Short what is needed and
 // what was given, in bytes when `bytes`.  For NoMemory `argument` names
-// what had no room and `need` its bytes (-1: not said).
+// what had no room and `need` its bytes (-1: not said); for NotLive
+// `argument` names the kind and `need` is the handle.
 struct ArgStatus {
     ArgFault fault;
     bool bytes;
@@ -123,6 +125,13 @@ inline ArgStatus check_string(bool present, int64_t utf_length, int64_t count, b
     if (!present)
         return count == 0 || nullable ? arg_ok() : arg_fault(ArgFault::Null, argument, index);
     return count <= utf_length ? arg_ok() : arg_short(argument, count, utf_length, true, index);
+}
+
+// A handle Java passed, by whether the registry found a live object of
+// its kind (named in messages: "quadric") under it.
+inline ArgStatus check_handle(bool live, int64_t handle, const char *kind)
+{
+    return live ? arg_ok() : ArgStatus{ArgFault::NotLive, false, -1, kind, handle, 0};
 }
 
 // What GL wrote into room of `room` elements for an answer of unknown
