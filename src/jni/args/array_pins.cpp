@@ -38,6 +38,43 @@ void arg_copy_reports_reset()
     reported.clear();
 }
 
+bool PinList::add(jarray a, void *&p, bool out, bool ask, bool *flag, const char *report)
+{
+    if (n_ == room_)
+        return false;
+    p = ask || flag ? arg_pin_reported(env_, a, ask, flag, report) : jni_pin(env_, a, nullptr);
+    if (!p) {
+        release();
+        return false;
+    }
+    entries_[n_++] = {a, p, nullptr, out};
+    return true;
+}
+
+bool PinList::table(ArrayTable &t)
+{
+    if (n_ == room_)
+        return false;
+    if (!t.pin(env_)) {
+        release();
+        return false;
+    }
+    entries_[n_++] = {nullptr, nullptr, &t, false};
+    return true;
+}
+
+void PinList::release_all()
+{
+    for (int i = 0; i < n_; i++) {
+        const Entry &e = entries_[i];
+        if (e.table)
+            e.table->release(env_);
+        else
+            jni_unpin(env_, e.array, e.ptr, e.out ? 0 : JNI_ABORT);
+    }
+    n_ = 0;
+}
+
 StagedArray::~StagedArray()
 {
     free(data_);

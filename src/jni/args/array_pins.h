@@ -30,81 +30,80 @@ void *arg_pin_reported(JNIEnv *env, jarray a, bool ask, bool *flag, const char *
 // Arms every copy report again, as the library is loaded.
 void arg_copy_reports_reset();
 
-// The pins of one call, at most N.  A pin that fails releases every pin
-// made so far, and so does the end of the object.
-template <int N>
-class ArrayPins {
+// The pins of one call.  A pin that fails releases every pin made so far,
+// and so does the end of the object.  The work is out of line: a pin
+// costs far more than the call.
+class PinList {
 public:
-    explicit ArrayPins(JNIEnv *env) : env_(env) {}
-    ~ArrayPins() { release(); }
-    ArrayPins(const ArrayPins &) = delete;
-    ArrayPins &operator=(const ArrayPins &) = delete;
-
-    // GL's pins: no copy flag.  A null array gives a null pointer and is
-    // neither pinned nor released; false when the VM cannot pin it.
-    template <typename T>
-    bool in(jarray a, T *&p) { return add(a, p, false, false, nullptr, nullptr); }
-    template <typename T>
-    bool out(jarray a, T *&p) { return add(a, p, true, false, nullptr, nullptr); }
-    // Pins with a copy report.
-    template <typename T>
-    bool in(jarray a, T *&p, bool *flag, const char *report) { return add(a, p, false, kAskIn, flag, report); }
-    template <typename T>
-    bool inout(jarray a, T *&p, bool *flag, const char *report) { return add(a, p, true, true, flag, report); }
+    PinList(const PinList &) = delete;
+    PinList &operator=(const PinList &) = delete;
 
     // The inner arrays of a table GL reads, as inputs at this place in the
     // order.
     bool table(ArrayTable &t);
-
     // Before the call's results go to Java: no JNI call may come while an
     // array is pinned.
     void release()
     {
-        for (int i = 0; i < n_; i++) {
-            if (tables_[i])
-                release_table(*tables_[i]);
-            else
-                jni_unpin(env_, arrays_[i], ptrs_[i], out_[i] ? 0 : JNI_ABORT);
-        }
-        n_ = 0;
+        if (n_)
+            release_all();
     }
 
-private:
+protected:
+    struct Entry {
+        jarray array;
+        void *ptr;
+        ArrayTable *table;
+        bool out;
+    };
+    PinList(JNIEnv *env, Entry *entries, int room) : env_(env), entries_(entries), room_(room) {}
+    ~PinList() { release(); }
+    // A null array gives a null pointer and is neither pinned nor released;
+    // false when the VM cannot pin.
+    bool add(jarray a, void *&p, bool out, bool ask, bool *flag, const char *report);
+
 #ifdef TAVORO_PLAIN_BUILD
     static constexpr bool kAskIn = false;
 #else
     static constexpr bool kAskIn = true;
 #endif
 
-    template <typename T>
-    bool add(jarray a, T *&p, bool out, bool ask, bool *flag, const char *report)
-    {
-        p = nullptr;
-        if (!a)
-            return true;
-        if (n_ == N)
-            return false;
-        void *v = ask || flag ? arg_pin_reported(env_, a, ask, flag, report) : jni_pin(env_, a, nullptr);
-        if (!v) {
-            release();
-            return false;
-        }
-        p = static_cast<T *>(v);
-        arrays_[n_] = a;
-        ptrs_[n_] = v;
-        out_[n_] = out;
-        tables_[n_] = nullptr;
-        n_++;
-        return true;
-    }
-    void release_table(ArrayTable &t);
-
+private:
+    void release_all();
     JNIEnv *env_;
+    Entry *entries_;
+    int room_;
     int n_ = 0;
-    jarray arrays_[N];
-    void *ptrs_[N];
-    bool out_[N];
-    ArrayTable *tables_[N];
+};
+
+// Room for N pins.
+template <int N>
+class ArrayPins : public PinList {
+public:
+    explicit ArrayPins(JNIEnv *env) : PinList(env, entries_, N) {}
+
+    // GL's pins: no copy flag.
+    template <typename T>
+    bool in(jarray a, T *&p) { return pin(a, p, false, false, nullptr, nullptr); }
+    template <typename T>
+    bool out(jarray a, T *&p) { return pin(a, p, true, false, nullptr, nullptr); }
+    // Pins with a copy report.
+    template <typename T>
+    bool in(jarray a, T *&p, bool *flag, const char *report) { return pin(a, p, false, kAskIn, flag, report); }
+    template <typename T>
+    bool inout(jarray a, T *&p, bool *flag, const char *report) { return pin(a, p, true, true, flag, report); }
+
+private:
+    template <typename T>
+    bool pin(jarray a, T *&p, bool out, bool ask, bool *flag, const char *report)
+    {
+        void *v = nullptr;
+        const bool ok = !a || add(a, v, out, ask, flag, report);
+        p = static_cast<T *>(v);
+        return ok;
+    }
+
+    Entry entries_[N];
 };
 
 // A native copy of a Java array for calls that may call back into Java (no
@@ -170,21 +169,3 @@ private:
     void **ptrs_ = inline_ptrs_;
 };
 
-template <int N>
-bool ArrayPins<N>::table(ArrayTable &t)
-{
-    if (n_ == N)
-        return false;
-    if (!t.pin(env_)) {
-        release();
-        return false;
-    }
-    tables_[n_++] = &t;
-    return true;
-}
-
-template <int N>
-void ArrayPins<N>::release_table(ArrayTable &t)
-{
-    t.release(env_);
-}
