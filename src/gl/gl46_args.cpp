@@ -12,7 +12,6 @@
 #include "gl/deferred.h"
 #include "jni/args/arg_refuse.h"
 #include "jni/current_context.h"
-#include "jni/jni_text.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "loader/generated/gl46_dispatch.h"
@@ -25,10 +24,7 @@ extern "C" JNIEXPORT jlong JNICALL Java_tavoro_DirectBuffers_address0(JNIEnv *en
 
 jstring gl46_string(JNIEnv *env, const GLubyte *text)
 {
-    if (!text)
-        return nullptr;
-    const char *s = reinterpret_cast<const char *>(text);
-    return env->ExceptionCheck() ? nullptr : jni_text_string(env, s, strlen(s));
+    return utf8_result(env, reinterpret_cast<const char *>(text));
 }
 
 jobject gl46_mapping(JNIEnv *env, void *at, int64_t bytes)

@@ -467,3 +467,34 @@ TEST(ArgForms, KeptCopiesHoldWhatIsRead)
     EXPECT_FALSE(array_keep(env, a, JNITOOLS_T_DOUBLE_ARRAY, 3, {no_room, nullptr, "tessellator data"}, kept));
     EXPECT_EQ(taken_exception(env), "java.lang.OutOfMemoryError: no memory for tessellator data");
 }
+
+// A query's text as a Java String: its bytes as they are or the fallback,
+// or converted from UTF-8; nothing while Java code GL called left an
+// exception pending.
+TEST(ArgForms, TextOfAQuery)
+{
+    JNIEnv *env = test_env();
+    auto text = [env](jstring s) {
+        if (!s)
+            return std::string("(null)");
+        const char *chars = env->GetStringUTFChars(s, nullptr);
+        std::string r(chars);
+        env->ReleaseStringUTFChars(s, chars);
+        return r;
+    };
+    EXPECT_EQ(text(string_result(env, "Mesa", "none")), "Mesa");
+    EXPECT_EQ(text(string_result(env, nullptr, "none")), "none");
+    EXPECT_EQ(text(utf8_result(env, "log")), "log");
+    EXPECT_EQ(text(utf8_result(env, nullptr)), "(null)");
+    jstring odd = utf8_result(env, "a\xff");
+    ASSERT_NE(odd, nullptr);
+    jchar second;
+    env->GetStringRegion(odd, 1, 1, &second);
+    EXPECT_EQ(second, 0xFFFD);
+    arg_java_listeners++;
+    env->ThrowNew(env->FindClass("java/lang/RuntimeException"), "from a listener");
+    EXPECT_EQ(string_result(env, "Mesa", "none"), nullptr);
+    EXPECT_EQ(utf8_result(env, "log"), nullptr);
+    arg_java_listeners--;
+    EXPECT_EQ(taken_exception(env), "java.lang.RuntimeException: from a listener");
+}

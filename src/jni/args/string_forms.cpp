@@ -5,6 +5,7 @@
 
 #include "jni/args/arg_refuse.h"
 #include "jni/args/arg_status.h"
+#include "jni/args/java_calls.h"
 #include "jni/jni_text.h"
 
 JavaString::~JavaString()
@@ -172,4 +173,18 @@ jstring TextResult::result(JNIEnv *env)
         return env->NewStringUTF("");
     size_t n = length_ >= 0 && length_ < size_ ? size_t(length_) : strnlen(chars_, size_t(size_ - 1));
     return jni_text_string(env, chars_, n);
+}
+
+jstring string_result(JNIEnv *env, const char *text, const char *fallback)
+{
+    if (arg_java_threw(env))
+        return nullptr;
+    return env->NewStringUTF(text ? text : fallback);
+}
+
+jstring utf8_result(JNIEnv *env, const char *text)
+{
+    if (!text || env->ExceptionCheck())
+        return nullptr;
+    return jni_text_string(env, text, strlen(text));
 }

@@ -1,5 +1,6 @@
 // Strings handed to GL and back: a String GL reads, a String[] with its
-// lengths, the text of an info-log style query, and a long[] of addresses.
+// lengths, the text of an info-log style query, a text result, and a
+// long[] of addresses.
 // Every check is made before GL is called; what a form holds is released
 // at its end.
 #pragma once
@@ -97,3 +98,11 @@ private:
     char room_[256];
     char *chars_ = room_;
 };
+
+// The text a query returned, as a Java String of its bytes as they are
+// (modified UTF-8), `fallback` for none; null when Java code GL called
+// threw (its exception goes on).
+jstring string_result(JNIEnv *env, const char *text, const char *fallback);
+// The same converted from UTF-8 (a byte that is no UTF-8 becomes U+FFFD);
+// null for none and while an exception is pending.
+jstring utf8_result(JNIEnv *env, const char *text);
