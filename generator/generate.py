@@ -195,46 +195,19 @@ def pinned_body(e):
     copied = [p for p in ptrs if L.kind(e.lengths[p.name], p) == 'copy']
     pinned = [p for p in ptrs if p not in copied]
     for p in pinned:
+        if p.depth != 2:
+            continue
         n = cname(p.name)
-        if p.depth == 2:
-            lines.append('    ArrayTable t_%s;' % n)
-            lines.append('    if (!t_%s.fetch(env, %s))' % (n, n))
+        lines.append('    ArrayTable t_%s;' % n)
+        lines.append('    if (!t_%s.fetch(env, %s))' % (n, n))
+        lines.append('        return%s;' % neutral(e))
+        counts = [q for q in copied if q.name == 'count']
+        if p.name == 'indices' and counts:
+            # Lists of indices: each inner array holds its count of them.
+            lines.append('    if (!index_lists_fit(env, t_%s, %s, %s, %s, "%s", "%s"))' % (
+                n, L.gl_argument(counts[0], cname), cname('type'), cname('primcount'), e.name, p.name))
             lines.append('        return%s;' % neutral(e))
-            counts = [q for q in copied if q.name == 'count']
-            if p.name == 'indices' and counts:
-                # Lists of indices: each inner array holds its count of them.
-                lines.append('    if (!index_lists_fit(env, t_%s, %s, %s, %s, "%s", "%s"))' % (
-                    n, L.gl_argument(counts[0], cname), cname('type'), cname('primcount'), e.name, p.name))
-                lines.append('        return%s;' % neutral(e))
-        else:
-            lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
-    done = []
-
-    def unwind():
-        return ['        ' + release(q) for q in done]
-
-    def release(q):
-        n = cname(q.name)
-        if q.depth == 2:
-            return 't_%s.release(env);' % n
-        if q.direction == 'out':
-            return 'release_output(env, %s, p_%s);' % (n, n)
-        return 'release_input(env, %s, p_%s);' % (n, n)
-    for p in pinned:
-        n = cname(p.name)
-        if p.depth == 2:
-            cond = '!t_%s.pin(env)' % n
-        else:
-            cond = '!pin(env, %s, p_%s)' % (n, n)
-        if done:
-            lines.append('    if (%s) {' % cond)
-            lines += unwind()
-            lines.append('        return%s;' % neutral(e))
-            lines.append('    }')
-        else:
-            lines.append('    if (%s)' % cond)
-            lines.append('        return%s;' % neutral(e))
-        done.append(p)
+    lines += L.pin_lines(pinned, cname, neutral(e))
 
     def argument(p):
         if not p.is_pointer:
@@ -254,7 +227,8 @@ def pinned_body(e):
             checked['indices'] = 'i_indices'
             args = ', '.join('i_indices.data()' if p.name == 'indices' else argument(p) for p in ps)
         lines.append('    if (!%s) {' % draw_check(e, lambda n: checked.get(n) or argument(by_name[n])))
-        lines += ['        ' + release(p) for p in pinned]
+        if pinned:
+            lines.append('        pins.release();')
         lines.append('        refuse_draw(env, refusal);')
         lines.append('        return%s;' % neutral(e))
         lines.append('    }')
@@ -262,7 +236,8 @@ def pinned_body(e):
         lines.append('    fn(%s);' % args)
     else:
         lines.append('    %s r = fn(%s);' % ('GLboolean' if jr == 'boolean' else 'jint', args))
-    lines += ['    ' + release(p) for p in pinned]
+    if pinned:
+        lines.append('    pins.release();')
     for p in ptrs:
         lines += L.copy_out_lines(e, p, e.lengths[p.name], cname)
     if jr != 'void':

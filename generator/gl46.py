@@ -336,12 +336,12 @@ def jni_params(c, form, params, self_name=''):
 
 def buffer_count(c, p):
     """What GL reads or writes through a buffer parameter: a C expression, -1
-    where the library does not know it, GL46_KEPT where GL keeps the address."""
+    where the library does not know it, ARG_KEPT where GL keeps the address."""
     rule = c.rules.get(p.name)
     if rule.size in ('any', 'unknown'):
         return '-1'
     if rule.size == 'kept':
-        return 'GL46_KEPT'
+        return 'ARG_KEPT'
     return L.need(rule, c, C.cname)
 
 
@@ -354,7 +354,7 @@ def quick_count(c, p):
     GL nothing (a pname table's entry where GL is asked is negative, and
     the checked path asks)."""
     n = buffer_count(c, p)
-    if n in ('-1', 'GL46_KEPT') or not re.match(r'^[\w\s*/+(),-]*$', n):
+    if n in ('-1', 'ARG_KEPT') or not re.match(r'^[\w\s*/+(),-]*$', n):
         return None
     if any(not re.match(QUICK_COUNT, f) for f in re.findall(r'([A-Za-z_]\w*)\s*\(', n)):
         return None
@@ -399,9 +399,9 @@ def fast_lines(c, params, jr):
         n = C.cname(p.name)
         if pk == 'buffer':
             if p.base == 'void':
-                fits.append('gl46_fits_bytes(%s, %s_remaining, %s_width, %s)' % (n, n, n, quick_count(c, p)))
+                fits.append('buffer_fits_bytes(%s, %s_remaining, %s_width, %s)' % (n, n, n, quick_count(c, p)))
             else:
-                fits.append('gl46_fits(%s, %s_remaining, %s)' % (n, n, quick_count(c, p)))
+                fits.append('buffer_fits(%s, %s_remaining, %s)' % (n, n, quick_count(c, p)))
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
         else:
             args[p.name] = value_arg(p, pk, n)
@@ -448,7 +448,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
         elif pk == 'string':
             count = string_count(c, p)
-            lines.append('    Gl46String s_%s;' % n)
+            lines.append('    JavaString s_%s;' % n)
             lines.append('    if (!s_%s.fetch(env, %s, %s, %s, %s))' % (
                 n, n, count, 'true' if rule.nullable else 'false', where))
             lines.append('        return%s;' % neutral)
@@ -457,7 +457,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             count = L.need(rule, c, C.cname) if rule.size not in ('any', 'unknown') else '-1'
             lp = [q for q in c.plist if q.name == 'length' and q.is_pointer]
             lengths = C.cname(lp[0].name) if lp else 'nullptr'
-            lines.append('    Gl46StringTable t_%s;' % n)
+            lines.append('    StringTable t_%s;' % n)
             lines.append('    if (!t_%s.fetch(env, %s, %s, %s, %s))' % (n, n, count, lengths, where))
             lines.append('        return%s;' % neutral)
             args[p.name] = 'const_cast<%s>(t_%s.table())' % (p.ctype, n)
@@ -469,7 +469,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             if binding:
                 lines.append('    if (%s && !offset_target_bound(env, %s, %s))' % (n, OFFSET_TARGETS[binding[0]], where))
                 lines.append('        return%s;' % neutral)
-            lines.append('    Gl46Addresses a_%s;' % n)
+            lines.append('    AddressTable a_%s;' % n)
             lines.append('    if (!a_%s.fetch(env, %s, %s, %s, %s, %s))' % (
                 n, n, count, 'true' if pk == 'address' else 'false', 'true' if rule.nullable else 'false', where))
             lines.append('        return%s;' % neutral)
@@ -482,14 +482,14 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         elif pk == 'buffer':
             width = '0' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
             untyped = p.base == 'void'
-            lines += null_offset_lines(c, p, rule, '%s_remaining == GL46_NULL_BUFFER' % n if direct_form(c, form)
+            lines += null_offset_lines(c, p, rule, '%s_remaining == ARG_NULL_BUFFER' % n if direct_form(c, form)
                                        else '!' + n, neutral)
             if rule.size == 'unknown':
                 lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
                 lines.append('        return%s;' % neutral)
                 rule = any_size(rule, 'null')
             count = buffer_count(c, p)
-            lines.append('    Gl46Buffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
+            lines.append('    DirectBuffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
             flags = ('true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where)
             if direct_form(c, form):
                 lines.append('    if (!b_%s.take(env, %s, %s_remaining, %s, %s, %s, %s))' % (
@@ -522,25 +522,12 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     if string_target:
         length_p, chars_p = string_target
         size_name = C.cname(c.rules[chars_p.name].size)
-        lines.append('    Gl46Text text(%s);' % size_name)
+        lines.append('    TextResult text(%s);' % size_name)
         lines.append('    if (!text.check(env))')
         lines.append('        return nullptr;')
         args[length_p.name] = 'text.length()'
         args[chars_p.name] = 'text.chars()'
-    done = []
-    for p in pins:
-        n = C.cname(p.name)
-        lines.append('    %s p_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
-        cond = '!pin(env, %s, p_%s)' % (n, n)
-        if done:
-            lines.append('    if (%s) {' % cond)
-            lines += ['        %s' % release(q) for q in done]
-            lines.append('        return%s;' % neutral)
-            lines.append('    }')
-        else:
-            lines.append('    if (%s)' % cond)
-            lines.append('        return%s;' % neutral)
-        done.append(p)
+    lines += L.pin_lines(pins, C.cname, neutral)
     draw = draw_check(c, form, args)
     if draw:
         lines.append('    DrawRefusal refusal;')
@@ -548,14 +535,16 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             lines.append('    DrawIndices i_indices(%s);' % args['indices'])
             args['indices'] = 'i_indices.data()'
         lines.append('    if (!%s) {' % draw)
-        lines += ['        ' + release(p) for p in pins]
+        if pins:
+            lines.append('        pins.release();')
         lines.append('        refuse_draw(env, refusal);')
         lines.append('        return%s;' % neutral)
         lines.append('    }')
     call = 'fn(%s)' % ', '.join(args[p.name] for p in c.plist)
     call_lines, ret_lines = call_result(c, 'void' if string_target else jr, call)
     lines += call_lines
-    lines += ['    ' + release(p) for p in pins]
+    if pins:
+        lines.append('    pins.release();')
     for k, p, rule in pinned:
         if k == 'copy':
             lines += L.copy_out_lines(c, p, rule, C.cname)
@@ -607,11 +596,6 @@ def draw_check(c, form, args):
             n, args[roles['count']], args[roles['type']], instances,
             args[roles['vertex']] if 'vertex' in roles else '0')
     return 'draw_unknown(refusal, "%s")' % n
-
-
-def release(p):
-    n = C.cname(p.name)
-    return ('release_output(env, %s, p_%s);' if p.direction == 'out' else 'release_input(env, %s, p_%s);') % (n, n)
 
 
 def string_count(c, p):

@@ -140,7 +140,7 @@ def tess_scope(statement, indent='    ', renders=False):
 def array_handling(e, rules, result):
     """Lines that bring the arrays to GLU and call it, and the expression of
     each array as GLU gets it.  Pinned arrays are released when the pins go
-    out of scope; copies are written back (out arrays) and freed."""
+    out of scope; copies are written back (out arrays) and freed at theirs."""
     ps = e.plist
     arrays = [p for p in ps if p.is_array]
     handle = handle_of(e)
@@ -169,15 +169,15 @@ def array_handling(e, rules, result):
             e, lambda p: 'static_cast<%s>(k_%s)' % (p.ctype, cname(p.name))))] + scope[-1:]
         return lines
     if handle is not None and handle.base in CALLING_BACK or any(p.base == 'GLubyte' for p in arrays):
-        lines = ['    GluStaged %s;' % ', '.join('s_' + cname(p.name) for p in arrays)]
+        lines = ['    StagedArray %s;' % ', '.join('s_' + cname(p.name) for p in arrays)]
         conds = []
         for p in arrays:
             n = cname(p.name)
             pad = rules.get((e.name, p.name), Rule()).pad
             nul = 1 if p.base == 'GLubyte' else 0  # GLU reads these as strings
-            conds.append('glu_stage(env, %s, %s, %s, %d, GLU_COPY_FLAG(), %s, s_%s)' % (
-                n, element_width(p), '%d * %s' % (pad, element_width(p)) if pad else '0', nul, copy_report(e, p), n))
-        call = store('fn(%s)' % call_args(e, lambda p: 'static_cast<%s>(s_%s.data)' % (p.ctype, cname(p.name))))
+            conds.append('s_%s.stage(env, %s, %s, %s, %d, ARG_COPY_FLAG(), %s)' % (
+                n, n, element_width(p), '%d * %s' % (pad, element_width(p)) if pad else '0', nul, copy_report(e, p)))
+        call = store('fn(%s)' % call_args(e, lambda p: 'static_cast<%s>(s_%s.data())' % (p.ctype, cname(p.name))))
         lines.append('    if (%s)' % ' &&\n        '.join(conds))
         if tess:
             lines[-1] += ' {'
@@ -185,11 +185,10 @@ def array_handling(e, rules, result):
             lines.append('    }')
         else:
             lines.append('        ' + call)
-        lines += ['    glu_unstage(env, s_%s, %s);' % (cname(p.name), 'true' if p.direction == 'out' else 'false')
-                  for p in arrays]
+        lines += ['    s_%s.write_back(env);' % cname(p.name) for p in arrays if p.direction == 'out']
         return lines
-    lines = ['    GluPins pins(env);', '    void %s;' % ', '.join('*p_' + cname(p.name) for p in arrays)]
-    conds = ['pins.%s(%s, p_%s, GLU_COPY_FLAG(), %s)' % ('inout' if p.direction == 'out' else 'in', cname(p.name),
+    lines = ['    ArrayPins<%d> pins(env);' % len(arrays), '    void %s;' % ', '.join('*p_' + cname(p.name) for p in arrays)]
+    conds = ['pins.%s(%s, p_%s, ARG_COPY_FLAG(), %s)' % ('inout' if p.direction == 'out' else 'in', cname(p.name),
                                                        cname(p.name), copy_report(e, p)) for p in arrays]
     lines.append('    if (%s)' % ' &&\n        '.join(conds))
     lines.append('        ' + store('fn(%s)' % call_args(

@@ -256,7 +256,7 @@ def check_lines(e, p, rule, cname, neutral, take=False):
     where = '"%s", "%s"' % (e.name, p.name)
     if k == 'copy':
         width = ', element_bytes' if untyped(e, p) else ''
-        return ['    NativeCopy<%s, %d> c_%s(%s);' % (element(e, p), rule.room, n, need(rule, e, cname)),
+        return ['    ArrayCopy<%s, %d> c_%s(%s);' % (element(e, p), rule.room, n, need(rule, e, cname)),
                 '    if (!c_%s.%s(env, %s, %s, %s%s))' % (n, 'take' if take else 'check', n, null, where, width),
                 '        return%s;' % neutral]
     if k == 'pin':
@@ -282,6 +282,25 @@ def copy_out_lines(e, p, rule, cname):
     if kind(rule, p) != 'copy' or p.direction != 'out':
         return []
     return ['    c_%s.write(env, %s, "%s", "%s");' % (n, n, e.name, p.name)]
+
+
+def pin_lines(pinned, cname, neutral):
+    """The pins of a call, in parameter order: one object releases them in
+    that order on every way out (pins.release() before results go to Java)."""
+    if not pinned:
+        return []
+    lines = ['    ArrayPins<%d> pins(env);' % len(pinned)]
+    conds = []
+    for p in pinned:
+        n = cname(p.name)
+        if p.depth == 2:
+            conds.append('pins.table(t_%s)' % n)
+        else:
+            lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
+            conds.append('pins.%s(%s, p_%s)' % ('out' if p.direction == 'out' else 'in', n, n))
+    lines.append('    if (!%s)' % ' ||\n        !'.join(conds))
+    lines.append('        return%s;' % neutral)
+    return lines
 
 
 def gl_argument(p, cname):

@@ -4,16 +4,19 @@
     natives_path_check.py CATALOGUE FIGURES.json GL_NATIVES.cpp GLU_NATIVES.cpp GL46_EXPORTS GL46_NATIVES.cpp...
 
 GL: a scalar native loads its entry, tests it and calls it; an array native
-calls only the length checks, the size rules, the native copies and the pin
-and release helpers around the GL call; the seven overloads of a function
+calls only the length checks, the size rules, the native copies and the pins
+of one ArrayPins object sized for them, released right after the GL call or
+before a draw's refusal (a pin that fails returns: no release is written on
+a way out, no array is pinned outside it); the seven overloads of a function
 each call its one body with their element width.  Natives whose
 storage outlives the call (kept pointers, arrays of arrays, pointer queries)
 and those with steps of their own (the extra column, String results) are
 counted apart, and every native's kind must be the one the generator's
 model gives it (generator/figures.py).  GLU: every native loads only its
 own entry, pins no array around a call on an object that may call Java
-back, keeps arrays only where the catalogue says so, and calls GLU on a
-tessellator only inside TessCall; each body takes the way the model gives
+back, pins with copy reports through ArrayPins and stages copies through
+StagedArray, keeps arrays only where the catalogue says so, and calls GLU on
+a tessellator only inside TessCall; each body takes the way the model gives
 it.
 Every native of the catalogue must be found, and what the text shows (entry
 only, pins, copies, kept arrays, registrations, TessCall, the overloads'
@@ -22,8 +25,8 @@ array types) in the numbers the generator counted from its model
 matching fails the check instead of passing it.  GL46: every native the
 generator lists (but the catalogue's, which are aliases, and the
 hand-written debug-output setters) is defined once, loads its own
-command's entry and nothing else, allocates nothing, and the untyped
-overloads only call their shared body.
+command's entry and nothing else, allocates nothing, pins as the GL
+natives do, and the untyped overloads only call their shared body.
 """
 import os
 import re
@@ -37,7 +40,9 @@ import surface_figures  # noqa: E402
 import glu  # noqa: E402
 
 SCALAR = {'fn', 'static_cast'}
-ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
+# The pins of one call: an ArrayPins object, its pins (in, out, table) and
+# the one release after the call.
+ARRAY = SCALAR | {'pins', 'in', 'out', 'table', 'release'}
 # The length checks and the native copies of small arrays.
 CHECKS = {'array_fits', 'bytes_fit', 'check', 'take', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
 SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
@@ -54,8 +59,36 @@ OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferre
 KEEPS = re.compile(r'\bglu_keep_(?:pair_)?for_tess\(')
 # A call made as the tessellator's (a bare 'TessCall' would match gluTessCallback).
 TESS_CALL = re.compile(r'\bTessCall call\(obj\);')
+# The copies around a call that may call Java back.
+STAGES = re.compile(r'\bs_\w+\.stage\(env, ')
 
 failures = []
+
+
+def check_pins(name, body):
+    """An ArrayPins object sized for its pins, every pin in one test that
+    returns, released only right after the call or before a draw's
+    refusal: no release is written on a way out of the native."""
+    if 'jni_pin' in body or 'jni_unpin' in body or re.search(r'\bpin\(env', body):
+        failures.append('%s pins an array outside ArrayPins' % name)
+    m = re.search(r'ArrayPins<(\d+)> pins\(env\);', body)
+    if not m:
+        if re.search(r'\bpins\.', body):
+            failures.append('%s pins without an ArrayPins object' % name)
+        return False
+    made = re.findall(r'\bpins\.(?:in|out|inout|table)\(', body)
+    if len(made) != int(m.group(1)):
+        failures.append('%s: ArrayPins<%s> for %d pins' % (name, m.group(1), len(made)))
+    lines = body.split('\n')
+    for i, line in enumerate(lines):
+        if line.strip() != 'pins.release();':
+            continue
+        before, after = lines[i - 1].strip(), lines[i + 1].strip() if i + 1 < len(lines) else ''
+        if not (re.match(r'^(\w[\w\s*]* r = |auto r = |)fn\(', before) or after.startswith('refuse_draw(')):
+            failures.append('%s releases its pins on a way out: %r' % (name, before))
+    if body.count('pins.release();') > 2 or '.release(env)' in body:
+        failures.append('%s unwinds by hand' % name)
+    return True
 
 
 def calls_in(body):
@@ -111,12 +144,13 @@ def check_gl(entries, text):
                 continue
             body = bodies[short]
         found[name] = found.get(name, 0) + 1
+        check_pins(name, body)
         # What the text does, apart from what the catalogue says it should.
         shape = calls_in(body)
         read = None
         if 'fn' in shape and shape <= SCALAR:
             read = 'scalar'
-        elif 'fn' in shape and shape & ({'pin'} | CHECKS) and shape <= ARRAY | CHECKS:
+        elif 'fn' in shape and shape & ({'pins'} | CHECKS) and shape <= ARRAY | CHECKS:
             read = 'array'
         elif shape & own_steps:
             read = 'other'
@@ -201,7 +235,7 @@ def check_glu(entries, text):
     ways = dict.fromkeys(('pinned', 'copied', 'kept', 'registered', 'scalars only', 'in TessCall'), 0)
     for name, e in es.items():
         for body in bodies.get(name, []):
-            way = ('pinned' if 'GluPins' in body else 'copied' if 'glu_stage' in body else
+            way = ('pinned' if 'ArrayPins' in body else 'copied' if STAGES.search(body) else
                    'kept' if KEEPS.search(body) else
                    'registered' if 'glu_register_callback' in body else 'scalars only')
             ways[way] += 1
@@ -215,8 +249,12 @@ def check_glu(entries, text):
             if loads != ['disp__' + name]:
                 failures.append('%s loads %s' % (name, loads))
             handle = glu.handle_of(e)
-            if 'GluPins' in body and handle is not None and handle.base in glu.CALLING_BACK:
+            if 'ArrayPins' in body and handle is not None and handle.base in glu.CALLING_BACK:
                 failures.append('%s pins arrays around a call that may call Java' % name)
+            if 'ArrayPins' in body:
+                check_pins(name, body)
+                if 'ARG_COPY_FLAG()' not in body:
+                    failures.append('%s pins without copy reports' % name)
             if bool(KEEPS.search(body)) != (e.keeps == 'tess'):
                 failures.append('%s: kept arrays do not follow the keeps column' % name)
             if handle is not None and handle.base == 'GLUtesselator' and 'fn(' in body and not TESS_CALL.search(body):
@@ -246,7 +284,7 @@ def check_gl46(entries, exports_path, texts):
     bodies = {m.group(1): m.group(2) for m in
               re.finditer(r'^static \w+ gl46_(\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
     defined = {}
-    scalar = shared = 0
+    scalar = shared = pinning = 0
     for m in re.finditer(r'JNICALL (Java_tavoro_GL46_\w+)\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
         name, body = m.group(1), m.group(2)
         command = gl46_command(name)
@@ -265,6 +303,7 @@ def check_gl46(entries, exports_path, texts):
             failures.append('%s allocates' % name)
         if calls_in(body) <= SCALAR | {'reinterpret_cast'}:
             scalar += 1
+        pinning += check_pins(name, body)
     # GL46's names of the catalogue's natives (short, and long where the
     # function has more forms) are aliases; the debug-output setters are
     # written by hand.
@@ -279,8 +318,8 @@ def check_gl46(entries, exports_path, texts):
         failures.append('GL46 natives: %d defined, %d listed; missing %s, extra or repeated %s' % (
             len(defined), len(own), sorted(own - set(defined))[:5],
             sorted(n for n, c in defined.items() if n not in own or c != 1)[:5]))
-    print('GL46 natives: %d defined (%d only load and call, %d untyped overloads of %d shared bodies)' % (
-        len(defined), scalar, shared, len(bodies)))
+    print('GL46 natives: %d defined (%d only load and call, %d pin arrays, %d untyped overloads of %d shared '
+          'bodies)' % (len(defined), scalar, pinning, shared, len(bodies)))
 
 
 entries = C.read(sys.argv[1])

@@ -17,6 +17,7 @@
 
 #include "gl/context_state.h"
 #include "gl/gl_offers.h"
+#include "jni/args/java_calls.h"
 #include "jni/critical.h"
 #include "jni/current_context.h"
 #include "jni/jni_text.h"
@@ -48,7 +49,7 @@ jobject replace(ContextState &s, jobject object, jmethodID message)
 {
     jobject old = s.listener;
     if (!old != !object)
-        debug_listener_count.fetch_add(object ? 1 : -1, std::memory_order_relaxed);
+        arg_java_listeners.fetch_add(object ? 1 : -1, std::memory_order_relaxed);
     s.listener = object;
     s.message = message;
     return old;
@@ -141,7 +142,6 @@ void set_listener(JNIEnv *env, jobject listener, SetCallbackFn set_callback, con
 }
 }  // namespace
 
-std::atomic<int> debug_listener_count;
 
 void debug_output_release(JNIEnv *env, ContextState &s)
 {

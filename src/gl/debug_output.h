@@ -4,21 +4,10 @@
 
 #include <jni.h>
 
-#include <atomic>
-
 #include "gl/context_state.h"
 
-// Listeners set, on all contexts.
-extern std::atomic<int> debug_listener_count;
-
-// Whether a debug listener threw during the GL call just made on this
-// thread: its exception is pending, and the native must make no JNI call
-// but releases before it returns.  Asks the VM only while listeners are set
-// (a JNI call costs what a small native does).
-inline bool debug_listener_threw(JNIEnv *env)
-{
-    return debug_listener_count.load(std::memory_order_relaxed) > 0 && env->ExceptionCheck();
-}
+// The listeners set on all contexts are counted in arg_java_listeners
+// (jni/args/java_calls.h), which the argument forms read.
 
 // Drops the listener of a context that is gone, deleting its global
 // reference.

@@ -1,11 +1,8 @@
 #include "gl/gl_natives.h"
 
-#include "gl/debug_output.h"
+#include "jni/args/string_forms.h"
 
 jstring gl_string_result(JNIEnv *env, const GLubyte *text)
 {
-    // A debug listener that threw during the call: its exception goes to Java.
-    if (debug_listener_threw(env))
-        return nullptr;
-    return env->NewStringUTF(text ? reinterpret_cast<const char *>(text) : "GL-String not avaiable !");
+    return string_result(env, reinterpret_cast<const char *>(text), "GL-String not avaiable !");
 }

@@ -1,10 +1,7 @@
-// Java arrays handed to GLU. Arrays are pinned in argument order and
-// released in the same order: in arrays with JNI_ABORT, in-out arrays with
-// mode 0 (HotSpot under -Xcheck:jni hands out a guarded copy without saying
-// so; for an array that was not copied mode 0 copies nothing).
-//
-// The diagnostic build asks every pin for the copy flag and reports the
-// first copy of each native function and argument on standard output.
+// What GLU's natives need beyond the argument forms of jni/args (pins with
+// copy reports, staged copies, length checks): element widths of the
+// overload families, the context GLU's image functions need, and the copies
+// the tessellator keeps until its tessellation ends.
 #pragma once
 
 #include <jni.h>
@@ -13,58 +10,6 @@
 #include "platform/gltypes.h"
 
 class TessCall;
-
-#ifdef TAVORO_PLAIN_BUILD
-#  define GLU_COPY_FLAG() static_cast<bool *>(nullptr)
-#else
-// A flag of its own per use site and per template instantiation.
-#  define GLU_COPY_FLAG() ([]() -> bool * { static bool flag; return &flag; }())
-#endif
-
-class GluPins {
-public:
-    explicit GluPins(JNIEnv *env) : env_(env) {}
-    ~GluPins() { release(); }
-    GluPins(const GluPins &) = delete;
-    GluPins &operator=(const GluPins &) = delete;
-
-    // Pins a (a null array gives NULL); false when the VM cannot pin it, in
-    // which case everything pinned so far is released.
-    bool in(jarray a, void *&p, bool *flag, const char *report) { return add(a, p, false, flag, report); }
-    bool inout(jarray a, void *&p, bool *flag, const char *report) { return add(a, p, true, flag, report); }
-    void release();
-
-private:
-    bool add(jarray a, void *&p, bool inout, bool *flag, const char *report);
-    enum { kMax = 8 };
-    JNIEnv *env_;
-    int n_ = 0;
-    jarray arrays_[kMax];
-    void *ptrs_[kMax];
-    bool inout_[kMax];
-};
-
-// A native copy of a Java array for GLU calls that may call back into Java
-// (no JNI call may happen while an array is pinned). The copy is taken
-// through a pin so that the diagnostic build reports copies alike.
-struct GluStaged {
-    jarray array = nullptr;
-    void *data = nullptr;
-    size_t bytes = 0;
-};
-
-// Copies a (NULL for a null array) into a heap block of at least min_bytes,
-// zero-padded, plus pad_bytes of zeros (a NUL for strings). False, with an
-// exception pending, when out of memory or the VM cannot pin.
-bool glu_stage(JNIEnv *env, jarray a, size_t element_width, size_t min_bytes, size_t pad_bytes, bool *flag,
-               const char *report, GluStaged &s);
-// Writes an in-out copy back into its Java array and frees the copy.
-void glu_unstage(JNIEnv *env, GluStaged &s, bool write_back);
-
-// Pins a for one copy out of it, with the copy report; the copy function
-// receives the pinned address and must make no JNI call.
-void *glu_pin_for_copy(JNIEnv *env, jarray a, bool *flag, const char *report);
-void glu_unpin_after_copy(JNIEnv *env, jarray a, void *p);
 
 // Arms every copy report again, as the library is loaded.
 void glu_copy_reports_reset();

@@ -5,6 +5,7 @@
 #include "glu/callbacks.h"
 #include "glu/glu_natives.h"
 #include "glu/trampolines.h"
+#include "jni/args/string_forms.h"
 #include "jni/jnitools.h"
 
 namespace {
@@ -46,7 +47,7 @@ _GLUfuncptr trampoline(F *f)
 
 jstring glu_string_result(JNIEnv *env, const GLubyte *text)
 {
-    return env->NewStringUTF(text ? reinterpret_cast<const char *>(text) : "GLU-String not avaiable !");
+    return string_result(env, reinterpret_cast<const char *>(text), "GLU-String not avaiable !");
 }
 
 _GLUfuncptr glu_error_trampoline(jint which)

@@ -6,7 +6,7 @@
 // object of another handle.
 #include "jni/handle_registry.h"
 
-#include "jni/jnitools.h"
+#include "jni/args/arg_refuse.h"
 
 #include <atomic>
 #include <mutex>
@@ -149,8 +149,6 @@ const char *handle_kind_name(HandleKind kind)
 void *handle_arg(JNIEnv *env, jlong handle, HandleKind kind, const char *native)
 {
     void *object = handle_object(handle, kind);
-    if (!object)
-        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %lld is not a live %s", native,
-                            static_cast<long long>(handle), handle_kind_name(kind));
+    arg_pass(env, native, check_handle(object != nullptr, handle, handle_kind_name(kind)));
     return object;
 }

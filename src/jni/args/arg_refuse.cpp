@@ -1,0 +1,71 @@
+#include "jni/args/arg_refuse.h"
+
+#include <inttypes.h>
+#include <stdio.h>
+
+#include "jni/jnitools.h"
+
+bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &s)
+{
+    char indexed[96];
+    const char *argument = s.argument;
+    if (s.index >= 0) {
+        snprintf(indexed, sizeof indexed, "%s[%d]", s.argument, static_cast<int>(s.index));
+        argument = indexed;
+    }
+    switch (s.fault) {
+    case ArgFault::None:
+        return true;
+    case ArgFault::Null:
+        jnitoolsThrowByName(env, "java/lang/NullPointerException", "%s: %s is null", function, argument);
+        break;
+    case ArgFault::Short:
+        jnitoolsThrowByName(env, "java/lang/ArrayIndexOutOfBoundsException",
+                            "%s: %s needs %" PRId64 " %s, has %" PRId64, function, argument, s.need,
+                            s.bytes ? "bytes" : "elements", s.have);
+        break;
+    case ArgFault::NotDirect:
+        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %s is not a direct buffer", function,
+                            argument);
+        break;
+    case ArgFault::UnknownSize:
+        jnitoolsThrowByName(env, "java/lang/UnsupportedOperationException",
+                            "%s: the library does not know how much GL reads or writes through %s", function,
+                            argument);
+        break;
+    case ArgFault::NotLive:
+        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %" PRId64 " is not a live %s", function,
+                            s.need, s.argument);
+        break;
+    case ArgFault::NoMemory:
+        if (s.need >= 0)
+            jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for %s of %" PRId64 " bytes",
+                                s.argument, s.need);
+        else
+            jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for %s", s.argument);
+        break;
+    }
+    return false;
+}
+
+bool arg_refuse_elements(JNIEnv *env, const char *function, const char *argument, bool present, int64_t length,
+                         int64_t need, bool nullable)
+{
+    return arg_refuse(env, function, check_elements(present, length, need, nullable, argument));
+}
+
+bool arg_refuse_bytes(JNIEnv *env, const char *function, const char *argument, bool present, int64_t length,
+                      int64_t width, int64_t need, bool nullable)
+{
+    return arg_refuse(env, function, check_bytes(present, length, width, need, nullable, argument));
+}
+
+bool arg_refuse_short(JNIEnv *env, const char *function, const char *argument, int64_t need, int64_t have, bool bytes)
+{
+    return arg_refuse(env, function, arg_short(argument, need, have, bytes));
+}
+
+bool arg_refuse_null(JNIEnv *env, const char *function, const char *argument)
+{
+    return arg_refuse(env, function, arg_fault(ArgFault::Null, argument));
+}

@@ -1,0 +1,111 @@
+#include "jni/args/buffer_forms.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "jni/args/arg_refuse.h"
+
+namespace {
+struct BufferClasses {
+    jfieldID position = nullptr, limit = nullptr;
+    // Element widths of the buffer classes, for java.nio.Buffer arguments.
+    jclass classes[7] = {};
+    int widths[7] = {1, 2, 2, 4, 4, 8, 8};
+};
+
+const BufferClasses &buffer_classes(JNIEnv *env)
+{
+    static const BufferClasses c = [env] {
+        BufferClasses b;
+        jclass buffer = env->FindClass("java/nio/Buffer");
+        b.position = env->GetFieldID(buffer, "position", "I");
+        b.limit = env->GetFieldID(buffer, "limit", "I");
+        env->DeleteLocalRef(buffer);
+        const char *names[7] = {"java/nio/ByteBuffer", "java/nio/ShortBuffer", "java/nio/CharBuffer",
+                                "java/nio/IntBuffer", "java/nio/FloatBuffer", "java/nio/LongBuffer",
+                                "java/nio/DoubleBuffer"};
+        for (int i = 0; i < 7; i++) {
+            jclass k = env->FindClass(names[i]);
+            b.classes[i] = static_cast<jclass>(env->NewGlobalRef(k));
+            env->DeleteLocalRef(k);
+        }
+        return b;
+    }();
+    return c;
+}
+
+int width_of(JNIEnv *env, const BufferClasses &c, jobject buffer)
+{
+    for (int i = 0; i < 7; i++)
+        if (env->IsInstanceOf(buffer, c.classes[i]))
+            return c.widths[i];
+    return 1;
+}
+
+const unsigned char kMark = 0xA5;
+}  // namespace
+
+bool DirectBuffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes, const char *function,
+                         const char *argument)
+{
+    if (!buffer)
+        return take(env, 0, ARG_NULL_BUFFER, 0, nullable, writes, function, argument);
+    at_ = static_cast<char *>(env->GetDirectBufferAddress(buffer));
+    if (!at_)
+        return take(env, 0, ARG_NOT_DIRECT, 0, nullable, writes, function, argument);
+    const BufferClasses &c = buffer_classes(env);
+    const int width = width_ ? width_ : width_of(env, c, buffer);
+    const jint position = env->GetIntField(buffer, c.position);
+    const jint limit = env->GetIntField(buffer, c.limit);
+    return take(env, reinterpret_cast<intptr_t>(at_ + int64_t(position) * width), limit - position, width, nullable,
+                writes, function, argument);
+}
+
+bool DirectBuffer::take(JNIEnv *env, jlong address, jint remaining, jint width, bool nullable, bool writes,
+                        const char *function, const char *argument)
+{
+    const int w = width_ ? width_ : width > 0 ? width : 1;
+    if (!arg_pass(env, function, check_buffer(address, remaining, w, bytes_, count_, nullable, argument)))
+        return false;
+    if (remaining == ARG_NULL_BUFFER)
+        return true;
+    at_ = reinterpret_cast<char *>(static_cast<intptr_t>(address));
+    have_ = int64_t(remaining) * w;
+    return settle(w, writes);
+}
+
+bool DirectBuffer::settle(int width, bool writes)
+{
+    gl_ = at_;
+    if (count_ >= 0 || count_ == ARG_KEPT)
+        return true;
+    // Unknown count: GL works on the room.
+    room_used_ = true;
+    gl_ = room_;
+    if (writes) {
+        memset(room_, kMark, sizeof room_);
+    } else {
+        const int64_t n = have_ < int64_t(kRoom) ? have_ : int64_t(kRoom);
+        memcpy(room_, at_, size_t(n));
+        memset(room_ + n, 0, size_t(kRoom - n));
+    }
+    width_ = width;
+    return true;
+}
+
+void DirectBuffer::write(JNIEnv *env, const char *function, const char *argument)
+{
+    if (!room_used_ || !at_ || env->ExceptionCheck())
+        return;
+    int64_t n = kRoom;
+    while (n > 0 && room_[n - 1] == kMark)
+        n--;
+    n = (n + width_ - 1) / width_ * width_;
+    const ArgStatus s = bytes_ ? check_written(n, have_, true, argument)
+                               : check_written(n / width_, have_ / width_, false, argument);
+    if (!s.ok()) {
+        arg_refuse(env, function, s);
+        return;
+    }
+    memcpy(at_, room_, size_t(n));
+}

@@ -1,0 +1,45 @@
+// Direct java.nio buffers handed to GL: the elements from the buffer's
+// position to its limit.  Every check is made before GL is called.
+#pragma once
+
+#include <jni.h>
+#include <stdint.h>
+
+#include "jni/args/arg_status.h"
+
+// A direct buffer GL reads or writes.  `count` is what GL reads or writes
+// (elements, or bytes for untyped data), -1 where the library does not
+// know it: GL then works on native room for any answer, as ArrayCopy does
+// for arrays; ARG_KEPT where GL keeps the address (GL gets the buffer
+// itself).  `width` is the element width of a typed buffer, 0 for
+// java.nio.Buffer (read from its class).
+class DirectBuffer {
+public:
+    DirectBuffer(int64_t count, int width, bool bytes) : count_(count), width_(width), bytes_(bytes) {}
+    DirectBuffer(const DirectBuffer &) = delete;
+    DirectBuffer &operator=(const DirectBuffer &) = delete;
+
+    // Null, direct, and long enough; false with the exception pending.
+    bool check(JNIEnv *env, jobject buffer, bool nullable, bool writes, const char *function, const char *argument);
+    // The same from what Java read of the buffer: the address of its element
+    // at the position, the remaining elements (ARG_NULL_BUFFER for null,
+    // ARG_NOT_DIRECT for a heap buffer) and, for java.nio.Buffer, the width.
+    bool take(JNIEnv *env, jlong address, jint remaining, jint width, bool nullable, bool writes,
+              const char *function, const char *argument);
+    void *data() { return gl_; }
+    // After the call, for room GL wrote into: the answer into the buffer,
+    // refused when it is longer than the buffer's remaining elements.
+    void write(JNIEnv *env, const char *function, const char *argument);
+
+private:
+    enum { kRoom = 1024 };
+    bool settle(int width, bool writes);
+    int64_t count_;
+    int width_;
+    bool bytes_;
+    char *at_ = nullptr;   // the buffer's memory at its position
+    int64_t have_ = 0;     // its remaining bytes
+    void *gl_ = nullptr;   // what GL gets
+    bool room_used_ = false;
+    alignas(8) unsigned char room_[kRoom];
+};

@@ -1,0 +1,3 @@
+#include "jni/args/java_calls.h"
+
+std::atomic<int> arg_java_listeners;
