@@ -16,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
 import declarations  # noqa: E402
+import emit  # noqa: E402
 import figures  # noqa: E402
 import gl46  # noqa: E402
 import glu  # noqa: E402
@@ -27,7 +28,7 @@ import lengths_cases  # noqa: E402
 import model  # noqa: E402
 import win32  # noqa: E402
 from catalogue import cname, neutral  # noqa: E402
-from render import template  # noqa: E402
+from render import snippet, template  # noqa: E402
 
 GL_CLASSES = (('GLFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'), ('GLFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
 
@@ -218,26 +219,21 @@ def pinned_body(e):
     args = ', '.join(argument(p) for p in ps)
     if 'draw' in e.extras:
         by_name = {p.name: p for p in ps}
-        lines.append('    DrawRefusal refusal;')
-        checked = {}
+        checked, indices = {}, None
         if 'indices' in by_name:
             # GL reads the indices the check read (a copy, with arrays kept).
             q = by_name['indices']
-            lines.append('    %s i_indices(%s);' % ('DrawIndexLists' if q.depth == 2 else 'DrawIndices', argument(q)))
+            indices = ('DrawIndexLists' if q.depth == 2 else 'DrawIndices', argument(q))
             checked['indices'] = 'i_indices'
             args = ', '.join('i_indices.data()' if p.name == 'indices' else argument(p) for p in ps)
-        lines.append('    if (!%s) {' % draw_check(e, lambda n: checked.get(n) or argument(by_name[n])))
-        if pinned:
-            lines.append('        pins.release();')
-        lines.append('        refuse_draw(env, refusal);')
-        lines.append('        return%s;' % neutral(e))
-        lines.append('    }')
+        lines += emit.draw_refusal(draw_check(e, lambda n: checked.get(n) or argument(by_name[n])), indices,
+                                   bool(pinned), neutral(e))
     if jr == 'void':
         lines.append('    fn(%s);' % args)
     else:
         lines.append('    %s r = fn(%s);' % ('GLboolean' if jr == 'boolean' else 'jint', args))
     if pinned:
-        lines.append('    pins.release();')
+        lines += snippet('pins_release')
     for p in ptrs:
         lines += L.copy_out_lines(e, p, e.lengths[p.name], cname)
     if jr != 'void':
@@ -247,7 +243,7 @@ def pinned_body(e):
 
 def array_native(e):
     body = deferred_body(e) if e.keeps != '-' else pinned_body(e)
-    check = ['    auto fn = disp__%s;' % e.name, '    if (!fn)', '        return%s;' % neutral(e)]
+    check = emit.frame('disp__' + e.name, neutral(e))
     params = array_native_params(e)
     if e.overload == '-':
         head = 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)' % (jni_result(e), e.native_name(), params)

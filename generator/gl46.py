@@ -19,8 +19,10 @@ import xml.etree.ElementTree as ET
 
 import catalogue as C
 import check_docs
+import emit
 import java_api
 import lengths as L
+from render import snippet
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'catalogue'))
 import derive  # noqa: E402
@@ -415,8 +417,8 @@ def fast_lines(c, params, jr):
 def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     """The body of one native of a command the catalogue lacks (shared: of
     the body the untyped overloads share, which gets element_bytes)."""
-    lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return%s;' % neutral_of(jr)]
     neutral = neutral_of(jr)
+    lines = emit.frame(fn_expr, neutral)
     fast = fast_buffers(c, form, params) if not shared else None
     fname = c.name
     untyped_width = '0'
@@ -437,29 +439,21 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     for jt, pk, p in params:
         n = C.cname(p.name)
         rule = c.rules.get(p.name)
-        where = '"%s", "%s"' % (fname, p.name)
+        values = dict(name=n, function=fname, argument=p.name, neutral=neutral,
+                      nullable='true' if rule and rule.nullable else 'false')
         if pk in ('scalar', 'handle'):
             args[p.name] = value_arg(p, pk, n)
         elif pk == 'offset':
             binding, null_ok = offset_binding(c, p)
-            lines.append('    if (!offset_bound(env, %s, %s, %s, %s))' % (
-                OFFSET_TARGETS[binding], n, 'true' if null_ok else 'false', where))
-            lines.append('        return%s;' % neutral)
+            lines += snippet('offset', target=OFFSET_TARGETS[binding], null_ok='true' if null_ok else 'false', **values)
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
         elif pk == 'string':
-            count = string_count(c, p)
-            lines.append('    JavaString s_%s;' % n)
-            lines.append('    if (!s_%s.fetch(env, %s, %s, %s, %s))' % (
-                n, n, count, 'true' if rule.nullable else 'false', where))
-            lines.append('        return%s;' % neutral)
+            lines += snippet('string', count=string_count(c, p), **values)
             args[p.name] = 's_%s.chars()' % n
         elif pk == 'strings':
             count = L.need(rule, c, C.cname) if rule.size not in ('any', 'unknown') else '-1'
             lp = [q for q in c.plist if q.name == 'length' and q.is_pointer]
-            lengths = C.cname(lp[0].name) if lp else 'nullptr'
-            lines.append('    StringTable t_%s;' % n)
-            lines.append('    if (!t_%s.fetch(env, %s, %s, %s, %s))' % (n, n, count, lengths, where))
-            lines.append('        return%s;' % neutral)
+            lines += snippet('strings', count=count, lengths=C.cname(lp[0].name) if lp else 'nullptr', **values)
             args[p.name] = 'const_cast<%s>(t_%s.table())' % (p.ctype, n)
             if lp:
                 args[lp[0].name] = 't_%s.lengths()' % n
@@ -467,14 +461,10 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             count = L.need(rule, c, C.cname) if rule.size not in ('any', 'unknown') else '1'
             binding = offset_binding(c, p) if pk == 'pointers' else None
             if binding:
-                lines.append('    if (%s && !offset_target_bound(env, %s, %s))' % (n, OFFSET_TARGETS[binding[0]], where))
-                lines.append('        return%s;' % neutral)
-            lines.append('    AddressTable a_%s;' % n)
-            lines.append('    if (!a_%s.fetch(env, %s, %s, %s, %s, %s))' % (
-                n, n, count, 'true' if pk == 'address' else 'false', 'true' if rule.nullable else 'false', where))
-            lines.append('        return%s;' % neutral)
+                lines += snippet('offset_target', is_null=n, target=OFFSET_TARGETS[binding[0]], **values)
+            lines += snippet('addresses', count=count, writes='true' if pk == 'address' else 'false', **values)
             args[p.name] = 'static_cast<%s>(static_cast<void *>(a_%s.table()))' % (p.ctype, n)
-            after.append('    a_%s.store(env, %s);' % (n, n))
+            after += snippet('addresses_out', name=n)
         elif string_target and p.name in (d.name for d in string_target):
             continue
         elif pk == 'lengths':
@@ -485,27 +475,24 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             lines += null_offset_lines(c, p, rule, '%s_remaining == ARG_NULL_BUFFER' % n if direct_form(c, form)
                                        else '!' + n, neutral)
             if rule.size == 'unknown':
-                lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
-                lines.append('        return%s;' % neutral)
+                lines += snippet('unknown_size', **values)
                 rule = any_size(rule, 'null')
-            count = buffer_count(c, p)
-            lines.append('    DirectBuffer b_%s(%s, %s, %s);' % (n, count, width, 'true' if untyped else 'false'))
-            flags = ('true' if rule.nullable else 'false', 'true' if p.direction == 'out' else 'false', where)
+            lines += snippet('buffer', count=buffer_count(c, p), width=width, untyped='true' if untyped else 'false',
+                             **values)
+            values.update(nullable='true' if rule.nullable else 'false',
+                          writes='true' if p.direction == 'out' else 'false')
             if direct_form(c, form):
-                lines.append('    if (!b_%s.take(env, %s, %s_remaining, %s, %s, %s, %s))' % (
-                    (n, n, n, n + '_width' if untyped else '0') + flags))
+                lines += snippet('buffer_take', width_expr=n + '_width' if untyped else '0', **values)
             else:
-                lines.append('    if (!b_%s.check(env, %s, %s, %s, %s))' % ((n, n) + flags))
-            lines.append('        return%s;' % neutral)
+                lines += snippet('buffer_check', **values)
             args[p.name] = 'static_cast<%s>(b_%s.data())' % (p.ctype, n)
             if p.direction == 'out':
-                after.append('    b_%s.write(env, %s);' % (n, where))
+                after += snippet('buffer_out', **values)
         else:  # array
             e = c
             lines += null_offset_lines(c, p, rule, '!' + n, neutral)
             if rule.size == 'unknown':
-                lines.append('    if (%s && !gl46_unknown_size(env, %s))' % (n, where))
-                lines.append('        return%s;' % neutral)
+                lines += snippet('unknown_size', **values)
                 rule = any_size(rule, 'null')
             lines += L.check_lines(e, p, rule, C.cname, neutral)
             k = L.kind(rule, p)
@@ -521,30 +508,22 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     pins = [p for k, p, _ in pinned if k == 'pin']
     if string_target:
         length_p, chars_p = string_target
-        size_name = C.cname(c.rules[chars_p.name].size)
-        lines.append('    TextResult text(%s);' % size_name)
-        lines.append('    if (!text.check(env))')
-        lines.append('        return nullptr;')
+        lines += snippet('text_result', size=C.cname(c.rules[chars_p.name].size))
         args[length_p.name] = 'text.length()'
         args[chars_p.name] = 'text.chars()'
     lines += L.pin_lines(pins, C.cname, neutral)
     draw = draw_check(c, form, args)
     if draw:
-        lines.append('    DrawRefusal refusal;')
+        indices = None
         if 'i_indices' in draw:
-            lines.append('    DrawIndices i_indices(%s);' % args['indices'])
+            indices = ('DrawIndices', args['indices'])
             args['indices'] = 'i_indices.data()'
-        lines.append('    if (!%s) {' % draw)
-        if pins:
-            lines.append('        pins.release();')
-        lines.append('        refuse_draw(env, refusal);')
-        lines.append('        return%s;' % neutral)
-        lines.append('    }')
+        lines += emit.draw_refusal(draw, indices, bool(pins), neutral)
     call = 'fn(%s)' % ', '.join(args[p.name] for p in c.plist)
     call_lines, ret_lines = call_result(c, 'void' if string_target else jr, call)
     lines += call_lines
     if pins:
-        lines.append('    pins.release();')
+        lines += snippet('pins_release')
     for k, p, rule in pinned:
         if k == 'copy':
             lines += L.copy_out_lines(c, p, rule, C.cname)
@@ -564,9 +543,8 @@ def null_offset_lines(c, p, rule, is_null, neutral):
     binding = offset_binding(c, p) if rule.nullable and is_offset(c, p) else None
     if not binding or binding[1]:
         return []
-    return ['    if (%s && !offset_target_bound(env, %s, "%s", "%s"))' % (is_null, OFFSET_TARGETS[binding[0]], c.name,
-                                                                           p.name),
-            '        return%s;' % neutral]
+    return snippet('offset_target', is_null=is_null, target=OFFSET_TARGETS[binding[0]], function=c.name,
+                   argument=p.name, neutral=neutral)
 
 
 def has_step(c, step):

@@ -12,9 +12,10 @@ must be.
 import re
 
 import catalogue as C
+import emit
 import lengths as L
 from catalogue import cname, neutral
-from render import template
+from render import snippet, template
 
 CLASSES = (('GLUFuncZekJNI', 'diagnostic', 'TavoroZekTvoJNI13tst'),
            ('GLUFuncZekJNInf', 'plain', 'TavoroZekTvoJNI13nf'))
@@ -187,7 +188,7 @@ def array_handling(e, rules, result):
             lines.append('        ' + call)
         lines += ['    s_%s.write_back(env);' % cname(p.name) for p in arrays if p.direction == 'out']
         return lines
-    lines = ['    ArrayPins<%d> pins(env);' % len(arrays), '    void %s;' % ', '.join('*p_' + cname(p.name) for p in arrays)]
+    lines = snippet('pins', count=len(arrays)) + ['    void %s;' % ', '.join('*p_' + cname(p.name) for p in arrays)]
     conds = ['pins.%s(%s, p_%s, ARG_COPY_FLAG(), %s)' % ('inout' if p.direction == 'out' else 'in', cname(p.name),
                                                        cname(p.name), copy_report(e, p)) for p in arrays]
     lines.append('    if (%s)' % ' &&\n        '.join(conds))
@@ -251,14 +252,14 @@ def body(e, rules):
         return lines + ['    return glu_string_result(env, fn ? fn(%s) : nullptr);' % call_args(e, None)]
     if result == 'long':
         return lines + ['    return fn ? glu_handle_new(fn()) : 0;']
-    lines += ['    if (!fn)', '        return%s;' % neutral(e)]
+    lines = emit.frame('disp__' + e.name, neutral(e))
     if handle is not None:
         lines += take_handle(e, handle)
     if 'context' in e.extras:
-        lines += ['    if (!glu_context_current(env, "%s"))' % e.name, '        return%s;' % neutral(e)]
+        lines += snippet('refuse_if', condition='!glu_context_current(env, "%s")' % e.name, neutral=neutral(e))
     checks = array_checks(e, rules)
     if checks:
-        lines += ['    if (%s)' % ' ||\n        '.join(checks), '        return%s;' % neutral(e)]
+        lines += snippet('refuse_if', condition=' ||\n        '.join(checks), neutral=neutral(e))
     if any(p.base == '_GLUfuncptr' for p in ps):
         return lines + registration(e)
     if 'restart' in e.extras:

@@ -5,6 +5,7 @@ import os
 import re
 
 import catalogue as C
+from render import snippet
 
 COLUMNS = ('function', 'parameter', 'kind', 'dir', 'len', 'size', 'null', 'binding', 'keeps')
 # A small array moves through native storage with one Get/Set<Type>ArrayRegion
@@ -250,38 +251,27 @@ def array_lines(e, ptrs, rules, cname, neutral):
 def check_lines(e, p, rule, cname, neutral, take=False):
     """Before any pin: the length and null check of one array argument (for
     a taken input, the check and the copy)."""
-    n = cname(p.name)
     k = kind(rule, p)
-    null = 'true' if rule.nullable else 'false'
-    where = '"%s", "%s"' % (e.name, p.name)
+    values = dict(name=cname(p.name), nullable='true' if rule.nullable else 'false', function=e.name,
+                  argument=p.name, neutral=neutral, count=need(rule, e, cname))
     if k == 'copy':
-        width = ', element_bytes' if untyped(e, p) else ''
-        return ['    ArrayCopy<%s, %d> c_%s(%s);' % (element(e, p), rule.room, n, need(rule, e, cname)),
-                '    if (!c_%s.%s(env, %s, %s, %s%s))' % (n, 'take' if take else 'check', n, null, where, width),
-                '        return%s;' % neutral]
+        return snippet('array_copy', element=element(e, p), room=rule.room, check='take' if take else 'check',
+                       width=', element_bytes' if untyped(e, p) else '', **values)
     if k == 'pin':
-        if untyped(e, p):
-            cond = '!bytes_fit(env, %s, %s, element_bytes, %s, %s)' % (n, need(rule, e, cname), null, where)
-        else:
-            cond = '!array_fits(env, %s, %s, %s, %s)' % (n, need(rule, e, cname), null, where)
-        return ['    if (%s)' % cond, '        return%s;' % neutral]
+        return snippet('bytes_fit' if untyped(e, p) else 'array_fits', **values)
     return []
 
 
 def copy_in_lines(e, p, rule, cname):
-    n = cname(p.name)
     if kind(rule, p) != 'copy':
         return []
-    if p.direction == 'out':
-        return ['    c_%s.mark();' % n]
-    return ['    c_%s.read(env, %s);' % (n, n)]
+    return snippet('array_copy_mark' if p.direction == 'out' else 'array_copy_in', name=cname(p.name))
 
 
 def copy_out_lines(e, p, rule, cname):
-    n = cname(p.name)
     if kind(rule, p) != 'copy' or p.direction != 'out':
         return []
-    return ['    c_%s.write(env, %s, "%s", "%s");' % (n, n, e.name, p.name)]
+    return snippet('array_copy_out', name=cname(p.name), function=e.name, argument=p.name)
 
 
 def pin_lines(pinned, cname, neutral):
@@ -289,18 +279,16 @@ def pin_lines(pinned, cname, neutral):
     that order on every way out (pins.release() before results go to Java)."""
     if not pinned:
         return []
-    lines = ['    ArrayPins<%d> pins(env);' % len(pinned)]
+    lines = snippet('pins', count=len(pinned))
     conds = []
     for p in pinned:
         n = cname(p.name)
         if p.depth == 2:
             conds.append('pins.table(t_%s)' % n)
         else:
-            lines.append('    %sp_%s;' % (p.ctype if p.ctype.endswith('*') else p.ctype + ' ', n))
+            lines += snippet('pin_pointer', ctype=p.ctype if p.ctype.endswith('*') else p.ctype + ' ', name=n)
             conds.append('pins.%s(%s, p_%s)' % ('out' if p.direction == 'out' else 'in', n, n))
-    lines.append('    if (!%s)' % ' ||\n        !'.join(conds))
-    lines.append('        return%s;' % neutral)
-    return lines
+    return lines + snippet('pins_taken', pins=' ||\n        !'.join(conds), neutral=neutral)
 
 
 def gl_argument(p, cname):
