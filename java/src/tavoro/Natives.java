@@ -57,8 +57,9 @@ import java.util.jar.JarFile;
  * starting at once each load a complete copy;
  * <li>a later start loads the copy without reading it when the copy is a
  * regular file of the user's own, writable by no one else, of the jar's size
- * and with that stamp; a copy that is not is never loaded: it is replaced
- * by a fresh copy, verified as above.
+ * and with that stamp; a copy that only lacks the stamp is hashed once and,
+ * when it matches, stamped; any other copy is never loaded: it is replaced by
+ * a fresh copy, verified as above.
  * </ul>
  *
  * <p>Only the user (or the administrator) can write into a cache that passes
@@ -260,6 +261,13 @@ public final class Natives {
                 checkPrivate(dir, me);
                 if (intact(lib, me, size, true))
                     return lib;
+                // Only the stamp moved (a copy from before stamps, a restore): the
+                // hash decides once, and a match is stamped rather than rewritten.
+                if (intact(lib, me, size, false) && hash.equals(sha256(Files.readAllBytes(lib)))) {
+                    Files.setLastModifiedTime(lib, STAMP);
+                    if (intact(lib, me, size, true))
+                        return lib;
+                }
             }
             if (bytes == null)
                 bytes = source.bytes();
