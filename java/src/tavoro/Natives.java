@@ -101,7 +101,9 @@ public final class Natives {
             System.loadLibrary(name);
         } else {
             String platform = platform();
-            String entry = "tavoro/natives/" + platform + "/" + file;
+            // String.concat on the way of every start: the first + in a JVM
+            // sets up its method handles, which costs more than the load.
+            String entry = "tavoro/natives/".concat(platform).concat("/").concat(file);
             try {
                 System.load(extract(entry, file).toString());
             } catch (IOException | SecurityException e) {
@@ -189,7 +191,7 @@ public final class Natives {
         String hash() throws IOException {
             byte[] b;
             if (jar != null) {
-                try (InputStream in = jar.getInputStream(entry(entry + ".sha256"))) {
+                try (InputStream in = jar.getInputStream(entry(entry.concat(".sha256")))) {
                     b = in.readAllBytes();
                 }
             } else {
@@ -225,7 +227,7 @@ public final class Natives {
     }
 
     private static Path extract(String entry, String file) throws IOException {
-        URL url = resource(entry), sumUrl = resource(entry + ".sha256");
+        URL url = resource(entry), sumUrl = resource(entry.concat(".sha256"));
         if (url == null || sumUrl == null)
             throw new UnsatisfiedLinkError(file + " is neither on java.library.path ("
                     + System.getProperty("java.library.path", "") + ") nor, as " + entry
@@ -330,7 +332,8 @@ public final class Natives {
      */
     private static Path freshFolder(Path root) throws IOException {
         for (int attempt = 0;; attempt++) {
-            Path p = root.resolve(".new-" + Long.toHexString(System.nanoTime()) + "-" + attempt);
+            Path p = root.resolve(".new-".concat(Long.toHexString(System.nanoTime())).concat("-")
+                    .concat(Integer.toString(attempt)));
             try {
                 return Files.createDirectory(p, ownerOnly(root));
             } catch (FileAlreadyExistsException e) {
