@@ -188,12 +188,15 @@ public final class TavoroBench {
         // to it in every round: GL's copy runs slower into a Java array than
         // into freshly touched malloc'd memory (c.readPixels, last), whichever
         // form or position.
+        // The three forms take turns at the head of the group.
         Map<String, Object> arrays = Map.of("int", pixelsInt, "byte", pixelsByte, "short", pixelsShort);
+        h.beginTurning();
         for (String form : new String[] {"int", "byte", "short"}) {
             Object a = arrays.get(form);
             h.addTimed("readback." + form, n -> reads(gl, () -> readInto(ctx, drawBuffer, a), n), 1, 64);
             h.addTimed("c.readPixels." + form, n -> CRef.readPixelsInto(W, H, drawBuffer, a, n), 1, 64);
         }
+        h.endTurning(2);
         h.addTimed("readPixels.byte", n -> {
             gl.glReadBuffer(drawBuffer);
             return reads(gl, () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n);
@@ -211,7 +214,8 @@ public final class TavoroBench {
                 throw new IllegalStateException(String.format("FBO readback read %08x", pixelsInt[W * H / 2 + 7]));
             h.addTimed("settle.readback.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0,
                     0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 64);
-            // -Dbench.readbackOrder=byte,short,int (say) runs the forms in another order.
+            // -Dbench.readbackOrder=byte,short,int (say) starts the turns in another order.
+            h.beginTurning();
             for (String form : System.getProperty("bench.readbackOrder", "int,byte,short").split(",")) {
                 Object a = arrays.get(form);
                 h.addTimed("readback." + form + ".fbo", n -> fboReads(gl, drawBuffer, () -> readInto(ctx, fboBuffer,
@@ -223,6 +227,7 @@ public final class TavoroBench {
                     return t;
                 }, 1, 64);
             }
+            h.endTurning(2);
             h.addTimed("readPixels.byte.fbo", n -> fboReads(gl, drawBuffer,
                     () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n), 1, 64);
             h.addTimed("c.readPixels.fbo", n -> {

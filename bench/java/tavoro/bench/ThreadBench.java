@@ -168,6 +168,9 @@ final class ThreadBench {
     }
 
     static void add(Harness h, Path out) throws IOException, InterruptedException {
+        // -Dbench.threads=false leaves the threads and their contexts out.
+        if (!Boolean.parseBoolean(System.getProperty("bench.threads", "true")))
+            return;
         if (!CPU.isCurrentThreadCpuTimeSupported()) {
             Harness.writeNote(out, TavoroBench.PEER, "no thread figures: no thread CPU time");
             return;
