@@ -184,11 +184,11 @@ public final class TavoroBench {
         // reads goes first.
         h.addTimed("settle.readback", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
                 GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 64);
-        // Each form beside C's reads into the same array, which stands next
-        // to it in every round: GL's copy runs slower into a Java array than
-        // into freshly touched malloc'd memory (c.readPixels, last), whichever
-        // form or position.
-        // The three forms take turns at the head of the group.
+        // Each form beside C's reads into the same array, next to it in every
+        // round: GL's copy into malloc'd memory that C just touched
+        // (c.readPixels, last) differs from its copy into a Java array by a
+        // few per cent either way. A figure's place in the round moves it by
+        // as much, so the three forms take turns at the head of the group.
         Map<String, Object> arrays = Map.of("int", pixelsInt, "byte", pixelsByte, "short", pixelsShort);
         h.beginTurning();
         for (String form : new String[] {"int", "byte", "short"}) {
