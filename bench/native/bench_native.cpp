@@ -241,6 +241,31 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_readPixels(JNIEnv *, jclass, jint
     return glGetError() == GL_NO_ERROR ? t : -1;
 }
 
+// The same reads into a Java array, pinned once for all of them: the
+// reference of the readback rows, which GL writes into the same memory as
+// theirs (the bench holds the pin for a batch; no program should).
+JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_readPixelsInto(JNIEnv *env, jclass, jint width, jint height,
+                                                                 jint read_buffer, jarray array, jint reads)
+{
+    const long long elem = env->IsInstanceOf(array, env->FindClass("[B"))   ? 1
+                           : env->IsInstanceOf(array, env->FindClass("[S")) ? 2
+                                                                             : 4;
+    if (env->GetArrayLength(array) * elem < width * 4LL * height)
+        return -1;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(read_buffer);
+    glFinish();
+    void *data = env->GetPrimitiveArrayCritical(array, nullptr);
+    if (!data)
+        return -1;
+    long long t0 = now_ns();
+    for (int i = 0; i < reads; ++i)
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    long long t = now_ns() - t0;
+    env->ReleasePrimitiveArrayCritical(array, data, 0);
+    return glGetError() == GL_NO_ERROR ? t : -1;
+}
+
 // The vertex array of `floats` floats (x, y, z points) set and drawn as
 // points `frames` times, from data that stays where it is.
 JNIEXPORT jlong JNICALL Java_tavoro_bench_CRef_drawArray(JNIEnv *, jclass, jint floats, jint frames)

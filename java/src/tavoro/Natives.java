@@ -57,8 +57,9 @@ import java.util.jar.JarFile;
  * starting at once each load a complete copy;
  * <li>a later start loads the copy without reading it when the copy is a
  * regular file of the user's own, writable by no one else, of the jar's size
- * and with that stamp; a copy that is not is never loaded: it is replaced
- * by a fresh copy, verified as above.
+ * and with that stamp; a copy that only lacks the stamp is hashed once and,
+ * when it matches, stamped; any other copy is never loaded: it is replaced by
+ * a fresh copy, verified as above.
  * </ul>
  *
  * <p>Only the user (or the administrator) can write into a cache that passes
@@ -100,7 +101,9 @@ public final class Natives {
             System.loadLibrary(name);
         } else {
             String platform = platform();
-            String entry = "tavoro/natives/" + platform + "/" + file;
+            // String.concat on the way of every start: the first + in a JVM
+            // sets up its method handles, which costs more than the load.
+            String entry = "tavoro/natives/".concat(platform).concat("/").concat(file);
             try {
                 System.load(extract(entry, file).toString());
             } catch (IOException | SecurityException e) {
@@ -188,7 +191,7 @@ public final class Natives {
         String hash() throws IOException {
             byte[] b;
             if (jar != null) {
-                try (InputStream in = jar.getInputStream(entry(entry + ".sha256"))) {
+                try (InputStream in = jar.getInputStream(entry(entry.concat(".sha256")))) {
                     b = in.readAllBytes();
                 }
             } else {
@@ -224,7 +227,7 @@ public final class Natives {
     }
 
     private static Path extract(String entry, String file) throws IOException {
-        URL url = resource(entry), sumUrl = resource(entry + ".sha256");
+        URL url = resource(entry), sumUrl = resource(entry.concat(".sha256"));
         if (url == null || sumUrl == null)
             throw new UnsatisfiedLinkError(file + " is neither on java.library.path ("
                     + System.getProperty("java.library.path", "") + ") nor, as " + entry
@@ -260,6 +263,13 @@ public final class Natives {
                 checkPrivate(dir, me);
                 if (intact(lib, me, size, true))
                     return lib;
+                // Only the stamp moved (a copy from before stamps, a restore): the
+                // hash decides once, and a match is stamped rather than rewritten.
+                if (intact(lib, me, size, false) && hash.equals(sha256(Files.readAllBytes(lib)))) {
+                    Files.setLastModifiedTime(lib, STAMP);
+                    if (intact(lib, me, size, true))
+                        return lib;
+                }
             }
             if (bytes == null)
                 bytes = source.bytes();
@@ -322,7 +332,8 @@ public final class Natives {
      */
     private static Path freshFolder(Path root) throws IOException {
         for (int attempt = 0;; attempt++) {
-            Path p = root.resolve(".new-" + Long.toHexString(System.nanoTime()) + "-" + attempt);
+            Path p = root.resolve(".new-".concat(Long.toHexString(System.nanoTime())).concat("-")
+                    .concat(Integer.toString(attempt)));
             try {
                 return Files.createDirectory(p, ownerOnly(root));
             } catch (FileAlreadyExistsException e) {

@@ -30,6 +30,12 @@ public final class CRef {
     /** glVertexPointer and glDrawArrays(GL_POINTS) of `floats` floats of malloc'd data, `frames` times, ending with glFinish. */
     public static native long drawArray(int floats, int frames);
 
+    /**
+     * The same reads into `array` (byte[], short[] or int[]), pinned once for
+     * all of them: GL writes into the very memory the library's reads write.
+     */
+    public static native long readPixelsInto(int width, int height, int buffer, Object array, int reads);
+
     /** Binds a width x height RGBA8 framebuffer object; returns the colour buffer to read, 0 on failure. */
     public static native int bindFramebuffer(int width, int height);
 

@@ -40,6 +40,9 @@ public final class Harness {
     }
 
     private final List<Entry> entries = new ArrayList<>();
+    /** Turning groups: [first entry, entries, entries per unit]. */
+    private final List<int[]> turns = new ArrayList<>();
+    private int turnStart = -1;
     private final boolean quick;
     private final int rounds;
     private final double batchNanos;
@@ -78,6 +81,36 @@ public final class Harness {
         entries.add(new Entry(key, body, unitsPerRun, maxRuns));
     }
 
+    /**
+     * The figures added from here to {@link #endTurning} run in an order that
+     * turns by one unit of `perUnit` figures each round, so that no unit
+     * always follows the same neighbour (a figure and its C reference, say).
+     */
+    public void beginTurning() {
+        turnStart = entries.size();
+    }
+
+    public void endTurning(int perUnit) {
+        if (turnStart < 0)
+            throw new IllegalStateException("endTurning without beginTurning");
+        int n = entries.size() - turnStart;
+        // -Dbench.only may have kept part of a unit: then the group keeps its order.
+        if (n > 0 && n % perUnit == 0)
+            turns.add(new int[] {turnStart, n, perUnit});
+        turnStart = -1;
+    }
+
+    /** The entries of round r: turning groups shifted by r units. */
+    private List<Entry> order(int r) {
+        List<Entry> out = new ArrayList<>(entries);
+        for (int[] t : turns) {
+            int units = t[1] / t[2], shift = (r % units) * t[2];
+            for (int i = 0; i < t[1]; i++)
+                out.set(t[0] + i, entries.get(t[0] + (i + shift) % t[1]));
+        }
+        return out;
+    }
+
     /** Warms every body up, sizes its batch, then runs the rounds. */
     public void run() {
         for (Entry e : entries) {
@@ -101,7 +134,7 @@ public final class Harness {
             e.units = units;
         }
         for (int r = 0; r < rounds; r++) {
-            for (Entry e : entries) {
+            for (Entry e : order(r)) {
                 long t = e.body.run(e.units);
                 if (t < 0)
                     throw new IllegalStateException(e.key + " failed");

@@ -15,7 +15,7 @@ import java.util.concurrent.TimeUnit;
  * Runs the library's benchmark JVM and the peers' JVMs in turn, several
  * passes, merges their samples and writes the markdown table.
  *
- * Usage: Main --build DIR [--out FILE] [--passes N] [--quick] [--no-peers]
+ * Usage: Main --build DIR [--out FILE] [--passes N] [--quick] [--no-peers] [--readback-order int,byte,short]
  */
 public final class Main {
     static final String JOGL_CP = "/usr/share/java/jogl2.jar:/usr/share/java/gluegen2-rt.jar";
@@ -26,6 +26,7 @@ public final class Main {
         Path build = null, out = null;
         int passes = 3;
         boolean quick = false, peers = true;
+        String readbackOrder = "int,byte,short";
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--build": build = Path.of(args[++i]).toAbsolutePath(); break;
@@ -33,6 +34,7 @@ public final class Main {
                 case "--passes": passes = Integer.parseInt(args[++i]); break;
                 case "--quick": quick = true; break;
                 case "--no-peers": peers = false; break;
+                case "--readback-order": readbackOrder = args[++i]; break;
                 default: throw new IllegalArgumentException("unknown argument " + args[i]);
             }
         }
@@ -56,7 +58,8 @@ public final class Main {
             List<String> tavoro = new ArrayList<>(common);
             tavoro.addAll(List.of("-Djava.library.path=" + build.resolve("lib") + File.pathSeparator
                             + benchDir.resolve("lib"),
-                    "-Dtavoro.libfile=" + lib, "-Dbench.font=" + build.resolve("fonts").resolve("sans.glf"),
+                    "-Dtavoro.libfile=" + lib, "-Dbench.readbackOrder=" + readbackOrder,
+                    "-Dbench.font=" + build.resolve("fonts").resolve("sans.glf"),
                     "-cp", build.resolve("tavoro.jar") + File.pathSeparator + benchClasses,
                     "tavoro.bench.TavoroBench", raw.toString()));
             runJvm("tavoro", tavoro, Map.of(), true, raw);
@@ -242,7 +245,8 @@ public final class Main {
             if (Double.isNaN(median("tavoro", "threads.uniform4f.1")))
                 return;
             sb.append("\nPer call per thread, each thread on an offscreen context of its own, started together "
-                    + "(a sample is the threads' mean); C runs the same loop on the same contexts:\n\n"
+                    + "(a sample is the threads' mean CPU time per call); C runs the same loop on the same "
+                    + "contexts:\n\n"
                     + "| figure | 1 thread | 4 threads | 8 threads | 8 ÷ 1 | C 1 | C 4 | C 8 | C 8 ÷ 1 | ×C at 8 "
                     + "| target |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
             for (String[] f : THREAD_FIGURES) {
@@ -254,7 +258,8 @@ public final class Main {
                 if (Double.isNaN(t1) || Double.isNaN(t8) || Double.isNaN(c1) || Double.isNaN(c8))
                     target = "—";
                 else if (c8 / c1 > 1.3)
-                    target = String.format(Locale.ROOT, "none: C itself grows %.2f×", c8 / c1);
+                    target = String.format(Locale.ROOT, "none: C itself grows %.2f× (best vs best %.2f×)", c8 / c1,
+                            stat("tavoro", c + 8, 0) / stat("tavoro", c + 1, 0));
                 else
                     target = Row.judge("8 threads ≤1.3× 1 thread", t8 / t1, best, 1.3, false);
                 sb.append("| ").append(f[1]);
@@ -359,22 +364,30 @@ public final class Main {
             new Row("glColor4f native alone (entry → empty C function)", "binding.color4f", Unit.NS, 0, "pointer4f",
                     null, null, false, "floor1.1"),
             CostRows.GET_INTEGERV, CostRows.LIGHTFV, CostRows.GET_INTEGERV_ALONE, CostRows.LIGHTFV_ALONE,
-            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into int[]", "readback.int", Unit.MBPS, FRAME, null,
-                    "c.readPixels", null, false, "c0.95"),
-            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into byte[]", "readback.byte", Unit.MBPS, FRAME, null,
-                    "c.readPixels", null, false, "c0.95"),
-            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into short[]", "readback.short", Unit.MBPS, FRAME, null,
-                    "c.readPixels", null, false, "c0.95"),
-            new Row("glReadPixels 1024×1024 RGBA into byte[] (GL native)", "readPixels.byte", Unit.MBPS, FRAME, null,
-                    "c.readPixels", null, true, "c0.95").peers(null, "readPixels.byte"),
-            new Row("tvoReadPixelGL2AWT into int[], from an FBO", "readback.int.fbo", Unit.MBPS, FRAME, null,
-                    "c.readPixels.fbo", null, false, "c0.95"),
-            new Row("tvoReadPixelGL2AWT into byte[], from an FBO", "readback.byte.fbo", Unit.MBPS, FRAME, null,
-                    "c.readPixels.fbo", null, false, "c0.95"),
-            new Row("tvoReadPixelGL2AWT into short[], from an FBO", "readback.short.fbo", Unit.MBPS, FRAME, null,
-                    "c.readPixels.fbo", null, false, "c0.95"),
-            new Row("glReadPixels into byte[] (GL native), from an FBO", "readPixels.byte.fbo", Unit.MBPS, FRAME,
-                    null, "c.readPixels.fbo", null, false, "c0.95").peers("readPixels.byte", null),
+            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into int[] (C: into the same int[])", "readback.int",
+                    Unit.MBPS, FRAME, null, "c.readPixels.int", null, false, "c0.95"),
+            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into byte[] (C: into the same byte[])", "readback.byte",
+                    Unit.MBPS, FRAME, null, "c.readPixels.byte", null, false, "c0.95"),
+            new Row("tvoReadPixelGL2AWT 1024×1024 RGBA into short[] (C: into the same short[])", "readback.short",
+                    Unit.MBPS, FRAME, null, "c.readPixels.short", null, false, "c0.95"),
+            new Row("glReadPixels 1024×1024 RGBA into byte[] (GL native; C: into the same byte[])",
+                    "readPixels.byte", Unit.MBPS, FRAME, null, "c.readPixels.byte", null, true, "c0.95")
+                    .peers(null, "readPixels.byte"),
+            new Row("glReadPixels from C into malloc'd memory (floor: C into the int[])", "c.readPixels",
+                    Unit.MBPS, FRAME, "c.readPixels.int", null, null, false, ""),
+            new Row("tvoReadPixelGL2AWT into int[], from an FBO (C: into the same int[])", "readback.int.fbo",
+                    Unit.MBPS, FRAME, null, "c.readPixels.int.fbo", null, false, "c0.95"),
+            new Row("tvoReadPixelGL2AWT into byte[], from an FBO (C: into the same byte[])", "readback.byte.fbo",
+                    Unit.MBPS, FRAME, null, "c.readPixels.byte.fbo", null, false, "c0.95"),
+            new Row("tvoReadPixelGL2AWT into short[], from an FBO (C: into the same short[])", "readback.short.fbo",
+                    Unit.MBPS, FRAME, null, "c.readPixels.short.fbo", null, false, "c0.95"),
+            new Row("glReadPixels into byte[] (GL native), from an FBO (C: into the same byte[])",
+                    "readPixels.byte.fbo", Unit.MBPS, FRAME, null, "c.readPixels.byte.fbo", null, false, "c0.95")
+                    .peers("readPixels.byte", null),
+            new Row("glReadPixels from C into malloc'd memory, from an FBO (floor: C into the int[])",
+                    "c.readPixels.fbo", Unit.MBPS, FRAME, "c.readPixels.int.fbo", null, null, false, ""),
+            new Row("the same against C into malloc'd memory: tvoReadPixelGL2AWT into int[], from an FBO",
+                    "readback.int.fbo", Unit.MBPS, FRAME, null, "c.readPixels.fbo", null, false, ""),
             new Row("LWJGL only: glReadPixels into its direct buffer, no copy", "readPixels.direct", Unit.MBPS,
                     FRAME, null, "c.readPixels", null, true, ""),
             new Row("GLU tessellation, 10,000-vertex star, Java callbacks", "tess.star", Unit.MVPS, 0, null,

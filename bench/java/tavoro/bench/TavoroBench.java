@@ -184,12 +184,19 @@ public final class TavoroBench {
         // reads goes first.
         h.addTimed("settle.readback", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
                 GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 64);
-        h.addTimed("readback.int", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
-                GL_UNSIGNED_BYTE, drawBuffer, pixelsInt), n), 1, 64);
-        h.addTimed("readback.byte", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
-                GL_UNSIGNED_BYTE, drawBuffer, pixelsByte), n), 1, 64);
-        h.addTimed("readback.short", n -> reads(gl, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA,
-                GL_UNSIGNED_BYTE, drawBuffer, pixelsShort), n), 1, 64);
+        // Each form beside C's reads into the same array, next to it in every
+        // round: GL's copy into malloc'd memory that C just touched
+        // (c.readPixels, last) differs from its copy into a Java array by a
+        // few per cent either way. A figure's place in the round moves it by
+        // as much, so the three forms take turns at the head of the group.
+        Map<String, Object> arrays = Map.of("int", pixelsInt, "byte", pixelsByte, "short", pixelsShort);
+        h.beginTurning();
+        for (String form : new String[] {"int", "byte", "short"}) {
+            Object a = arrays.get(form);
+            h.addTimed("readback." + form, n -> reads(gl, () -> readInto(ctx, drawBuffer, a), n), 1, 64);
+            h.addTimed("c.readPixels." + form, n -> CRef.readPixelsInto(W, H, drawBuffer, a, n), 1, 64);
+        }
+        h.endTurning(2);
         h.addTimed("readPixels.byte", n -> {
             gl.glReadBuffer(drawBuffer);
             return reads(gl, () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n);
@@ -207,13 +214,20 @@ public final class TavoroBench {
                 throw new IllegalStateException(String.format("FBO readback read %08x", pixelsInt[W * H / 2 + 7]));
             h.addTimed("settle.readback.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0,
                     0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 64);
-            // -Dbench.readbackOrder=byte,short,int (say) runs the forms in another order.
-            Map<String, Object> arrays = Map.of("int", pixelsInt, "byte", pixelsByte, "short", pixelsShort);
+            // -Dbench.readbackOrder=byte,short,int (say) starts the turns in another order.
+            h.beginTurning();
             for (String form : System.getProperty("bench.readbackOrder", "int,byte,short").split(",")) {
                 Object a = arrays.get(form);
                 h.addTimed("readback." + form + ".fbo", n -> fboReads(gl, drawBuffer, () -> readInto(ctx, fboBuffer,
                         a), n), 1, 64);
+                h.addTimed("c.readPixels." + form + ".fbo", n -> {
+                    CRef.bindFramebuffer(W, H);
+                    long t = CRef.readPixelsInto(W, H, fboBuffer, a, n);
+                    CRef.unbindFramebuffer(drawBuffer);
+                    return t;
+                }, 1, 64);
             }
+            h.endTurning(2);
             h.addTimed("readPixels.byte.fbo", n -> fboReads(gl, drawBuffer,
                     () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n), 1, 64);
             h.addTimed("c.readPixels.fbo", n -> {

@@ -1,6 +1,8 @@
 package tavoro.bench;
 
 import java.io.IOException;
+import java.lang.management.ManagementFactory;
+import java.lang.management.ThreadMXBean;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
@@ -19,7 +21,9 @@ import tavoro.GLContext;
  * Per-call figures at 1, 4 and 8 threads, each thread on an offscreen
  * context of its own: the library's natives and the same loop in C on the
  * same contexts. The threads start each batch together; a sample is the mean
- * of their times per call.
+ * of their CPU times per call: on a machine shared with other work, a thread
+ * taken off its core does not count the wait, while a cache line the threads
+ * fight over stalls the core and counts.
  */
 final class ThreadBench {
     static final int[] THREADS = {1, 4, 8};
@@ -78,6 +82,8 @@ final class ThreadBench {
         }
     }
 
+    private static final ThreadMXBean CPU = ManagementFactory.getThreadMXBean();
+
     private final List<Worker> workers = new ArrayList<>();
 
     private ThreadBench(int count) throws InterruptedException {
@@ -109,12 +115,12 @@ final class ThreadBench {
             throw failure[0];
     }
 
-    /** What each thread runs: `units` calls on its worker's context; returns the nanoseconds they took. */
+    /** What each thread runs: `units` calls on its worker's context; a negative result is a failure. */
     interface PerThread {
         long run(Worker w, int units);
     }
 
-    /** The mean over `threads` workers of their time for `units` calls, all started together. */
+    /** The mean over `threads` workers of their CPU time for `units` calls, all started together. */
     long run(int threads, PerThread body, int units) {
         CyclicBarrier start = new CyclicBarrier(threads);
         CountDownLatch done = new CountDownLatch(threads);
@@ -125,7 +131,10 @@ final class ThreadBench {
             Runnable job = () -> {
                 try {
                     start.await();
-                    times[k] = body.run(w, units);
+                    long c0 = CPU.getCurrentThreadCpuTime();
+                    long t = body.run(w, units);
+                    long c1 = CPU.getCurrentThreadCpuTime();
+                    times[k] = t < 0 ? -1 : c1 - c0;
                 } catch (Exception e) {
                     times[k] = -1;
                 } finally {
@@ -159,6 +168,13 @@ final class ThreadBench {
     }
 
     static void add(Harness h, Path out) throws IOException, InterruptedException {
+        // -Dbench.threads=false leaves the threads and their contexts out.
+        if (!Boolean.parseBoolean(System.getProperty("bench.threads", "true")))
+            return;
+        if (!CPU.isCurrentThreadCpuTimeSupported()) {
+            Harness.writeNote(out, TavoroBench.PEER, "no thread figures: no thread CPU time");
+            return;
+        }
         ThreadBench crew;
         try {
             crew = new ThreadBench(THREADS[THREADS.length - 1]);

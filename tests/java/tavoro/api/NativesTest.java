@@ -116,6 +116,12 @@ class NativesTest {
         assertTrue(run(cache, 0, jar()).startsWith("loaded"));
         assertEquals(key, fileKey(lib), "an intact copy is not written again");
         assertEquals(Natives.STAMP, Files.getLastModifiedTime(lib));
+
+        // Only the stamp moved (a restore from a backup, say): hashed once, stamped again, kept.
+        Files.setLastModifiedTime(lib, FileTime.fromMillis(System.currentTimeMillis()));
+        assertTrue(run(cache, 0, jar()).startsWith("loaded"));
+        assertEquals(key, fileKey(lib));
+        assertEquals(Natives.STAMP, Files.getLastModifiedTime(lib));
     }
 
     /** Ways a copy in the cache can differ from what was verified; each is replaced, never loaded. */
