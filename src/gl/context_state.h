@@ -85,6 +85,15 @@ struct ContextState {
     bool own_context = false;
 };
 
+// Whether a map of a record holds an entry of the slot, any index: what a
+// pointer call asks before it asks GL anything about the slot.
+template <typename T>
+bool slot_in_use(const std::map<SlotKey, T> &m, int slot)
+{
+    auto it = m.lower_bound(SlotKey(slot, 0));
+    return it != m.end() && it->first.first == slot;
+}
+
 // The record of the context current on the calling thread, made on first
 // use; null without memory.  GL made current by other means than the
 // library's (no WGL context current) has a record per thread.

@@ -339,7 +339,7 @@ void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, co
     if (!deferred_arrays_seen.load(std::memory_order_relaxed))
         return;  // no copy to let go
     ContextState *s = context_state();
-    if (!s || s->vertex_arrays == 0)
+    if (!s || s->vertex_arrays == 0 || !slot_in_use(s->arrays, slot))
         return;
     void *held;
     // A call GL refused leaves its old pointer, and the copy with it.

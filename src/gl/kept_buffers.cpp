@@ -11,7 +11,7 @@ jobject gl46_hold_buffer(JNIEnv *env, jobject buffer)
 void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject ref, const void *now)
 {
     ContextState *s = context_state();
-    if (!ref && (!s || s->buffers.empty()))
+    if (!ref && (!s || !slot_in_use(s->buffers, slot)))
         return;  // nothing held to let go
     void *held;
     if (!s || (deferred_held_pointer(slot, index, &held) && held != now)) {
