@@ -151,7 +151,7 @@ final class Gl46Bench {
             gl.glUseProgram(0);
             return t;
         }, 1, 64);
-        // An offset form in the loop: the binding is asked each call.
+        // An offset form in the loop: the binding is checked each call (GL is asked once).
         h.add("gl46.attribPointer.offset", n -> {
             gl.glBindVertexArray(vao[0]);
             gl.glBindBuffer(GL_ARRAY_BUFFER, names[1]);

@@ -420,7 +420,7 @@ public final class Main {
                     null, "c.bufferSubData", null, false, ""),
             new Row("GL46 glDrawArrays of the 1,000,000 floats from a vertex buffer, per frame", "gl46.drawVbo",
                     Unit.MS, 0, null, "c.drawVbo", null, false, ""),
-            new Row("GL46 glVertexAttribPointer to an offset into a vertex buffer (binding asked)",
+            new Row("GL46 glVertexAttribPointer to an offset into a vertex buffer (binding checked)",
                     "gl46.attribPointer.offset", Unit.NS, 0, null, "c.attribPointer", null, false, ""),
             new Row("40-character vector string drawn solid", "font.solid40", Unit.PERSEC, 0, null, null, null,
                     false, ""),
