@@ -13,13 +13,6 @@
 #include <time.h>
 
 namespace {
-long long now_ns()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
 jfieldID address_field, position_field, limit_field;
 jclass direct_class;
 

@@ -22,13 +22,6 @@
 
 namespace {
 
-long long now_ns()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
 // Defeats dead-store elimination of the values the loops read back.
 volatile int g_sink;
 

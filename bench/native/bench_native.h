@@ -2,7 +2,17 @@
 // and the C reference loops against libGL and libGLU.
 #pragma once
 
+#include <time.h>
+
 #define BENCH_EXPORT __attribute__((visibility("default")))
+
+// The loops' clock.
+inline long long now_ns()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
 
 extern "C" {
 void bench_empty3f(float, float, float);

@@ -1,5 +1,7 @@
 // The C loops of the thread figures, on the context current on the calling
 // thread (each bench thread's own).
+#include "bench_native.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -7,13 +9,6 @@
 #include <time.h>
 
 namespace {
-long long now_ns()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
 const GLfloat kPoints[9] = {0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0};
 const GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }  // namespace

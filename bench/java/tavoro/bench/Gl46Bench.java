@@ -259,13 +259,18 @@ final class Gl46Bench {
         });
     }
 
+    static final String FRAGMENT = "#version 330 core\nuniform vec4 colour;\nout vec4 result;\n"
+            + "void main() { result = colour; }\n";
+
     static int program(GL46 gl) {
+        return program(gl, "#version 330 core\nlayout(location = 0) in vec3 position;\n"
+                + "void main() { gl_Position = vec4(position, 1.0); gl_PointSize = 1.0; }\n", FRAGMENT);
+    }
+
+    /** A program linked from a vertex and a fragment shader; a bench that cannot link one stops. */
+    static int program(GL46 gl, String vertex, String fragment) {
         int p = gl.glCreateProgram();
-        String[][] sources = {
-            {"#version 330 core\nlayout(location = 0) in vec3 position;\n"
-                    + "void main() { gl_Position = vec4(position, 1.0); gl_PointSize = 1.0; }\n"},
-            {"#version 330 core\nuniform vec4 colour;\nout vec4 result;\nvoid main() { result = colour; }\n"},
-        };
+        String[][] sources = {{vertex}, {fragment}};
         int[] types = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
         for (int i = 0; i < 2; i++) {
             int s = gl.glCreateShader(types[i]);

@@ -280,25 +280,8 @@ final class ThreadBench {
     }
 
     static int program(GL46 gl) {
-        int p = gl.glCreateProgram();
-        String[][] sources = {
-            {"#version 330 core\nlayout(location = 0) in vec3 position;\nuniform mat4 transform;\n"
-                    + "void main() { gl_Position = transform * vec4(position, 1.0); }\n"},
-            {"#version 330 core\nuniform vec4 colour;\nout vec4 result;\nvoid main() { result = colour; }\n"},
-        };
-        int[] types = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-        for (int i = 0; i < 2; i++) {
-            int s = gl.glCreateShader(types[i]);
-            gl.glShaderSource(s, 1, sources[i], (int[]) null);
-            gl.glCompileShader(s);
-            gl.glAttachShader(p, s);
-            gl.glDeleteShader(s);
-        }
-        gl.glLinkProgram(p);
-        int[] ok = new int[1];
-        gl.glGetProgramiv(p, GL_LINK_STATUS, ok);
-        if (ok[0] != 1)
-            throw new IllegalStateException("bench thread program: " + gl.glGetProgramInfoLog(p, 4096));
-        return p;
+        return Gl46Bench.program(gl, "#version 330 core\nlayout(location = 0) in vec3 position;\n"
+                + "uniform mat4 transform;\nvoid main() { gl_Position = transform * vec4(position, 1.0); }\n",
+                Gl46Bench.FRAGMENT);
     }
 }
