@@ -15,6 +15,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import convenience  # noqa: E402
+import debug46  # noqa: E402
 import gl46  # noqa: E402
 import glu  # noqa: E402
 import glu_java  # noqa: E402
@@ -472,8 +474,10 @@ def main():
     out.update(lengths_cases.test_files(entries, m.pnames, template))
     out.update(glu.native_files(entries, m.glu_rules))
     out.update(glu_java.files(entries, m.glu_rules, m.glu_constants_path))
-    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry)
+    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry,
+                                             extra=convenience.build(template, m))
     out.update(later_files)
+    out.update(debug46.files(template, later_files['java/generated/tavoro/GL46.java']))
     out.update(provider_files(entries, later))
     out.update(gl_native_files(entries, aliases))
     out.update(fake_files(entries, later))
