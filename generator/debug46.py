@@ -1,36 +1,28 @@
-"""tavoro.DebugGL46: the checking wrapper of class GL46, a method for every
-public method of GL46.  It is read from GL46's generated text, so that every
-form any module adds to GL46 is wrapped with it."""
+"""tavoro.DebugGL46: the checking wrapper of class GL46, its subclass, with
+an override of every public method of GL46 (their javadoc is GL46's).  The
+methods are read from GL46's generated text, so that every form any module
+adds to GL46 is wrapped with it."""
 import re
 
-DECLARATION = re.compile(r'^(    @Override\n)?    public (?:native )?(?P<result>[\w.<>\[\]]+) (?P<name>\w+)\((?P<params>[^)]*)\)'
+DECLARATION = re.compile(r'^    public (?:native )?(?P<result>[\w.<>\[\]]+) (?P<name>\w+)\((?P<params>[^)]*)\)'
                          r'(?: \{|;)$', re.M)
 # Compile and link: when GL raises no error, the status says whether they worked.
 BUILDS = {'glCompileShader': ('shader', 'true'), 'glLinkProgram': ('program', 'false')}
 
 
 def methods(gl46_text):
-    """(whether GLFunc declares it, result, name, [(type, name)]) per public method of GL46."""
+    """(result, name, [(type, name)]) per public method of GL46."""
     out = []
     for m in DECLARATION.finditer(gl46_text):
         params = [tuple(p.rsplit(' ', 1)) for p in m.group('params').split(', ')] if m.group('params') else []
-        out.append((bool(m.group(1)), m.group('result'), m.group('name'), params))
+        out.append((m.group('result'), m.group('name'), params))
     return out
 
 
-def doc(result, name, params):
-    lines = ['    /**', '     * Calls {@code GL46.%s}, then checks {@code glGetError}.' % name, '     *']
-    lines += ['     * @param %s as for {@code GL46.%s}' % (n, name) for _, n in params]
-    if result != 'void':
-        lines.append('     * @return what {@code GL46.%s} returns' % name)
-    lines.append('     * @throws GLException when GL reports an error')
-    return lines + ['     */']
-
-
-def method(override, result, name, params):
+def method(result, name, params):
     decl = '    public %s %s(%s) {' % (result, name, ', '.join('%s %s' % p for p in params))
     call = 'gl.%s(%s);' % (name, ', '.join(n for _, n in params))
-    head = (['    @Override'] if override else doc(result, name, params)) + [decl]
+    head = ['    @Override', decl]
     if not name.startswith('gl') or name == 'glGetError':
         # The library's texts and feature queries make no GL call that fails.
         body = ['        %s%s' % ('' if result == 'void' else 'return ', call)]
