@@ -162,6 +162,7 @@ public final class TavoroBench {
         h.addTimed("c.drawArray", n -> CRef.drawArray(points.length, n), 1, 64);
         checkNoError(gl, "vertex arrays");
         Gl46Bench.add(h, out, points);
+        FormsBench.add(h);
 
         // 3. Readback of the whole surface.
         gl.glClearColor(0.2f, 0.4f, 0.6f, 1f);
