@@ -32,24 +32,41 @@ final class FormsBench {
             Main.Unit.NS, 0, null, null, null, false, "");
 
     static void add(Harness h) {
-        GL46 gl = new GL46();
+        Harness.Body[] bodies = bodies(new GL46());
+        String[] keys = {"gl46.getInteger", "gl46.getIntegerv.one.direct", "gl46.genBuffer", "gl46.genBuffers.array"};
+        // Compiled before any figure runs: a quick run's short warm-up would
+        // otherwise time a form's loop before the JIT compiled it and its
+        // base's after.
+        for (int r = 0; r < 4; r++)
+            for (Harness.Body b : bodies)
+                b.run(50_000);
+        // In a round the first figure after other kinds of work pays for
+        // cold caches (a third more in a quick run's short batches): a
+        // figure of no row goes first, then each figure once before and
+        // once after the other (ABBA).
+        h.add("gl46.forms.settle", bodies[0]);
+        for (int i : new int[] {0, 1, 1, 0, 2, 3, 3, 2})
+            h.add(keys[i], bodies[i]);
+    }
+
+    static Harness.Body[] bodies(GL46 gl) {
         IntBuffer direct = ByteBuffer.allocateDirect(4).order(ByteOrder.nativeOrder()).asIntBuffer();
-        h.add("gl46.getInteger", n -> {
+        Harness.Body getInteger = n -> {
             int sum = 0;
             for (int i = 0; i < n; i++)
                 sum += gl.glGetInteger(GL_MAX_TEXTURE_SIZE);
             Harness.sink = sum;
-        });
-        h.add("gl46.getIntegerv.one.direct", n -> {
+        };
+        Harness.Body getIntegerv = n -> {
             int sum = 0;
             for (int i = 0; i < n; i++) {
                 gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, direct);
                 sum += direct.get(0);
             }
             Harness.sink = sum;
-        });
+        };
         // Each name deleted at once: the driver's table of names stays small.
-        h.add("gl46.genBuffer", n -> {
+        Harness.Body genBuffer = n -> {
             int sum = 0;
             for (int i = 0; i < n; i++) {
                 int b = gl.glGenBuffers();
@@ -57,9 +74,9 @@ final class FormsBench {
                 sum += b;
             }
             Harness.sink = sum;
-        });
+        };
         int[] one = new int[1];
-        h.add("gl46.genBuffers.array", n -> {
+        Harness.Body genBuffers = n -> {
             int sum = 0;
             for (int i = 0; i < n; i++) {
                 gl.glGenBuffers(1, one);
@@ -67,6 +84,7 @@ final class FormsBench {
                 sum += one[0];
             }
             Harness.sink = sum;
-        });
+        };
+        return new Harness.Body[] {getInteger, getIntegerv, genBuffer, genBuffers};
     }
 }
