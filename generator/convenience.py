@@ -158,10 +158,6 @@ def result_expr(f):
     return 'value_ ? JNI_TRUE : JNI_FALSE' if f.result == 'boolean' else 'static_cast<%s>(value_)' % C.JNI_OF_JAVA[f.result]
 
 
-def array_form_name(f):
-    return f.base.name
-
-
 def value_where(f, selector):
     """The refusal's words: the method, the array form, the selecting
     parameter and its value."""
