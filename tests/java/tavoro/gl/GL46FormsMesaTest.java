@@ -131,6 +131,17 @@ class GL46FormsMesaTest extends MesaGL46Test {
             e.getMessage());
         assertEquals(GL_REPEAT, gl.glGetSamplerParameteri(sampler, GL_TEXTURE_WRAP_S));
         gl.glDeleteSamplers(sampler);
+        // A count the table leaves to GL: asked of it before the call.
+        int formats = gl.glGetInteger(GL_NUM_COMPRESSED_TEXTURE_FORMATS);
+        if (formats > 1)
+            assertEquals(String.format("glGetInteger: pname 0x86A3 answers %d values: use glGetIntegerv", formats),
+                assertThrows(IllegalArgumentException.class,
+                    () -> gl.glGetInteger(GL_COMPRESSED_TEXTURE_FORMATS)).getMessage());
+        // A pname of at most four values that GL answers with four.
+        assertEquals("glGetVertexAttribi: pname 0x8626 answers 4 values: use glGetVertexAttribiv",
+            assertThrows(IllegalArgumentException.class,
+                () -> gl.glGetVertexAttribi(1, GL_CURRENT_VERTEX_ATTRIB)).getMessage());
+        assertEquals(GL_FLOAT, gl.glGetVertexAttribi(1, GL_VERTEX_ATTRIB_ARRAY_TYPE));
         // A pname GL does not know: GL's error, and 0.
         assertEquals(0, gl.glGetShaderi(gl.glCreateShader(GL_VERTEX_SHADER), 0x1234));
         assertEquals(GL_INVALID_ENUM, gl.glGetError());
