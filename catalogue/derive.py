@@ -319,6 +319,17 @@ def refresh_registry(source):
     open(PROVENANCE, 'w').write(PROVENANCE_HEADER + '\n'.join(lines) + '\n')
 
 
+def steps_name_commands(gl_xml, entries):
+    """Every row of commands.cat names a function of the catalogue or a
+    command of the registry."""
+    cmds, _ = registry_commands(gl_xml)
+    known = set(cmds) | {e.name for e in entries}
+    stale = [n for n in catalogue.command_steps(os.path.join(HERE, 'functions.cat')) if n not in known]
+    for n in stale:
+        print('derive.py: commands.cat names %s, which the registry lacks' % n, file=sys.stderr)
+    return not stale
+
+
 def registry_digests_hold():
     facts = read_provenance()
     bad = [n for n in REGISTRY_FILES if facts.get('sha256 ' + n) != digest(os.path.join(catalogue.REGISTRY, n))]
@@ -375,7 +386,7 @@ def main():
         stale = [p for p, t in outputs.items() if not os.path.exists(p) or open(p).read() != t]
         for p in stale:
             print('derive.py: %s disagrees with the registry copy' % os.path.relpath(p), file=sys.stderr)
-        sys.exit(0 if registry_digests_hold() and not stale else 1)
+        sys.exit(0 if registry_digests_hold() and steps_name_commands(a.gl_xml, entries) and not stale else 1)
     for p, t in outputs.items():
         open(p, 'w').write(t)
 

@@ -25,24 +25,17 @@ HEADER = """\
 #   params     C parameter list, GL order ("" for none)
 #   overload   argument signature of the byte overload for functions with
 #              untyped data, - when the Java method is not overloaded
-#   extra      steps of the native beyond its shape, comma-separated, - for
-#              none: render_mode (kept selection and feedback arrays are
-#              filled afterwards), lookup (the WGL lookup of other entries),
-#              delete (the GLU object's callbacks go with it), restart (a new
-#              tessellation: the last one's data is dropped after the call),
-#              end (the tessellation's data is released after the call),
-#              draw (reads the kept vertex arrays: the vertices it reads are
-#              checked against their copies before the call), context (GLU
-#              calls GL: refused without a current context)
 #   provider   GL version(s) or extension(s) that offer it, - for none known
 #
 # The return, params and provider columns are refreshed by derive.py from the
 # Khronos registry, GLU's header and overrides.txt; the other columns are ours.
 # What each pointer parameter is (direction, size, null rule, the slot that
-# keeps it...) is its row of parameters.cat.
+# keeps it...) is its row of parameters.cat; the steps of a native beyond
+# load, test and call (a draw's check, the tessellation's data...) are its
+# row of commands.cat.
 """
 
-COLUMNS = ('table', 'name', 'ret', 'params', 'overload', 'extra', 'provider')
+COLUMNS = ('table', 'name', 'ret', 'params', 'overload', 'provider')
 # What an entry takes from its parameters' rows of parameters.cat: the
 # direction of each array parameter in order (in/out, - for none; GLU
 # objects are handles, not arrays) and the slot that keeps its pointer.
@@ -118,10 +111,12 @@ class Param:
 
 
 class Entry:
-    def __init__(self, fields, arrays='-', keeps='-'):
+    def __init__(self, fields, arrays='-', keeps='-', extra='-', roles=None):
         for k, v in zip(COLUMNS, fields):
             setattr(self, k, v)
         self.arrays, self.keeps = arrays, keeps
+        # Its steps (commands.cat): the extra steps and a draw's roles.
+        self.extra, self.roles = extra, roles or {}
 
     def params_of(self):
         """The parameters, without their directions."""
@@ -188,11 +183,28 @@ def parameter_rows(catalogue_path):
     return rows
 
 
+def command_steps(catalogue_path):
+    """name -> (extra steps as in commands.cat's column, draw roles: role ->
+    parameter) of every function or command with a row in commands.cat."""
+    steps = {}
+    for line in open(os.path.join(os.path.dirname(catalogue_path), 'commands.cat')):
+        line = line.rstrip('\n')
+        if not line or line.startswith('#'):
+            continue
+        fields = line.split('|')
+        if len(fields) != 3:
+            raise ValueError('commands.cat: bad line ' + line)
+        name, extra, draw = fields
+        steps[name] = (extra, dict(w.split('=') for w in draw.split()) if draw != '-' else {})
+    return steps
+
+
 def read(path):
     """The catalogue's entries, each with its arrays' directions and kept
     slot from parameters.cat (a parameter without a row yet: in when const,
-    else out)."""
+    else out) and its steps from commands.cat."""
     rows = parameter_rows(path)
+    steps = command_steps(path)
     entries = []
     for line in open(path):
         line = line.rstrip('\n')
@@ -208,6 +220,7 @@ def read(path):
             e.arrays = ','.join(r[3] if r else ('in' if 'const' in p.ctype else 'out')
                                 for p, r in zip(arrays, found)) or '-'
             e.keeps = next((r[8] for r in found if r and r[8] != '-'), '-')
+        e.extra, e.roles = steps.get(e.name, ('-', {}))
         entries.append(e)
     return entries
 

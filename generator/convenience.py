@@ -215,8 +215,15 @@ def object_native(template, f):
         return template('form_new_object.cpp.tmpl', native=f.export, params=jni_params(f, False), fn=f.fn,
                         type=names.base, args=base_args(f, ['1', '&name_']))
     one = f.params[-1][0]
+    # A deleted buffer object or vertex array is unbound: offset checks ask GL again.
+    forget = '    offset_bindings_changed();\n' if gl46.has_step(f.base, 'buffer_binds') else ''
     return template('form_delete_object.cpp.tmpl', native=f.export, params=jni_params(f, False), fn=f.fn,
-                    type=names.base, value=C.cname(one.name), args=base_args(f, ['1', '&name_']))
+                    type=names.base, value=C.cname(one.name), args=base_args(f, ['1', '&name_']), forget=forget)
+
+
+def declaration(f):
+    return 'JNIEXPORT %s JNICALL %s(%s);' % ('void' if f.result == 'void' else C.JNI_OF_JAVA[f.result], f.export,
+                                             ', '.join(['JNIEnv *', 'jobject'] + [C.JNI_OF_JAVA[jt] for _, jt in f.params]))
 
 
 def native(template, f):
@@ -321,6 +328,9 @@ def build(template, model):
                                                     registry=C.source_name(model.registry)),
         'tests/java/generated/tavoro/test/GL46Forms.java': test_file(template, fs, model.pnames),
     }
+    files['src/gl/generated/gl46_forms_decl.h'] = template(
+        'gl46_forms_decl.h.tmpl', declarations='\n'.join(declaration(f) for f in fs),
+        registry=C.source_name(model.registry))
     java = '\n'.join(java_method(f) for f in fs)
     flag_files, flag_java, flag_exports = features.files(template, model.registry)
     files.update(flag_files)

@@ -17,11 +17,14 @@ sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
 import convenience  # noqa: E402
 import debug46  # noqa: E402
+import declarations  # noqa: E402
+import figures  # noqa: E402
 import gl46  # noqa: E402
 import glu  # noqa: E402
 import glu_java  # noqa: E402
 import java_api  # noqa: E402
 import lengths as L  # noqa: E402
+import length_stubs  # noqa: E402
 import lengths_cases  # noqa: E402
 import model  # noqa: E402
 import win32  # noqa: E402
@@ -77,18 +80,18 @@ def jni_params(e):
 def draw_check(e, argument):
     """A draw's check of the kept vertex arrays it reads, by its parameters
     (argument: a parameter's name -> the expression GL gets for it)."""
-    ps = {p.name: p for p in e.plist}
-    if 'i' in ps:
-        helper, names = 'draw_element', ('i',)
-    elif 'indices' in ps:
-        two = ps['indices'].depth == 2
-        helper = 'draw_index_lists' if two else 'draw_indices'
-        names = ('count', 'type', 'indices', 'primcount') if two else ('count', 'type', 'indices')
-    elif ps['first'].is_pointer:
-        helper, names = 'draw_ranges', ('first', 'count', 'primcount')
+    roles = e.roles
+    if 'element' in roles:
+        helper, names = 'draw_element', ('element',)
+    elif 'indices' in roles:
+        lists = 'draws' in roles
+        helper = 'draw_index_lists' if lists else 'draw_indices'
+        names = ('count', 'type', 'indices', 'draws') if lists else ('count', 'type', 'indices')
+    elif 'draws' in roles:
+        helper, names = 'draw_ranges', ('first', 'count', 'draws')
     else:
         helper, names = 'draw_range', ('first', 'count')
-    return '%s(refusal, "%s", %s)' % (helper, e.name, ', '.join(argument(n) for n in names))
+    return '%s(refusal, "%s", %s)' % (helper, e.name, ', '.join(argument(roles[n]) for n in names))
 
 
 def scalar_native(e):
@@ -99,6 +102,8 @@ def scalar_native(e):
     if 'draw' in e.extras:
         body = ('    DrawRefusal refusal;\n    if (fn && (%s || refuse_draw(env, refusal)))\n        fn(%s);\n'
                 % (draw_check(e, cname), args))
+    elif 'buffer_binds' in e.extras and jr == 'void':
+        body = '    if (fn)\n        fn(%s);\n    offset_bindings_changed();\n' % args
     elif jr == 'void':
         body = '    if (fn)\n        fn(%s);\n' % args
     elif jr == 'String':
@@ -374,12 +379,6 @@ def java_value(jni, n):
     }[jni]
 
 
-def native_decl(e):
-    return 'JNIEXPORT %s JNICALL Java_tavoro_GLFuncZekJNI_%s(%s);' % (
-        'jstring' if C.java_result(e) == 'String' else C.JNI_OF_JAVA[C.java_result(e)], e.name,
-        ', '.join(['JNIEnv *', 'jobject'] + [C.JNI_OF_JAVA[t] for t, _ in C.java_params(e)]))
-
-
 def scalar_case(i, e, with_entries):
     ps = e.plist
     jtypes = [C.JNI_OF_JAVA[t] for t, _ in C.java_params(e)]
@@ -431,9 +430,8 @@ def java_shape_files(entries):
 
 def conformance_files(entries):
     gl = [e for e in entries if e.table == 'gl' and e.shape == 'scalar']
-    decls = '\n'.join(native_decl(e) for e in gl)
     return {'tests/native/generated/gl_conformance.cpp': template(
-        'gl_conformance.cpp.tmpl', declarations=decls,
+        'gl_conformance.cpp.tmpl',
         scalar_cases=''.join(scalar_case(i, e, True) for i, e in enumerate(gl)),
         null_cases=''.join(scalar_case(i, e, False) for i, e in enumerate(gl)))}
 
@@ -474,8 +472,8 @@ def main():
     out.update(lengths_cases.test_files(entries, m.pnames, template))
     out.update(glu.native_files(entries, m.glu_rules))
     out.update(glu_java.files(entries, m.glu_rules, m.glu_constants_path))
-    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry,
-                                             extra=convenience.build(template, m))
+    forms = convenience.build(template, m)
+    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry, extra=forms)
     out.update(later_files)
     out.update(debug46.files(template, later_files['java/generated/tavoro/GL46.java']))
     out.update(provider_files(entries, later))
@@ -485,6 +483,9 @@ def main():
     for part in (dispatch_files, java_files, conformance_files, java_shape_files):
         out.update(part(entries))
     out.update(java_api.files(template, entries))
+    out.update(declarations.files(entries, later, aliases))
+    out.update(length_stubs.files())
+    out.update(figures.files(entries, later, aliases, java_api.GL_XML, len(forms.exports)))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

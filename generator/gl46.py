@@ -27,8 +27,12 @@ import derive  # noqa: E402
 
 KLASS = 'GL46'
 PREFIX = 'Java_tavoro_GL46_'
+
+
+STEPS = {name: (tuple(extra.split(',')), roles)
+         for name, (extra, roles) in C.command_steps(os.path.join(C.REGISTRY, '..', 'functions.cat')).items()}
 # The debug-output setters: natives written by hand in src/gl/debug_output.cpp.
-HAND_WRITTEN = ('glDebugMessageCallback', 'glDebugMessageCallbackARB', 'glDebugMessageCallbackKHR')
+HAND_WRITTEN = tuple(n for n, (extra, _) in STEPS.items() if 'hand' in extra)
 # Untyped data as each Java primitive array, in the catalogue's overload order.
 LETTERS = C.OVERLOAD_LETTERS
 BUFFER_OF_JAVA = {'int': 'java.nio.IntBuffer', 'short': 'java.nio.ShortBuffer', 'byte': 'java.nio.ByteBuffer',
@@ -49,7 +53,7 @@ class Command(C.Entry):
         ps = [C.Param(p) for p in C.split_params(params)]
         dirs = ['in' if 'const' in p.ctype else 'out' for p in ps if p.is_array]
         untyped = any(p.base == 'void' and p.depth == 1 for p in ps)
-        super().__init__(['gl46', name, ret, params, 'x' if untyped else '-', '-', provider], ','.join(dirs) or '-')
+        super().__init__(['gl46', name, ret, params, 'x' if untyped else '-', provider], ','.join(dirs) or '-')
         self.rules = {}
         self.kinds = {}
 
@@ -576,27 +580,14 @@ def null_offset_lines(c, p, rule, is_null, neutral):
             '        return%s;' % neutral]
 
 
-# Draws that read the client arrays, by how their vertices are known, with
-# the parameters of their instances (count, base) and base vertex.
-DRAW_RANGE = {'glDrawArraysInstanced': ('instancecount', None), 'glDrawArraysInstancedARB': ('primcount', None),
-              'glDrawArraysInstancedEXT': ('primcount', None),
-              'glDrawArraysInstancedBaseInstance': ('instancecount', 'baseinstance')}
-DRAW_INDICES = {'glDrawElementsInstanced': ('instancecount', None, None),
-                'glDrawElementsInstancedARB': ('primcount', None, None),
-                'glDrawElementsInstancedEXT': ('primcount', None, None),
-                'glDrawElementsInstancedBaseInstance': ('instancecount', 'baseinstance', None),
-                'glDrawElementsBaseVertex': (None, None, 'basevertex'),
-                'glDrawRangeElementsBaseVertex': (None, None, 'basevertex'),
-                'glDrawElementsInstancedBaseVertex': ('instancecount', None, 'basevertex'),
-                'glDrawElementsInstancedBaseVertexBaseInstance': ('instancecount', 'baseinstance', 'basevertex')}
-# The commands that set a generic attribute's divisor.
-DIVISOR_SETTERS = r'^glVertex\w*Divisor'
-NOT_DRAWS = ('glDrawBuffer', 'glDrawTexture', 'glDrawMeshTasks', 'glDrawVkImage', 'glDrawPixels', 'glDrawCommands')
+def has_step(c, step):
+    return step in STEPS.get(c.name, ((), {}))[0]
 
 
 def is_draw(c):
-    """Whether a command draws from the client arrays GL may hold."""
-    return re.match(r'^gl(Multi)?Draw', c.name) is not None and not c.name.startswith(NOT_DRAWS)
+    """Whether a command draws from the client arrays GL may hold (its row
+    of commands.cat says so)."""
+    return has_step(c, 'draw')
 
 
 def draw_check(c, form, args):
@@ -605,16 +596,16 @@ def draw_check(c, form, args):
     n = c.name
     if not is_draw(c):
         return None
-    def instances(count, base):
-        return 'draw_instances(%s, %s)' % (args[count] if count else '1', args[base] if base else '0')
-    if n in DRAW_RANGE:
-        return 'draw_range(refusal, "%s", %s, %s, %s)' % (n, args.get('first', args.get('start')), args['count'],
-                                                          instances(*DRAW_RANGE[n]))
-    if n in DRAW_INDICES and form == 'array':
+    roles = STEPS.get(n, ((), {}))[1]
+    instances = 'draw_instances(%s, %s)' % (args[roles['instances']] if 'instances' in roles else '1',
+                                           args[roles['base']] if 'base' in roles else '0')
+    if 'first' in roles:
+        return 'draw_range(refusal, "%s", %s, %s, %s)' % (n, args[roles['first']], args[roles['count']], instances)
+    if 'indices' in roles and form == 'array':
         # GL reads the indices the check read (DrawIndices).
-        count, base, vertex = DRAW_INDICES[n]
         return 'draw_indices(refusal, "%s", %s, %s, i_indices, %s, %s)' % (
-            n, args['count'], args['type'], instances(count, base), args[vertex] if vertex else '0')
+            n, args[roles['count']], args[roles['type']], instances,
+            args[roles['vertex']] if 'vertex' in roles else '0')
     return 'draw_unknown(refusal, "%s")' % n
 
 
@@ -687,9 +678,16 @@ def command_natives(c):
             body.append('    gl46_keep_buffer(env, %s, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr',
                                                                       at))
             body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
-        if re.match(DIVISOR_SETTERS, c.name):
+        if has_step(c, 'buffer_binds'):
+            # Before the call, so that the common case of a split body has it too.
+            forget = '    offset_bindings_changed();'
+            body.insert(3, forget)
+            if isinstance(body, SplitBody):
+                body.checked.insert(3, forget)
+                body.length += 1
+        if has_step(c, 'divisor'):
             body.append('    draw_divisors_set();')
-        if re.match(r'^glBindVertexArray(APPLE)?$', c.name):
+        if has_step(c, 'vertex_array'):
             body.append('    draw_vertex_arrays_bound();')
         natives.append(native_text(jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))

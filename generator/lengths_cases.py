@@ -8,13 +8,32 @@ answers, independently of the C++ helpers that the natives use."""
 import lengths as L
 import catalogue as C
 
-# The stubs' answers (tests/support/array_cases.h keeps the same figures).
-TEX_LEVEL = {0x1000: 4, 0x1001: 3, 0x8071: 2, 0x86A0: 20}
-TEX_PARAMETER = {0x809C: 2, 0x80B0: 2, 0x8147: 4}
-INTEGER = {0x86A2: 2, 0x87FE: 2, 0x8DF9: 2, 0x812B: 3, 0x0CB0: 7}
-MAP_ORDER = (3, 2)
-COLOR_TABLE_WIDTH, HISTOGRAM_WIDTH, CONVOLUTION = 5, 6, (3, 2)
-NV_ORDER, PROGRAM_LENGTH = 2, 9
+# The stubs' answers, by state query and pname: the C++ stubs of
+# tests/support/array_cases.cpp answer from the same table, which
+# length_stubs.py writes for them. The pixel store's alignments are 1
+# (rows_bytes counts so).
+STUB_ANSWERS = {
+    # PACK/UNPACK_ALIGNMENT, the NUM_*_FORMATS, FOG_FUNC_POINTS_SGIS, PIXEL_MAP_I_TO_I_SIZE
+    'integer': {0x0D05: 1, 0x0CF5: 1, 0x86A2: 2, 0x87FE: 2, 0x8DF9: 2, 0x812B: 3, 0x0CB0: 7},
+    # TEXTURE_WIDTH, _HEIGHT, _DEPTH, _COMPRESSED_IMAGE_SIZE
+    'tex_level': {0x1000: 4, 0x1001: 3, 0x8071: 2, 0x86A0: 20},
+    'tex_parameter': {0x809C: 2, 0x80B0: 2, 0x8147: 4},
+    'map_order': {0x0A01: (3, 2)},
+    'color_table': {0x80D9: 5},
+    'histogram': {0x8026: 6},
+    'convolution': {0x8018: 3, 0x8019: 2},
+    'nv_map_attrib': {None: 2},
+    'nv_program': {0x8627: 9},
+}
+TEX_LEVEL = STUB_ANSWERS['tex_level']
+TEX_PARAMETER = STUB_ANSWERS['tex_parameter']
+INTEGER = STUB_ANSWERS['integer']
+MAP_ORDER = STUB_ANSWERS['map_order'][0x0A01]
+COLOR_TABLE_WIDTH = STUB_ANSWERS['color_table'][0x80D9]
+HISTOGRAM_WIDTH = STUB_ANSWERS['histogram'][0x8026]
+CONVOLUTION = (STUB_ANSWERS['convolution'][0x8018], STUB_ANSWERS['convolution'][0x8019])
+NV_ORDER = STUB_ANSWERS['nv_map_attrib'][None]
+PROGRAM_LENGTH = STUB_ANSWERS['nv_program'][0x8627]
 
 # Argument values by parameter name, and per function where a rule needs its own.
 VALUES = {'format': 0x1908, 'type': 0x1401, 'width': 3, 'height': 2, 'depth': 2, 'size4d': 2, 'count': 3, 'n': 3,
@@ -32,10 +51,14 @@ OVERRIDES = {
 }
 # The state queries the stubs answer: a function under test that is one of
 # them is left to the fake (its own size comes from a pname table).
-STUBBED = ('glGetIntegerv', 'glGetTexLevelParameteriv', 'glGetTexParameteriv',
-           'glGetColorTableParameteriv', 'glGetColorTableParameterivEXT', 'glGetColorTableParameterivSGI',
-           'glGetHistogramParameteriv', 'glGetHistogramParameterivEXT', 'glGetConvolutionParameteriv',
-           'glGetConvolutionParameterivEXT', 'glGetMapAttribParameterivNV', 'glGetProgramivNV')
+# Each with the table of STUB_ANSWERS it answers from. (glGetMapiv's stub
+# answers only the order and leaves the rest to the fake.)
+STUBBED = {'glGetIntegerv': 'integer', 'glGetTexLevelParameteriv': 'tex_level',
+           'glGetTexParameteriv': 'tex_parameter', 'glGetColorTableParameteriv': 'color_table',
+           'glGetColorTableParameterivEXT': 'color_table', 'glGetColorTableParameterivSGI': 'color_table',
+           'glGetHistogramParameteriv': 'histogram', 'glGetHistogramParameterivEXT': 'histogram',
+           'glGetConvolutionParameteriv': 'convolution', 'glGetConvolutionParameterivEXT': 'convolution',
+           'glGetMapAttribParameterivNV': 'nv_map_attrib', 'glGetProgramivNV': 'nv_program'}
 
 
 def group(fmt, typ):
@@ -125,7 +148,7 @@ def export_name(e, letter):
 
 def cases(entries, pnames):
     ns, pname_values = oracle(pnames)
-    decls, calls = [], []
+    calls = []
     gl = [e for e in entries if e.table == 'gl' and e.shape != 'scalar']
     for e in gl:
         ptrs = [p for p in e.plist if p.is_pointer]
@@ -136,10 +159,6 @@ def cases(entries, pnames):
         for letter in (C.OVERLOAD_LETTERS if e.overload != '-' else ('B',)):
             jparams = C.java_params(e, letter)
             name = export_name(e, letter)
-            types = [jni_type(e, jt) for jt, _ in jparams]
-            decls.append('JNIEXPORT %s JNICALL Java_tavoro_GLFuncZekJNI_%s(JNIEnv *, jobject, %s);' % (
-                'jint' if C.java_result(e) == 'int' else 'jboolean' if C.java_result(e) == 'boolean' else 'void',
-                name, ', '.join(types)))
             arrays, args = [], []
             for (jt, _), p in zip(jparams, e.plist):
                 if not p.is_pointer:
@@ -155,11 +174,11 @@ def cases(entries, pnames):
             stub = '"%s"' % e.name if e.name in STUBBED else 'nullptr'
             calls.append('    check_lengths("%s", %s, {%s},\n                  [](JNIEnv *env, jarray *a) { %s; });'
                          % (e.name, stub, ', '.join(arrays), call))
-    return decls, calls
+    return calls
 
 
 def test_files(entries, pnames, template):
-    decls, calls = cases(entries, pnames)
+    calls = cases(entries, pnames)
     return {'tests/native/generated/gl_lengths.cpp': template(
-        'gl_lengths.cpp.tmpl', declarations='\n'.join(decls), cases='\n'.join(calls),
+        'gl_lengths.cpp.tmpl', cases='\n'.join(calls),
         catalogue='catalogue/functions.cat, catalogue/parameters.cat and catalogue/pnames.cat')}

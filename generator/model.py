@@ -9,6 +9,9 @@ once from the pinned registry and the project's own tables.
     table      every row of catalogue/parameters.cat
     pnames     catalogue/pnames.cat
     glu_rules  the GLU arrays' rules, from their rows
+    steps      the later commands' steps beyond their parameters
+               (catalogue/commands.cat: hand-written, draws and how their
+               vertices are known, divisor setters, vertex array binds)
 
 Every emitter reads the model; none reads a catalogue file itself."""
 import os
@@ -32,6 +35,7 @@ class Model:
         self.glu_rules = glu.read_rules(self.table_path)
         self.glu_constants_path = os.path.join(os.path.dirname(catalogue_path), 'glu_enums.txt')
         self.registry = C.GL_XML
+        self.steps = gl46.STEPS
         self.commands = gl46.build(self.registry, self.entries, self.table)
 
     def surface(self, table):

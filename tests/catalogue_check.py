@@ -1,13 +1,25 @@
 #!/usr/bin/env python3
-"""Holds the function catalogue to the library's figures and table order."""
+"""Holds the function catalogue to its table order, to the generator's figures
+of it and to the registry.
+
+    catalogue_check.py CATALOGUE FIGURES.json gl.xml
+
+What this check counts from the catalogue must be what the generator counted
+(a reading of a column that drifts apart shows); the rows of GL 1.0 and 1.1
+are the registry's commands of those versions."""
 import os
 import sys
+import xml.etree.ElementTree as ET
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'generator'))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'generator'))
+sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import surface_figures  # noqa: E402
 import glu  # noqa: E402
 
 entries = C.read(sys.argv[1])
+F = surface_figures.read(sys.argv[2])
 failures = []
 
 
@@ -17,40 +29,61 @@ def check(cond, what):
 
 
 by_table = {t: [e for e in entries if e.table == t] for t in ('gl', 'glu', 'wgl')}
-check([e.table for e in entries] == ['gl'] * 982 + ['glu'] * 57 + ['wgl'] * 11, 'tables 982/57/11 in order')
+tables = ['gl'] * F['gl_functions'] + ['glu'] * F['glu_functions'] + ['wgl'] * F['wgl_functions']
+check([e.table for e in entries] == tables, 'tables in order, as many rows as the generator counted (%d/%d/%d)' % (
+    F['gl_functions'], F['glu_functions'], F['wgl_functions']))
+check(len(entries) == F['dispatch_entries'], 'one dispatch entry a row')
 gl = by_table['gl']
 names = [e.name for e in entries]
 check(len(set(names)) == len(names), 'names are unique')
 
-# Anchors of the table order: the first and last row of every group.
-anchors = {1: 'glGetString', 336: 'glPopName', 337: 'glDrawRangeElements', 374: 'glGetSeparableFilter',
-           375: 'glActiveTexture', 421: 'glSamplePass', 422: 'glActiveTextureARB', 455: 'glMultiTexCoord4svARB',
-           456: 'glBlendColorEXT', 487: 'glUnlockArraysEXT', 488: 'glLoadTransposeMatrixfARB',
-           514: 'glMatrixIndexPointerARB', 515: 'glGetTexFilterFuncSGIS', 603: 'glListParameterivSGIX',
-           604: 'glIndexMaterialEXT', 629: 'glTextureMaterialEXT', 630: 'glAsyncMarkerSGIX',
-           643: 'glPixelTransformParameterfvEXT', 644: 'glSecondaryColor3bEXT', 690: 'glBinormalPointerEXT',
-           691: 'glFinishTextureSUNX', 746: 'glReplacementCodeuiTexCoord2fColor4fNormal3fVertex3fvSUN',
-           747: 'glBlendFuncSeparateEXT', 751: 'glVertexWeightPointerEXT', 752: 'glFlushVertexArrayRangeNV',
-           766: 'glGetFinalCombinerInputParameterivNV', 767: 'glMultiModeDrawArraysIBM',
-           781: 'glIglooInterfaceSGIX', 782: 'glGenFencesNV', 863: 'glVertexAttribs4ubvNV',
-           864: 'glTexBumpParameterivATI', 895: 'glGetVariantArrayObjectivATI', 896: 'glBeginVertexShaderEXT',
-           937: 'glGetLocalConstantFloatvEXT', 938: 'glVertexStream1s', 982: 'glVertexBlendEnvf'}
-for row, name in anchors.items():
-    check(gl[row - 1].name == name, 'GL row %d is %s' % (row, name))
-check(by_table['glu'][0].name == 'gluGetString' and by_table['glu'][-1].name == 'gluUnProject4', 'GLU order')
-check([e.name for e in by_table['wgl']] == [
-    'wglGetProcAddress', 'wglCopyContext', 'wglCreateContext', 'wglCreateLayerContext', 'wglDeleteContext',
-    'wglGetCurrentContext', 'wglGetCurrentDC', 'wglMakeCurrent', 'wglShareLists', 'wglAllocateMemoryNV',
-    'wglFreeMemoryNV'], 'WGL order')
+# The groups of the table order, by their first and last rows: each group
+# follows the one before it directly, the first opens the table and the last
+# closes it.
+GROUPS = [('glGetString', 'glPopName'), ('glDrawRangeElements', 'glGetSeparableFilter'),
+          ('glActiveTexture', 'glSamplePass'), ('glActiveTextureARB', 'glMultiTexCoord4svARB'),
+          ('glBlendColorEXT', 'glUnlockArraysEXT'), ('glLoadTransposeMatrixfARB', 'glMatrixIndexPointerARB'),
+          ('glGetTexFilterFuncSGIS', 'glListParameterivSGIX'), ('glIndexMaterialEXT', 'glTextureMaterialEXT'),
+          ('glAsyncMarkerSGIX', 'glPixelTransformParameterfvEXT'), ('glSecondaryColor3bEXT', 'glBinormalPointerEXT'),
+          ('glFinishTextureSUNX', 'glReplacementCodeuiTexCoord2fColor4fNormal3fVertex3fvSUN'),
+          ('glBlendFuncSeparateEXT', 'glVertexWeightPointerEXT'),
+          ('glFlushVertexArrayRangeNV', 'glGetFinalCombinerInputParameterivNV'),
+          ('glMultiModeDrawArraysIBM', 'glIglooInterfaceSGIX'), ('glGenFencesNV', 'glVertexAttribs4ubvNV'),
+          ('glTexBumpParameterivATI', 'glGetVariantArrayObjectivATI'),
+          ('glBeginVertexShaderEXT', 'glGetLocalConstantFloatvEXT'), ('glVertexStream1s', 'glVertexBlendEnvf')]
+row = {e.name: i for i, e in enumerate(gl)}
+for name in [n for g in GROUPS for n in g]:
+    check(name in row, 'GL table has %s' % name)
+if all(n in row for g in GROUPS for n in g):
+    check(row[GROUPS[0][0]] == 0 and row[GROUPS[-1][1]] == len(gl) - 1, 'the groups span the GL table')
+    for (first, last), (after, _) in zip(GROUPS, GROUPS[1:] + [(None, None)]):
+        check(row[first] <= row[last], 'group %s..%s in order' % (first, last))
+        if after:
+            check(row[after] == row[last] + 1, '%s follows %s' % (after, last))
 
+# The first group is GL 1.0 and 1.1: exactly the registry's commands of those
+# versions, every one of them.
+if all(n in row for n in GROUPS[0]):
+    root = ET.parse(sys.argv[3]).getroot()
+    versions = {c.get('name') for f in root.iter('feature') if f.get('api') == 'gl' and
+                f.get('name') in ('GL_VERSION_1_0', 'GL_VERSION_1_1') for r in f.findall('require')
+                for c in r.findall('command')}
+    first = {e.name for e in gl[row[GROUPS[0][0]]:row[GROUPS[0][1]] + 1]}
+    check(first == versions, 'GL 1.0 and 1.1 rows are the registry\'s: missing %s, not of those versions %s' % (
+        sorted(versions - first)[:5], sorted(first - versions)[:5]))
 shapes = [e.shape for e in gl]
-check(shapes.count('scalar') == 458, 'scalar 458, is %d' % shapes.count('scalar'))
-check(shapes.count('inputs') == 313, 'input-only 313, is %d' % shapes.count('inputs'))
-check(shapes.count('outputs') == 109, 'with outputs 109, is %d' % shapes.count('outputs'))
-check(shapes.count('overloaded') == 102, 'overloaded 102, is %d' % shapes.count('overloaded'))
+for shape in ('scalar', 'inputs', 'outputs', 'overloaded'):
+    check(shapes.count(shape) == F['gl_' + shape], '%s: %d, the generator counted %d' % (
+        shape, shapes.count(shape), F['gl_' + shape]))
 ov_out = [e for e in gl if e.shape == 'overloaded' and 'out' in e.arrays]
-check(len(ov_out) == 20, 'overloaded with outputs 20, is %d' % len(ov_out))
-check(sum(1 for e in gl if e.keeps != '-') == 39, '39 functions keep a pointer')
+check(len(ov_out) == F['gl_overloaded_with_outputs'], 'overloaded with outputs: %d, the generator counted %d' % (
+    len(ov_out), F['gl_overloaded_with_outputs']))
+keeping = [e for e in gl if e.keeps != '-']
+check(len(keeping) == F['gl_keeping'], '%d functions keep a pointer, the generator counted %d' % (
+    len(keeping), F['gl_keeping']))
+# Only a pointer's slot keeps it: each keeping function has one pointer.
+for e in keeping:
+    check(len([p for p in e.plist if p.is_pointer]) == 1, '%s: keeps one pointer' % e.name)
 
 for e in gl:
     try:
@@ -80,23 +113,33 @@ for e in by_table['glu']:
         check(C.descriptor([t for t, _ in jp]) == e.overload, '%s: signature %s' % (e.name, e.overload))
     check(e.keeps in ('-', 'tess') and (e.keeps == '-' or glu.handle_of(e).base == 'GLUtesselator'),
           '%s: only a tessellator keeps GLU arrays' % e.name)
-check(sum(1 for e in by_table['glu'] if e.overload != '-') == 9, '9 GLU overload families')
-check(len(by_table['glu']) - 9 + 7 * 9 + 2 == 113, '113 GLU export names')
-EXTRAS = {'gl': {'render_mode', 'draw'}, 'glu': {'delete', 'restart', 'end', 'context'}, 'wgl': {'lookup'}}
+families = sum(1 for e in by_table['glu'] if e.overload != '-')
+check(families == F['glu_families'], '%d GLU overload families, the generator counted %d' % (
+    families, F['glu_families']))
+glu_names = len(by_table['glu']) + families * (len(C.OVERLOAD_LETTERS) - 1) + len(C.LIBRARY_TEXTS)
+check(glu_names == F['glu_class_natives'], '%d GLU export names, the generator counted %d' % (
+    glu_names, F['glu_class_natives']))
+EXTRAS = {'gl': {'render_mode', 'draw', 'buffer_binds'}, 'glu': {'delete', 'restart', 'end', 'context'}, 'wgl': {'lookup'}}
 for e in entries:
     check(set(e.extras) <= EXTRAS[e.table], '%s: extra steps %s' % (e.name, e.extra))
 check([e.name for e in entries if 'lookup' in e.extras] == ['wglGetProcAddress'], 'one lookup entry')
 # The draws read the kept vertex arrays; GLU's image natives read GL's pixel store.
-check(sum(1 for e in gl if 'draw' in e.extras) == 11, '11 draws from kept arrays')
+draws = sum(1 for e in gl if 'draw' in e.extras)
+check(draws == F['gl_draws'], '%d draws from kept arrays, the generator counted %d' % (draws, F['gl_draws']))
+# A draw reads the arrays GL keeps: it takes no pointer of its own to keep.
+check(not any('draw' in e.extras and e.keeps != '-' for e in gl), 'no draw keeps a pointer')
 check(sorted(e.name for e in by_table['glu'] if 'context' in e.extras) ==
       sorted(['gluScaleImage'] + [e.name for e in by_table['glu'] if e.name.startswith('gluBuild')]),
       'the GLU image natives need a context')
 
 results = {e.name: C.java_result(e) for e in gl}
-check(sum(1 for r in results.values() if r == 'int') == 17, '17 int results')
-check(sum(1 for r in results.values() if r == 'boolean') == 13, '13 boolean results')
+for kind, key in (('int', 'gl_int_results'), ('boolean', 'gl_boolean_results'), ('String', 'gl_string_results')):
+    n = sum(1 for r in results.values() if r == kind)
+    check(n == F[key], '%d %s results, the generator counted %d' % (n, kind, F[key]))
 check([n for n, r in results.items() if r == 'String'] == ['glGetString'], 'one String result')
-check(len([e for e in gl if e.shape != 'overloaded']) + 7 * 102 == 1594, '1,594 export names')
+names_of_gl = len([e for e in gl if e.shape != 'overloaded']) + len(C.OVERLOAD_LETTERS) * shapes.count('overloaded')
+check(names_of_gl == F['gl_export_names'], '%d GL export names, the generator counted %d' % (
+    names_of_gl, F['gl_export_names']))
 
 if failures:
     print('\n'.join(failures))

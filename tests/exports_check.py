@@ -4,7 +4,11 @@ dispatch entries, the GL and GLU natives of the build's classes, the shared
 address of the GLU overloads that are one function; the natives of class
 GL46, the same names in both builds, those of the catalogue's functions at
 the address of the build's own native; and the names of src/exports.txt,
-which Java and other native code call, and nothing else."""
+which Java and other native code call, and nothing else. Each count of them
+is the generator's figure (FIGURES.json).
+
+    exports_check.py CATALOGUE LIBDIR GL46_EXPORTS FIGURES.json
+"""
 import os
 import subprocess
 import sys
@@ -13,10 +17,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue as C  # noqa: E402
 import exports_list  # noqa: E402
+import surface_figures  # noqa: E402
 
 entries = C.read(sys.argv[1])
 libdir = sys.argv[2]
 GL46 = exports_list.gl46_names(sys.argv[3])
+F = surface_figures.read(sys.argv[4])
 # A GL46 name of a catalogue native and the native it shares: GL46's long
 # name of a function with a buffer form, else the same short name.
 GL46_PREFIX = 'Java_tavoro_GL46_'
@@ -58,7 +64,7 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
     addr = addresses(os.path.join(libdir, 'libTavoroZekTvoJNI13%s.so' % variant))
     disp = {s for s in syms if s.startswith('disp__')}
     want_disp = {'disp__' + e.name for e in entries}
-    if disp != want_disp or len(disp) != 1050:
+    if disp != want_disp or len(disp) != F['dispatch_entries']:
         failures.append('%s: %d disp__ exports, missing %s, extra %s' % (
             variant, len(disp), sorted(want_disp - disp)[:5], sorted(disp - want_disp)[:5]))
     for name in HAND_WRITTEN:
@@ -69,7 +75,7 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
         failures.append('%s: %d exports not in src/exports.txt: %s' % (variant, len(extra), extra[:5]))
     natives = {s for s in syms if s.startswith('Java_tavoro_%s_' % klass)}
     want = gl_exports(klass)
-    if natives != want:
+    if natives != want or len(natives) != F['gl_class_natives']:
         failures.append('%s: %d GL natives, missing %s, extra %s' % (
             variant, len(natives), sorted(want - natives)[:5], sorted(natives - want)[:5]))
     if any(s.startswith('Java_tavoro_%s_' % other) for s in syms):
@@ -78,19 +84,22 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
     # own), the plain build one per family.
     want_glu = glu_exports(glu_klass)
     glu_natives = {s for s in syms if s.startswith('Java_tavoro_GLUFuncZekJNI')}
-    if glu_natives != set(want_glu) or len(glu_natives) != 113:
+    if glu_natives != set(want_glu) or len(glu_natives) != F['glu_class_natives']:
         failures.append('%s: %d GLU natives, missing %s, extra %s' % (
             variant, len(glu_natives), sorted(set(want_glu) - glu_natives)[:5], sorted(glu_natives - set(want_glu))[:5]))
     families = {}
     for name, family in want_glu.items():
         if family:
             families.setdefault(family, set()).add(addr.get(name))
+    if len(families) != F['glu_families']:
+        failures.append('%s: %d GLU families exported, the generator counted %d' % (
+            variant, len(families), F['glu_families']))
     for family, addrs in sorted(families.items()):
         if len(addrs) != family_addresses:
             failures.append('%s: the overloads of %s have %d addresses, not %d' % (
                 variant, family, len(addrs), family_addresses))
     gl46 = {s for s in syms if s.startswith(GL46_PREFIX)}
-    if gl46 != GL46:
+    if gl46 != GL46 or len(gl46) != F['gl46_natives']:
         failures.append('%s: %d GL46 natives, missing %s, extra %s' % (
             variant, len(gl46), sorted(GL46 - gl46)[:5], sorted(gl46 - GL46)[:5]))
     shared = 0
@@ -106,6 +115,9 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
                 failures.append('%s: GL46 has no alias of %s' % (variant, own))
             else:
                 shared += 1
+    if shared != F['gl_export_names']:
+        failures.append('%s: %d of GL46\'s names share a native of class %s, not %d' % (
+            variant, shared, klass, F['gl_export_names']))
     print('%s: %d disp__ entries, %d GL natives of class %s, %d GLU natives of class %s in %d families, '
           '%d GL46 natives (%d of them the catalogue\'s natives)' % (
               variant, len(disp), len(natives), klass, len(glu_natives), glu_klass, len(families), len(gl46), shared))

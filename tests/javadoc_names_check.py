@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Holds the generated javadoc of the GL and GLU interfaces to the methods it
 describes: every lower-case name it shows in {@code ...} is a parameter of the
-method, a GL or GLU function or a Java type.
+method, a GL or GLU function or a Java type; and every method of GLFunc and
+GLUFunc is documented (as many as the generator's figures count).
 
-    javadoc_names_check.py GLFunc.java [GLUFunc.java ...]
+    javadoc_names_check.py FIGURES.json GLFunc.java [GLUFunc.java]
 
 Descriptions are put together from rules (array sizes, untyped data), and a
 rule's text may name a parameter that a function calls differently.
 """
+import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import surface_figures  # noqa: E402
 
 METHOD = re.compile(r'/\*\*((?:(?!\*/).)*)\*/\s*(?:@\w+\s*)*[\w\[\]<>]+ (\w+)\(([^)]*)\);', re.S)
 CODE = re.compile(r'\{@code ([^{}]*)\}')
@@ -32,19 +37,23 @@ def problems(text, path):
 
 
 def main():
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
+    figures = surface_figures.read(sys.argv[1])
+    want = {'GLFunc.java': figures['gl_class_natives'], 'GLUFunc.java': figures['glu_class_natives']}
     out, methods = [], 0
-    for path in sys.argv[1:]:
+    for path in sys.argv[2:]:
         text = open(path).read()
-        methods += len(METHOD.findall(text))
+        found = len(METHOD.findall(text))
+        methods += found
         out += problems(text, path)
+        name = os.path.basename(path)
+        if name in want and found != want[name]:
+            out.append('%s: %d documented methods, %d natives (or the pattern no longer matches)' % (
+                name, found, want[name]))
     for line in out[:40]:
         print('FAIL: ' + line)
-    if methods < 100:
-        print('FAIL: only %d documented methods found; the pattern no longer matches' % methods)
-        return 1
-    print('%d documented methods, %d names that are not parameters' % (methods, len(out)))
+    print('%d documented methods, %d problems' % (methods, len(out)))
     return 1 if out else 0
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Holds the generated natives to their call paths.
 
-    natives_path_check.py CATALOGUE GL_NATIVES.cpp GLU_NATIVES.cpp GL46_EXPORTS GL46_NATIVES.cpp...
+    natives_path_check.py CATALOGUE FIGURES.json GL_NATIVES.cpp GLU_NATIVES.cpp GL46_EXPORTS GL46_NATIVES.cpp...
 
 GL: a scalar native loads its entry, tests it and calls it; an array native
 calls only the length checks, the size rules, the native copies and the pin
@@ -9,12 +9,16 @@ and release helpers around the GL call; the seven overloads of a function
 each call its one body with their element width.  Natives whose
 storage outlives the call (kept pointers, arrays of arrays, pointer queries)
 and those with steps of their own (the extra column, String results) are
-counted apart.  GLU: every native loads only its own entry, pins no array
-around a call on an object that may call Java back, keeps arrays only where
-the catalogue says so, and calls GLU on a tessellator only inside TessCall.
+counted apart, and every native's kind must be the one the generator's
+model gives it (generator/figures.py).  GLU: every native loads only its
+own entry, pins no array around a call on an object that may call Java
+back, keeps arrays only where the catalogue says so, and calls GLU on a
+tessellator only inside TessCall; each body takes the way the model gives
+it.
 Every native of the catalogue must be found, and what the text shows (entry
 only, pins, copies, kept arrays, registrations, TessCall, the overloads'
-array types) in the numbers the catalogue gives: a pattern that stops
+array types) in the numbers the generator counted from its model
+(FIGURES.json, natives by kind and GLU bodies by way): a pattern that stops
 matching fails the check instead of passing it.  GL46: every native the
 generator lists (but the catalogue's, which are aliases, and the
 hand-written debug-output setters) is defined once, loads its own
@@ -26,10 +30,13 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'generator'))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue as C  # noqa: E402
 import convenience  # noqa: E402
+import figures as model  # noqa: E402  (the generator's kinds and ways of natives)
+import surface_figures  # noqa: E402
 import glu  # noqa: E402
-import model  # noqa: E402
+import model as command_model  # noqa: E402
 
 SCALAR = {'fn', 'static_cast'}
 ARRAY = SCALAR | {'pin', 'release_input', 'release_output'}
@@ -38,7 +45,7 @@ CHECKS = {'array_fits', 'bytes_fit', 'check', 'take', 'read', 'mark', 'write', '
 SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
-EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'},
+EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}, 'buffer_binds': {'offset_bindings_changed'},
                'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit',
                         'i_indices'}}
 STRING_CALLS = {'gl_string_result'}
@@ -47,6 +54,8 @@ OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferre
 
 # The copies into a tessellator's memory, of one array or of two.
 KEEPS = re.compile(r'\bglu_keep_(?:pair_)?for_tess\(')
+# A call made as the tessellator's (a bare 'TessCall' would match gluTessCallback).
+TESS_CALL = re.compile(r'\bTessCall call\(obj\);')
 
 failures = []
 
@@ -83,6 +92,9 @@ def gl_expected(entries):
 
 def check_gl(entries, text):
     kinds, allowed = gl_expected(entries)
+    modelled = {e.native_name(): model.gl_kind(e) for e in entries if e.table == 'gl'}
+    modelled.update({n: 'other' for n in C.LIBRARY_TEXTS})
+    differ = []
     found = {}
     seen = {'scalar': 0, 'array': 0, 'other': 0}
     own_steps = set().union(STRING_CALLS, OUTLIVING, {'NewStringUTF'}, *EXTRA_CALLS.values())
@@ -103,12 +115,20 @@ def check_gl(entries, text):
         found[name] = found.get(name, 0) + 1
         # What the text does, apart from what the catalogue says it should.
         shape = calls_in(body)
+        read = None
         if 'fn' in shape and shape <= SCALAR:
-            seen['scalar'] += 1
+            read = 'scalar'
         elif 'fn' in shape and shape & ({'pin'} | CHECKS) and shape <= ARRAY | CHECKS:
-            seen['array'] += 1
+            read = 'array'
         elif shape & own_steps:
-            seen['other'] += 1
+            read = 'other'
+        if read:
+            seen[read] += 1
+        # Each native as the generator's model has it, and as this check
+        # reads the catalogue.
+        if read != modelled.get(name) or kinds.get(name) != modelled.get(name):
+            differ.append('%s: %s in the text, %s here, %s in the model' % (
+                name, read, kinds.get(name), modelled.get(name)))
         loads = re.findall(r'disp__\w+', body)
         if loads != ['disp__' + short] and name not in C.LIBRARY_TEXTS:
             failures.append('%s loads %s' % (name, loads))
@@ -121,14 +141,18 @@ def check_gl(entries, text):
         failures.append('GL natives: %d found, %d in the catalogue; missing %s, extra or repeated %s' % (
             len(found), len(kinds), sorted(set(kinds) - set(found))[:5],
             sorted(n for n, c in found.items() if n not in kinds or c != 1)[:5]))
+    if differ:
+        failures.append('GL natives of another kind than the model\'s: %s' % differ[:5])
     if any(n != len(C.OVERLOAD_LETTERS) for n in overloads.values()):
         failures.append('GL overloads: not seven exports per body: %s' % sorted(
             f for f, n in overloads.items() if n != len(C.OVERLOAD_LETTERS))[:5])
     counts = {k: sum(1 for v in kinds.values() if v == k) for k in ('scalar', 'array', 'other')}
-    # The figures of the catalogue as it stands: a rule that silently stops
-    # matching changes them.
-    if (counts['scalar'], counts['array'], counts['other']) != (452, 474, 58):
-        failures.append('GL natives: %(scalar)d scalar, %(array)d array, %(other)d other, not 452, 474, 58' % counts)
+    # The generator's figures of its model: the catalogue's reading here and
+    # the generator's must agree, and a rule that silently stops matching
+    # the text changes what is seen.
+    figured = {k: F['gl_natives_' + k] for k in counts}
+    if counts != figured:
+        failures.append('GL natives: %s by the catalogue, %s by the generator\'s figures' % (counts, figured))
     if seen != counts:
         failures.append('GL natives: %d call only their entry, %d pin around it and %d take steps of their own, '
                         'not %d, %d and %d' % (seen['scalar'], seen['array'], seen['other'], counts['scalar'],
@@ -169,9 +193,9 @@ def check_glu(entries, text):
                         called == ['JNITOOLS_T_NONE'] and letter != 'B'):
                     failures.append('%s calls its family body with %s' % (e.native_name(letter), called))
                 forwards += 1
-    if forwards != 9 * (len(C.OVERLOAD_LETTERS) + 1):
+    if forwards != F['glu_families'] * (len(C.OVERLOAD_LETTERS) + 1):
         failures.append('GLU: %d overload natives call a family body, not %d' % (
-            forwards, 9 * (len(C.OVERLOAD_LETTERS) + 1)))
+            forwards, F['glu_families'] * (len(C.OVERLOAD_LETTERS) + 1)))
     got = {n: len(b) for n, b in bodies.items()}
     if got != want:
         failures.append('GLU natives: missing %s, extra or repeated %s' % (
@@ -183,7 +207,12 @@ def check_glu(entries, text):
                    'kept' if KEEPS.search(body) else
                    'registered' if 'glu_register_callback' in body else 'scalars only')
             ways[way] += 1
-            ways['in TessCall'] += 'TessCall' in body
+            in_call = bool(TESS_CALL.search(body))
+            ways['in TessCall'] += in_call
+            if way.replace(' ', '_') != model.glu_way(e) or in_call != model.glu_in_tess_call(e):
+                failures.append('%s: %s%s in the text, %s%s in the model' % (
+                    name, way, ' in TessCall' if in_call else '', model.glu_way(e),
+                    ' in TessCall' if model.glu_in_tess_call(e) else ''))
             loads = re.findall(r'disp__\w+', body)
             if loads != ['disp__' + name]:
                 failures.append('%s loads %s' % (name, loads))
@@ -192,16 +221,17 @@ def check_glu(entries, text):
                 failures.append('%s pins arrays around a call that may call Java' % name)
             if bool(KEEPS.search(body)) != (e.keeps == 'tess'):
                 failures.append('%s: kept arrays do not follow the keeps column' % name)
-            if handle is not None and handle.base == 'GLUtesselator' and 'fn(' in body and 'TessCall' not in body:
+            if handle is not None and handle.base == 'GLUtesselator' and 'fn(' in body and not TESS_CALL.search(body):
                 failures.append('%s calls GLU on a tessellator outside TessCall' % name)
-    # The figures of the catalogue as it stands, as for GL.
-    want_ways = {'pinned': 11, 'copied': 7, 'kept': 2, 'registered': 3, 'scalars only': 34, 'in TessCall': 13}
+    # The generator's figures of its model, as for GL.
+    want_ways = {w: F['glu_bodies_' + w.replace(' ', '_').replace('TessCall', 'tess_call')] for w in ways}
     if ways != want_ways:
         failures.append('GLU bodies: %s, not %s' % (ways, want_ways))
     print('GLU bodies: ' + ', '.join('%d %s' % (n, w) for w, n in ways.items()))
     families = sum(1 for e in es.values() if e.overload != '-')
-    if (len(es), families) != (57, 9):
-        failures.append('GLU: %d functions in %d families, not 57 in 9' % (len(es), families))
+    if (len(es), families) != (F['glu_functions'], F['glu_families']):
+        failures.append('GLU: %d functions in %d families, not %d in %d' % (
+            len(es), families, F['glu_functions'], F['glu_families']))
     print('GLU natives: %d functions, %d of them families of %d overloads' % (
         len(es), families, len(C.OVERLOAD_LETTERS)))
 
@@ -216,7 +246,7 @@ def gl46_command(native):
 def check_gl46(entries, exports_path, texts):
     text = '\n'.join(texts)
     # A convenience form (glGenBuffers(), glGetInteger) loads its base command's entry.
-    bases = {f.export: f.base.name for f in convenience.forms(model.load(sys.argv[1]))}
+    bases = {f.export: f.base.name for f in convenience.forms(command_model.load(sys.argv[1]))}
     bodies = {m.group(1): m.group(2) for m in
               re.finditer(r'^static \w+ gl46_(\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
     defined = {}
@@ -258,9 +288,10 @@ def check_gl46(entries, exports_path, texts):
 
 
 entries = C.read(sys.argv[1])
-check_gl(entries, open(sys.argv[2]).read())
-check_glu(entries, open(sys.argv[3]).read())
-check_gl46(entries, sys.argv[4], [open(f).read() for f in sys.argv[5:]])
+F = surface_figures.read(sys.argv[2])
+check_gl(entries, open(sys.argv[3]).read())
+check_glu(entries, open(sys.argv[4]).read())
+check_gl46(entries, sys.argv[5], [open(f).read() for f in sys.argv[6:]])
 if failures:
     print('\n'.join(failures[:30]))
     sys.exit(1)

@@ -4,12 +4,17 @@
 #include <string.h>
 
 #include "context/context.h"
-#include "gl/debug_output.h"
-#include "gl/deferred.h"
+#include "context/context_attribs.h"
+#include "context/context_natives.h"
+#include "gl/context_release.h"
 #include "jni/jni_handle.h"
 #include "jni/version.h"
 #include "loader/generated/dispatch.h"
+#include "loader/loader.h"
 #include "log/log.h"
+#include "platform/gl_constants.h"
+#include "platform/gltypes.h"
+#include "platform/wgl_arb.h"
 
 bool tavoro_native_debug;
 
@@ -170,6 +175,19 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         ok = false;
     }
 
+    ContextAttribs asked{};
+    const bool attrib_fields = context_attribs_read(env, caps_obj, &asked);
+    // Contexts that share objects have one reset strategy and one error mode.
+    ContextAttribs share_has{};
+    if (share_handle && context_attribs_of(jni_pointer<HGLRC>(share_handle), &share_has)) {
+        std::string conflict = context_attribs_share_conflict(asked, share_has);
+        if (!conflict.empty()) {
+            log_print(LOG_ERR, LOG_FLUSH, "%s requested, shared with %s; %s\n", context_attribs_text(asked).c_str(),
+                      context_attribs_text(share_has).c_str(), conflict.c_str());
+            return JNI_FALSE;
+        }
+    }
+
     if (offscreen) {
         caps.buffer = 0;
         if (debug)
@@ -222,7 +240,10 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     }
 
     HBITMAP bitmap = nullptr;
-    HGLRC rc = get_GC(&dc, &caps, jni_pointer<HGLRC>(share_handle), offscreen, width, height, &bitmap, jdebug);
+    HGLRC share = jni_pointer<HGLRC>(share_handle);
+    HGLRC rc = context_attribs_asked(asked)
+                   ? get_GC_attribs(&dc, &caps, &asked, share, offscreen, width, height, &bitmap, jdebug)
+                   : get_GC(&dc, &caps, share, offscreen, width, height, &bitmap, jdebug);
     if (!rc) {
         log_print(LOG_OUT, LOG_NO_FLUSH, "getGC error");
         if (offscreen && bitmap) {
@@ -238,6 +259,9 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
         log_print(LOG_OUT, LOG_FLUSH, "\nTavoro: writing capabilities to GLContext's java object\n");
     }
     nativeGLCapabilities2JavaGLCapabilities(env, caps_obj, &caps);
+    const ContextAttribs got = context_attribs_current(caps.buffer == 1);
+    if (attrib_fields)
+        context_attribs_write(env, caps_obj, got);
     if (ok)
         env->SetObjectField(self, fcaps, caps_obj);
     jawt_close_unlock(env, holder, jdebug);
@@ -255,6 +279,7 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     env->SetLongField(self, fcontext, jni_handle(rc));
     if (debug)
         log_print(LOG_ERR, LOG_NO_FLUSH, "go and set gc  : %d, 0x%X\n", int(jni_handle(rc)), unsigned(jni_handle(rc)));
+    context_attribs_remember(rc, got);
     return JNI_TRUE;
 }
 
@@ -264,6 +289,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *en
     JAWTHolder *holder;
     if (!jawt_holder_arg(env, address, "tvoMakeCurrentNative", &holder) || !holder || !context)
         return JNI_FALSE;
+    if (context_is_lost(jni_pointer<HGLRC>(context)))
+        return JNI_FALSE;  // reset: only destroy is left
     const jboolean debug = tavoro_native_debug ? JNI_TRUE : JNI_FALSE;
     if (jawt_open_lock(env, component, holder, JNI_FALSE, debug,
                        "\nTavoro ERROR: MakeCurrent could not open JAWT reference!\n",
@@ -366,8 +393,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
         if (!disp__wglMakeCurrent || !disp__wglMakeCurrent(nullptr, nullptr))
             log_print(LOG_ERR, LOG_FLUSH, "tvoDestroy failed (free)\n");
         if (rc) {
-            deferred_release_context(env, rc);  // the arrays GL kept for it
-            debug_output_release_context(env, rc);
+            context_state_release(env, rc);  // the arrays GL kept for it, its listener
+            context_attribs_forget(rc);
         }
         if (bitmap) {
             if (dc)
@@ -397,6 +424,39 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *env, j
     if (fown)
         env->SetBooleanField(self, fown, own_window);
     return JNI_TRUE;
+}
+
+JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoSwapIntervalNative(JNIEnv *env, jobject, jlong address,
+                                                                       jlong context, jint interval)
+{
+    JAWTHolder *holder;
+    if (!jawt_holder_arg(env, address, "tvoSwapIntervalNative", &holder) || !holder || !context ||
+        holder->offscreen || interval < 0)
+        return JNI_FALSE;
+    // The interval belongs to the window of the context current on this thread.
+    if (!disp__wglGetCurrentContext || disp__wglGetCurrentContext() != jni_pointer<HGLRC>(context) ||
+        !disp__wglGetProcAddress)
+        return JNI_FALSE;
+    auto swap_interval = platform_symbol_cast<TavoroSwapIntervalEXT>(disp__wglGetProcAddress("wglSwapIntervalEXT"));
+    return swap_interval && swap_interval(interval) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL Java_tavoro_GLContext_tvoResetStatusNative(JNIEnv *, jobject, jlong context)
+{
+    typedef GLenum(GLAPIENTRY * ResetStatusFn)();
+    HGLRC rc = jni_pointer<HGLRC>(context);
+    int status = 0;
+    if (!rc || context_lost_status(rc, &status))
+        return status;
+    if (!disp__wglGetCurrentContext || disp__wglGetCurrentContext() != rc)
+        return GL_NO_ERROR;
+    auto reset_status = platform_symbol_cast<ResetStatusFn>(loader_later_entry("glGetGraphicsResetStatus"));
+    if (!reset_status)
+        reset_status = platform_symbol_cast<ResetStatusFn>(loader_later_entry("glGetGraphicsResetStatusARB"));
+    status = reset_status ? int(reset_status()) : GL_NO_ERROR;
+    if (status != GL_NO_ERROR)
+        context_mark_lost(rc, status);
+    return status;
 }
 
 JNIEXPORT jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVersionNative(JNIEnv *env, jobject)

@@ -71,6 +71,11 @@ jboolean SetDCPixelFormat(HDC dc, HDC, GLCapabilities *rec, int offscreen, int v
         log_print(LOG_OUT, LOG_NO_FLUSH, "SetDCPixelFormat: Error with PixelFormat\n");
     if (chosen <= 0 || !SetPixelFormat(dc, chosen, &pfd)) {
         log_print(LOG_ERR, LOG_FLUSH_STD, "GLERROR: SetDCPixelFormat setpixel failed\n");
+        // A window keeps the format its first context set (a multisampled
+        // one, say): another one for a later context fails that open only.
+        int now = GetPixelFormat(dc);
+        if (chosen > 0 && now > 0 && now != chosen)
+            return JNI_FALSE;
         exit(1);
     }
     setGLCapabilities(dc, chosen, rec);

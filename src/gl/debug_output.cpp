@@ -10,13 +10,13 @@
 // call that caused them, before the call returns.
 #include "gl/debug_output.h"
 
-#include <stdio.h>
 #include <string.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "gl/context_state.h"
+#include "gl/gl_offers.h"
 #include "jni/critical.h"
 #include "jni/current_context.h"
 #include "jni/jni_text.h"
@@ -29,23 +29,8 @@
 namespace {
 typedef void(GLAPIENTRY *SetCallbackFn)(GLDEBUGPROC callback, const void *user);
 
-struct Listener {
-    void *context;
-    jobject object;  // global reference
-    jmethodID message;
-};
-
-// Guards the list only: a context's entry changes on the thread it is
-// current on, or while it is current nowhere.
-std::mutex listeners_lock;
-std::vector<Listener> listeners;
 // Set by the first registration; read by callbacks on any thread.
 std::atomic<JavaVM *> java_vm;
-
-void count_listeners()
-{
-    debug_listener_count.store(int(listeners.size()), std::memory_order_relaxed);
-}
 
 // Messages that came while the thread held a pinned array, for its last
 // release.
@@ -57,39 +42,19 @@ struct Waiting {
 };
 thread_local std::vector<Waiting> waiting;
 
-bool find(void *context, Listener *out)
+// Puts (or, for a null object, removes) the listener of a context's
+// record; the reference it held is returned for deletion.
+jobject replace(ContextState &s, jobject object, jmethodID message)
 {
-    std::lock_guard<std::mutex> hold(listeners_lock);
-    for (const Listener &l : listeners)
-        if (l.context == context) {
-            *out = l;
-            return true;
-        }
-    return false;
+    jobject old = s.listener;
+    if (!old != !object)
+        debug_listener_count.fetch_add(object ? 1 : -1, std::memory_order_relaxed);
+    s.listener = object;
+    s.message = message;
+    return old;
 }
 
-// Puts (or, for a null object, removes) the context's entry; the reference
-// it held is returned for deletion.
-jobject replace(void *context, jobject object, jmethodID message)
-{
-    std::lock_guard<std::mutex> hold(listeners_lock);
-    for (size_t i = 0; i < listeners.size(); i++)
-        if (listeners[i].context == context) {
-            jobject old = listeners[i].object;
-            if (object)
-                listeners[i] = Listener{context, object, message};
-            else
-                listeners.erase(listeners.begin() + long(i));
-            count_listeners();
-            return old;
-        }
-    if (object)
-        listeners.push_back(Listener{context, object, message});
-    count_listeners();
-    return nullptr;
-}
-
-void call(JNIEnv *env, const Listener &l, GLenum source, GLenum type, GLuint id, GLenum severity, const char *text,
+void call(JNIEnv *env, const ContextState &l, GLenum source, GLenum type, GLuint id, GLenum severity, const char *text,
           size_t length)
 {
     // A listener that threw earlier in this call has its exception pending
@@ -99,7 +64,7 @@ void call(JNIEnv *env, const Listener &l, GLenum source, GLenum type, GLuint id,
     jstring s = jni_text_string(env, text, length);
     if (!s)
         return;
-    env->CallVoidMethod(l.object, l.message, jint(source), jint(type), jint(id), jint(severity), s);
+    env->CallVoidMethod(l.listener, l.message, jint(source), jint(type), jint(id), jint(severity), s);
     env->ExceptionCheck();  // what it threw stays pending; the next message looks again
     env->DeleteLocalRef(s);
 }
@@ -109,9 +74,9 @@ void deliver_waiting(JNIEnv *env)
     std::vector<Waiting> now;
     now.swap(waiting);
     for (const Waiting &w : now) {
-        Listener l;
-        if (find(w.context, &l))
-            call(env, l, w.source, w.type, w.id, w.severity, w.text.data(), w.text.size());
+        const ContextState *l = context_state_of(w.context);
+        if (l && l->listener)
+            call(env, *l, w.source, w.type, w.id, w.severity, w.text.data(), w.text.size());
     }
 }
 
@@ -122,10 +87,10 @@ void GLAPIENTRY on_message(GLenum source, GLenum type, GLuint id, GLenum severit
     JNIEnv *env = nullptr;
     if (!vm || vm->GetEnv(reinterpret_cast<void **>(&env), JNI_VERSION_1_2) != JNI_OK)
         return;
-    void *context = current_gl_context();
-    Listener l;
-    if (!context || !find(context, &l))
+    const ContextState *l = context_state();
+    if (!l || !l->listener)
         return;  // not on the thread of the context's GL call
+    void *context = l->context;
     size_t n = !message ? 0 : length >= 0 ? size_t(length) : strlen(message);
     if (!message)
         message = "";
@@ -134,42 +99,7 @@ void GLAPIENTRY on_message(GLenum source, GLenum type, GLuint id, GLenum severit
         jni_after_unpin(deliver_waiting);
         return;
     }
-    call(env, l, source, type, id, severity, message, n);
-}
-
-// Whether the current context has GL major.minor or the extension.
-bool offered(int major, int minor, const char *extension)
-{
-    auto get_string = disp__glGetString;
-    if (!get_string)
-        return false;
-    const char *version = reinterpret_cast<const char *>(get_string(GL_VERSION));
-    int have_major = 0, have_minor = 0;
-    if (!version || sscanf(version, "%d.%d", &have_major, &have_minor) != 2)
-        return false;
-    if (have_major > major || (have_major == major && have_minor >= minor))
-        return true;
-    size_t n = strlen(extension);
-    if (have_major < 3) {
-        const char *all = reinterpret_cast<const char *>(get_string(GL_EXTENSIONS));
-        for (const char *p = all; p && (p = strstr(p, extension)); p += n)
-            if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == 0))
-                return true;
-        return false;
-    }
-    // GL 3 and later list their extensions one by one (a core profile has
-    // no GL_EXTENSIONS string).
-    auto get_stringi = gl46__glGetStringi;
-    if (!get_stringi || !disp__glGetIntegerv)
-        return false;
-    GLint count = 0;
-    disp__glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; i++) {
-        const char *e = reinterpret_cast<const char *>(get_stringi(GL_EXTENSIONS, GLuint(i)));
-        if (e && !strcmp(e, extension))
-            return true;
-    }
-    return false;
+    call(env, *l, source, type, id, severity, message, n);
 }
 
 // GL 4.3 has the unsuffixed command; KHR_debug gives it on older GL (and the
@@ -177,8 +107,7 @@ bool offered(int major, int minor, const char *extension)
 void set_listener(JNIEnv *env, jobject listener, SetCallbackFn set_callback, const char *extension, int major,
                   int minor)
 {
-    void *context = current_gl_context();
-    if (!context || !set_callback || !disp__glEnable || !offered(major, minor, extension))
+    if (!current_gl_context() || !set_callback || !disp__glEnable || !gl_offers(major, minor, extension))
         return;
     jobject ref = nullptr;
     jmethodID message = nullptr;
@@ -191,12 +120,16 @@ void set_listener(JNIEnv *env, jobject listener, SetCallbackFn set_callback, con
         JavaVM *vm = nullptr;
         if (!message || env->GetJavaVM(&vm) != JNI_OK)
             return;
-        java_vm.store(vm, std::memory_order_release);
-        ref = env->NewGlobalRef(listener);
+        if (java_vm.load(std::memory_order_relaxed) != vm)
+            java_vm.store(vm, std::memory_order_release);
+    }
+    ContextState *state = context_state();
+    if (listener) {
+        ref = state ? env->NewGlobalRef(listener) : nullptr;
         if (!ref)
             return;
     }
-    jobject old = replace(context, ref, message);
+    jobject old = state ? replace(*state, ref, message) : nullptr;
     if (ref) {
         disp__glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
         set_callback(on_message, nullptr);
@@ -210,23 +143,15 @@ void set_listener(JNIEnv *env, jobject listener, SetCallbackFn set_callback, con
 
 std::atomic<int> debug_listener_count;
 
-void debug_output_release_context(JNIEnv *env, void *context)
+void debug_output_release(JNIEnv *env, ContextState &s)
 {
-    if (jobject old = replace(context, nullptr, nullptr))
-        env->DeleteGlobalRef(old);
+    if (jobject old = replace(s, nullptr, nullptr))
+        if (env)
+            env->DeleteGlobalRef(old);
 }
 
-void debug_output_reset(JNIEnv *env)
+void debug_output_reset()
 {
-    std::vector<Listener> all;
-    {
-        std::lock_guard<std::mutex> hold(listeners_lock);
-        all.swap(listeners);
-        count_listeners();
-    }
-    for (const Listener &l : all)
-        if (env)
-            env->DeleteGlobalRef(l.object);
     waiting.clear();
 }
 

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "gl/context_state.h"
+
 // Listeners set, on all contexts.
 extern std::atomic<int> debug_listener_count;
 
@@ -20,6 +22,7 @@ inline bool debug_listener_threw(JNIEnv *env)
 
 // Drops the listener of a context that is gone, deleting its global
 // reference.
-void debug_output_release_context(JNIEnv *env, void *context);
-// Drops every listener, as the library is loaded.
-void debug_output_reset(JNIEnv *env);
+void debug_output_release(JNIEnv *env, ContextState &s);
+// Drops the messages waiting for the calling thread's last release, as the
+// library is loaded.
+void debug_output_reset();

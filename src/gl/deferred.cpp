@@ -5,21 +5,17 @@
 #include <string.h>
 
 #include <atomic>
-#include <map>
-#include <mutex>
-#include <tuple>
 
-#include "gl/draw_checks.h"
 #include "gl/gl_arrays.h"
+#include "gl/vertex_layouts.h"
 #include "jni/critical.h"
-#include "jni/current_context.h"
 #include "jni/jni_arrays.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "loader/generated/gl46_dispatch.h"
 #include "platform/gl_constants.h"
 
-std::atomic<int> deferred_vertex_arrays;
+std::atomic<bool> deferred_arrays_seen;
 
 struct DeferredBuffer {
     int refs;
@@ -46,17 +42,6 @@ GLenum pointer_query(DeferredSlot slot)
     default: return 0;
     }
 }
-
-typedef std::tuple<void *, int, uint64_t> SlotKey;
-struct Held {
-    DeferredBuffer *buffer = nullptr;
-    ArrayLayout layout;
-};
-// Contexts are current on different threads at once, so the slots are
-// guarded; only the natives whose storage outlives the call come here.
-std::mutex slots_lock;
-std::map<SlotKey, Held> slots;
-std::atomic<int> output_count;  // output buffers held, so glRenderMode looks only when there are some
 
 void *data_of(DeferredBuffer *b)
 {
@@ -102,7 +87,6 @@ void unref(JNIEnv *env, DeferredBuffer *b, bool written = true)
         if (written)
             copy_back(env, b);
         env->DeleteGlobalRef(b->java_array);
-        output_count--;
     }
     free(b);
 }
@@ -112,35 +96,45 @@ bool is_vertex_slot(int slot)
     return slot != DEFERRED_FEEDBACK && slot != DEFERRED_SELECT && slot != DEFERRED_INSTRUMENTS;
 }
 
-// Drops a slot's storage from the count of kept vertex arrays.
-void uncount(const SlotKey &key)
+// Set once any context keeps an output buffer, so that glRenderMode looks
+// only after that.
+std::atomic<bool> outputs_seen;
+
+// Stores only what changes: a flag other threads read keeps its cache line
+// shared.
+void set_once(std::atomic<bool> &flag)
 {
-    if (is_vertex_slot(std::get<1>(key)))
-        deferred_vertex_arrays--;
+    if (!flag.load(std::memory_order_relaxed))
+        flag.store(true, std::memory_order_relaxed);
 }
 
 // `layout`: how GL reads the new storage, where GL cannot be asked.
-void set_slot(JNIEnv *env, const SlotKey &key, DeferredBuffer *b, const ArrayLayout *layout = nullptr)
+void set_slot(JNIEnv *env, ContextState &s, const SlotKey &key, DeferredBuffer *b, const ArrayLayout *layout = nullptr)
 {
-    if (!b && slots.find(key) == slots.end())
+    auto it = s.arrays.find(key);
+    if (!b && it == s.arrays.end())
         return;
-    Held &held = slots[key];
-    const DeferredSlot slot = static_cast<DeferredSlot>(std::get<1>(key));
+    HeldArray &held = it != s.arrays.end() ? it->second : s.arrays[key];
+    const DeferredSlot slot = static_cast<DeferredSlot>(key.first);
     if (b && is_vertex_slot(slot))
-        held.layout = layout ? *layout : array_layout(slot, static_cast<GLuint>(std::get<2>(key)));
+        held.layout = layout ? *layout : array_layout(slot, static_cast<GLuint>(key.second));
     if (held.buffer == b)
         return;
     if (b)
         b->refs++;
     DeferredBuffer *old = held.buffer;
     held.buffer = b;
-    if (!old && b && is_vertex_slot(slot))
-        deferred_vertex_arrays++;
+    if (!old && b && is_vertex_slot(slot)) {
+        s.vertex_arrays++;
+        set_once(deferred_arrays_seen);
+    } else if (b && !is_vertex_slot(slot)) {
+        set_once(outputs_seen);
+    }
     unref(env, old);
     if (!b) {
-        if (old)
-            uncount(key);
-        slots.erase(key);
+        if (old && is_vertex_slot(slot))
+            s.vertex_arrays--;
+        s.arrays.erase(key);
     }
 }
 
@@ -234,7 +228,6 @@ bool deferred_output(JNIEnv *env, jarray array, size_t bytes, DeferredData &out)
         free(b);
         return false;
     }
-    output_count++;
     out.buffer = b;
     out.data = data_of(b);
     return true;
@@ -297,15 +290,13 @@ bool deferred_held_pointer(DeferredSlot slot, GLuint index, void **held)
     return held_pointer(slot, index, held);
 }
 
-uint64_t deferred_slot_index(DeferredSlot slot, GLuint index)
+uint64_t deferred_slot_index(ContextState *s, DeferredSlot slot, GLuint index)
 {
-    return slot == DEFERRED_GENERIC ? uint64_t(bound_vertex_array()) << 32 | index : index;
+    return slot == DEFERRED_GENERIC ? uint64_t(bound_vertex_array(s)) << 32 | index : index;
 }
 
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
-    std::lock_guard<std::mutex> guard(slots_lock);
-    void *context = current_gl_context();
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
     // Where GL can tell, keep what it took. A list of arrays is one block,
@@ -319,116 +310,107 @@ void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData 
             return;
         }
     }
-    set_slot(env, SlotKey(context, slot, deferred_slot_index(slot, index)), d.buffer);
+    ContextState *s = context_state();
+    if (!s) {
+        drop(env, d);  // no memory for the record
+        return;
+    }
+    set_slot(env, *s, SlotKey(slot, deferred_slot_index(s, slot, index)), d.buffer);
     d = DeferredData();
 }
 
 void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d, GLint components,
                         GLenum type, GLint stride)
 {
-    std::lock_guard<std::mutex> guard(slots_lock);
     const ArrayLayout layout = argument_layout(d.data, components, type, stride);
     // Arguments without a layout (a type, count or stride GL refuses) leave
     // GL's old pointer in place, and the old storage with it.
-    if (d.data && !layout.at) {
+    ContextState *s = context_state();
+    if (!s || (d.data && !layout.at)) {
         drop(env, d);
         return;
     }
-    set_slot(env, SlotKey(current_gl_context(), slot, index), d.buffer, &layout);
+    set_slot(env, *s, SlotKey(slot, index), d.buffer, &layout);
     d = DeferredData();
 }
 
 void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, const void *now)
 {
-    if (deferred_vertex_arrays.load(std::memory_order_relaxed) == 0)
+    if (!deferred_arrays_seen.load(std::memory_order_relaxed))
         return;  // no copy to let go
-    std::lock_guard<std::mutex> guard(slots_lock);
+    ContextState *s = context_state();
+    if (!s || s->vertex_arrays == 0)
+        return;
     void *held;
     // A call GL refused leaves its old pointer, and the copy with it.
     if (held_pointer(slot, index, &held) && held != now)
         return;
     if (slot == DEFERRED_TEXCOORD)
         index = texture_unit();
-    set_slot(env, SlotKey(current_gl_context(), slot, deferred_slot_index(slot, index)), nullptr);
+    set_slot(env, *s, SlotKey(slot, deferred_slot_index(s, slot, index)), nullptr);
 }
 
 void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
 {
-    std::lock_guard<std::mutex> guard(slots_lock);
-    void *context = current_gl_context();
     InterleavedFormat f;
     void *held;
+    ContextState *s = context_state();
     // GL points the vertex array past the components before it.
-    if (!interleaved_format(format, &f) || !d.data ||
+    if (!s || !interleaved_format(format, &f) || !d.data ||
         (held_pointer(DEFERRED_VERTEX, 0, &held) && held != static_cast<char *>(d.data) + f.vertex_offset)) {
         drop(env, d);
         return;
     }
     // The arrays the format does not set keep their pointers, and their storage.
-    set_slot(env, SlotKey(context, DEFERRED_VERTEX, 0), d.buffer);
+    set_slot(env, *s, SlotKey(DEFERRED_VERTEX, 0), d.buffer);
     if (f.normal)
-        set_slot(env, SlotKey(context, DEFERRED_NORMAL, 0), d.buffer);
+        set_slot(env, *s, SlotKey(DEFERRED_NORMAL, 0), d.buffer);
     if (f.color)
-        set_slot(env, SlotKey(context, DEFERRED_COLOR, 0), d.buffer);
+        set_slot(env, *s, SlotKey(DEFERRED_COLOR, 0), d.buffer);
     if (f.texcoord)
-        set_slot(env, SlotKey(context, DEFERRED_TEXCOORD, texture_unit()), d.buffer);
+        set_slot(env, *s, SlotKey(DEFERRED_TEXCOORD, texture_unit()), d.buffer);
     d = DeferredData();
 }
 
 void deferred_render_mode_done(JNIEnv *env)
 {
-    if (output_count == 0)
+    if (!outputs_seen.load(std::memory_order_relaxed))
         return;
-    std::lock_guard<std::mutex> guard(slots_lock);
-    void *context = current_gl_context();
-    for (DeferredSlot s : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
-        auto it = slots.find(SlotKey(context, s, 0));
-        if (it != slots.end())
+    ContextState *s = context_state();
+    if (!s || s->arrays.empty())
+        return;
+    for (DeferredSlot slot : {DEFERRED_SELECT, DEFERRED_FEEDBACK, DEFERRED_INSTRUMENTS}) {
+        auto it = s->arrays.find(SlotKey(slot, 0));
+        if (it != s->arrays.end())
             copy_back(env, it->second.buffer);
     }
 }
 
-void deferred_release_context(JNIEnv *env, void *context)
+void deferred_release(JNIEnv *env, ContextState &s, bool written)
 {
-    std::lock_guard<std::mutex> guard(slots_lock);
-    for (auto it = slots.begin(); it != slots.end();) {
-        if (std::get<0>(it->first) == context) {
-            DeferredBuffer *b = it->second.buffer;
-            uncount(it->first);
-            it = slots.erase(it);
-            unref(env, b);
-        } else {
-            ++it;
-        }
-    }
+    for (auto &held : s.arrays)
+        unref(env, held.second.buffer, written);
+    s.arrays.clear();
+    s.vertex_arrays = 0;
 }
 
-void deferred_release_all(JNIEnv *env)
+int deferred_kept_arrays(const ContextState &s, KeptArray *out, int max)
 {
-    std::lock_guard<std::mutex> guard(slots_lock);
-    for (auto &held : slots) {
-        uncount(held.first);
-        unref(env, held.second.buffer, false);
-    }
-    slots.clear();
-}
-
-int deferred_kept_arrays(KeptArray *out, int max)
-{
-    std::lock_guard<std::mutex> guard(slots_lock);
-    void *context = current_gl_context();
     int n = 0;
-    for (auto it = slots.lower_bound(SlotKey(context, 0, 0)); it != slots.end() && n < max; ++it) {
-        if (std::get<0>(it->first) != context)
-            break;
-        const DeferredSlot slot = static_cast<DeferredSlot>(std::get<1>(it->first));
+    for (auto it = s.arrays.begin(); it != s.arrays.end() && n < max; ++it) {
+        const DeferredSlot slot = static_cast<DeferredSlot>(it->first.first);
         if (!is_vertex_slot(slot))
             continue;
-        const Held &h = it->second;
+        const HeldArray &h = it->second;
         if (h.buffer)
-            out[n++] = {slot, static_cast<GLuint>(std::get<2>(it->first)),
-                        static_cast<const char *>(data_of(h.buffer)), h.buffer->bytes, h.layout,
-                        static_cast<GLuint>(std::get<2>(it->first) >> 32)};
+            out[n++] = {slot, static_cast<GLuint>(it->first.second), static_cast<const char *>(data_of(h.buffer)),
+                        h.buffer->bytes, h.layout, static_cast<GLuint>(it->first.second >> 32)};
     }
     return n;
+}
+
+void deferred_reset()
+{
+    deferred_arrays_seen.store(false, std::memory_order_relaxed);
+    outputs_seen.store(false, std::memory_order_relaxed);
 }

@@ -10,34 +10,8 @@
 
 #include <atomic>
 
+#include "gl/context_state.h"
 #include "platform/gltypes.h"
-
-enum DeferredSlot {
-    DEFERRED_VERTEX,
-    DEFERRED_NORMAL,
-    DEFERRED_COLOR,
-    DEFERRED_INDEX,
-    DEFERRED_TEXCOORD,
-    DEFERRED_EDGEFLAG,
-    DEFERRED_WEIGHT,
-    DEFERRED_MATRIXINDEX,
-    DEFERRED_SECONDARYCOLOR,
-    DEFERRED_FOGCOORD,
-    DEFERRED_TANGENT,
-    DEFERRED_BINORMAL,
-    DEFERRED_REPLACEMENTCODE,
-    DEFERRED_VERTEXWEIGHT,
-    DEFERRED_VERTEXARRAYRANGE,
-    DEFERRED_ATTRIB,
-    DEFERRED_VARIANT,
-    // A generic vertex attribute (glVertexAttribPointer and its kin), per index.
-    DEFERRED_GENERIC,
-    DEFERRED_FEEDBACK,
-    DEFERRED_SELECT,
-    DEFERRED_INSTRUMENTS,
-};
-
-struct DeferredBuffer;
 
 // A native copy on its way to GL: made before the GL call, handed to its
 // slot by deferred_commit after it.
@@ -73,14 +47,6 @@ void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d);
 // After glRenderMode: selection and feedback results into their Java arrays.
 void deferred_render_mode_done(JNIEnv *env);
 
-// How GL reads a vertex array, as GL reported it when the array was set:
-// from `at`, `element` bytes every `stride` bytes; `at` null where GL cannot
-// tell.
-struct ArrayLayout {
-    const char *at = nullptr;
-    int64_t stride = 0, element = 0;
-};
-
 // A kept vertex array: its copy, and how GL reads it.
 struct KeptArray {
     DeferredSlot slot;
@@ -93,19 +59,20 @@ struct KeptArray {
 
 // Where a slot's pointer is held: a generic attribute's pointer is state of
 // the bound vertex array object, so its slots are per object.
-uint64_t deferred_slot_index(DeferredSlot slot, GLuint index);
+uint64_t deferred_slot_index(ContextState *s, DeferredSlot slot, GLuint index);
 // GL's pointer for a slot now; false where GL cannot tell.
 bool deferred_held_pointer(DeferredSlot slot, GLuint index, void **held);
 
-// Vertex arrays kept in any context: draws look at them only when there are some.
-extern std::atomic<int> deferred_vertex_arrays;
+// Set once any context keeps a vertex array, and never again: until then
+// draws look no further, and nothing is written on their way.
+extern std::atomic<bool> deferred_arrays_seen;
 
-// Up to `max` of the vertex arrays kept for the current context; how many.
-int deferred_kept_arrays(KeptArray *out, int max);
+// Up to `max` of the vertex arrays kept for the context of `s`; how many.
+int deferred_kept_arrays(const ContextState &s, KeptArray *out, int max);
 
-// Releases the storage kept for a rendering context that is being deleted.
-void deferred_release_context(JNIEnv *env, void *context);
-
-// Releases the storage of every context, results not copied back: the state
-// the library is loaded in.
-void deferred_release_all(JNIEnv *env);
+// Releases the storage kept for a context that is gone: output buffers
+// reach their Java arrays when `written` (GL wrote into them).
+void deferred_release(JNIEnv *env, ContextState &s, bool written);
+// Forgets that any context kept a copy, once no record holds one: the
+// state the library is loaded in.
+void deferred_reset();

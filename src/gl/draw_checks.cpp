@@ -3,8 +3,6 @@
 #include <inttypes.h>
 #include <string.h>
 
-#include <atomic>
-
 #include "gl/array_checks.h"
 #include "gl/array_sizes.h"
 #include "jni/jnitools.h"
@@ -14,120 +12,13 @@
 
 namespace {
 
-// GL's queries for one kind of vertex array; size 0 where the component
-// count is fixed (`components`), type 0 where the type is.
-struct ArrayQueries {
-    DeferredSlot slot;
-    const char *name;
-    GLenum enabled, pointer, size, type, stride;
-    int components;
-    int64_t fixed_type_bytes;
-};
-
-const ArrayQueries kQueries[] = {
-    {DEFERRED_VERTEX, "vertex array", GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE,
-     GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE, 0, 0},
-    {DEFERRED_NORMAL, "normal array", GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, 0, GL_NORMAL_ARRAY_TYPE,
-     GL_NORMAL_ARRAY_STRIDE, 3, 0},
-    {DEFERRED_COLOR, "color array", GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE,
-     GL_COLOR_ARRAY_STRIDE, 0, 0},
-    {DEFERRED_INDEX, "index array", GL_INDEX_ARRAY, GL_INDEX_ARRAY_POINTER, 0, GL_INDEX_ARRAY_TYPE,
-     GL_INDEX_ARRAY_STRIDE, 1, 0},
-    {DEFERRED_TEXCOORD, "texture coordinate array", GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER,
-     GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, 0, 0},
-    {DEFERRED_EDGEFLAG, "edge flag array", GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_POINTER, 0, 0,
-     GL_EDGE_FLAG_ARRAY_STRIDE, 1, 1},
-    // Queried only when such an array was set, so the extension is there.
-    {DEFERRED_SECONDARYCOLOR, "secondary color array", GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_POINTER,
-     GL_SECONDARY_COLOR_ARRAY_SIZE, GL_SECONDARY_COLOR_ARRAY_TYPE, GL_SECONDARY_COLOR_ARRAY_STRIDE, 0, 0},
-    {DEFERRED_FOGCOORD, "fog coordinate array", GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_POINTER, 0,
-     GL_FOG_COORD_ARRAY_TYPE, GL_FOG_COORD_ARRAY_STRIDE, 1, 0},
-    // Vendor arrays: only the enable is asked; how GL reads them comes from
-    // the arguments of the call that set them (argument_layout).  A vertex
-    // attribute's enable is per index, a variant's asked by its id.
-    {DEFERRED_WEIGHT, "weight array", GL_WEIGHT_ARRAY_ARB, 0, 0, 0, 0, 0, 0},
-    {DEFERRED_MATRIXINDEX, "matrix index array", GL_MATRIX_INDEX_ARRAY_ARB, 0, 0, 0, 0, 0, 0},
-    {DEFERRED_TANGENT, "tangent array", GL_TANGENT_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
-    {DEFERRED_BINORMAL, "binormal array", GL_BINORMAL_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
-    {DEFERRED_VERTEXWEIGHT, "vertex weight array", GL_VERTEX_WEIGHT_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
-    {DEFERRED_ATTRIB, "vertex attribute array", GL_VERTEX_ATTRIB_ARRAY0_NV, 0, 0, 0, 0, 0, 0},
-    {DEFERRED_VARIANT, "variant array", GL_VARIANT_ARRAY_EXT, 0, 0, 0, 0, 0, 0},
-    // Asked per index (attrib_layout, attrib_integer).
-    {DEFERRED_GENERIC, "vertex attribute array", 0, 0, 0, 0, 0, 0, 0},
-};
-
-std::atomic<bool> divisors_set, vertex_arrays_bound;
-
-const ArrayQueries *queries_of(DeferredSlot slot)
-{
-    for (const ArrayQueries &q : kQueries)
-        if (q.slot == slot)
-            return &q;
-    return nullptr;
-}
-
-int64_t type_bytes(GLenum type)
-{
-    switch (type) {
-    case GL_BYTE: case GL_UNSIGNED_BYTE: return 1;
-    case GL_SHORT: case GL_UNSIGNED_SHORT: case GL_HALF_FLOAT: return 2;
-    case GL_INT: case GL_UNSIGNED_INT: case GL_FLOAT: case GL_FIXED: return 4;
-    case GL_DOUBLE: return 8;
-    default: return 0;
-    }
-}
-
-// The types whose one value packs every component.
-bool packed_type(GLenum type)
-{
-    return type == GL_INT_2_10_10_10_REV || type == GL_UNSIGNED_INT_2_10_10_10_REV ||
-           type == GL_UNSIGNED_INT_10F_11F_11F_REV;
-}
-
-GLint attrib_integer(GLuint index, GLenum pname)
-{
-    GLint v = 0;
-    if (gl46__glGetVertexAttribiv)
-        gl46__glGetVertexAttribiv(index, pname, &v);
-    return v;
-}
-
 // A generic attribute's divisor: 0 (per vertex) until a divisor was set
-// through the library.
-GLuint attrib_divisor(GLuint index)
+// through the library in this context.
+GLuint attrib_divisor(const ContextState &s, GLuint index)
 {
-    if (!divisors_set.load(std::memory_order_relaxed))
+    if (!s.divisors_set)
         return 0;
     return static_cast<GLuint>(attrib_integer(index, GL_VERTEX_ATTRIB_ARRAY_DIVISOR));
-}
-
-ArrayLayout attrib_layout(GLuint index)
-{
-    ArrayLayout l;
-    if (!gl46__glGetVertexAttribPointerv || !gl46__glGetVertexAttribiv)
-        return l;
-    void *at = nullptr;
-    gl46__glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &at);
-    GLint size = attrib_integer(index, GL_VERTEX_ATTRIB_ARRAY_SIZE);
-    if (size == GL_BGRA)
-        size = 4;
-    const GLenum type = static_cast<GLenum>(attrib_integer(index, GL_VERTEX_ATTRIB_ARRAY_TYPE));
-    const int64_t element = packed_type(type) ? 4 : size * type_bytes(type);
-    if (!at || size <= 0 || element <= 0)
-        return l;
-    l.at = static_cast<const char *>(at);
-    l.element = element;
-    const GLint stride = attrib_integer(index, GL_VERTEX_ATTRIB_ARRAY_STRIDE);
-    l.stride = stride > 0 ? stride : l.element;
-    return l;
-}
-
-GLint state_integer(GLenum pname)
-{
-    GLint v = 0;
-    if (pname && disp__glGetIntegerv)
-        disp__glGetIntegerv(pname, &v);
-    return v;
 }
 
 // Whether GL reads the array of a slot now: its client state, on its
@@ -190,41 +81,6 @@ bool indices_range(GLsizei count, GLenum type, const void *indices, int64_t &low
 const int64_t kNone = INT64_MAX;
 }  // namespace
 
-ArrayLayout array_layout(DeferredSlot slot, GLuint index)
-{
-    if (slot == DEFERRED_GENERIC)
-        return attrib_layout(index);
-    ArrayLayout l;
-    const ArrayQueries *q = queries_of(slot);
-    if (!q || !q->pointer || !disp__glGetPointerv || !disp__glGetIntegerv)
-        return l;
-    void *at = nullptr;
-    disp__glGetPointerv(q->pointer, &at);
-    GLint size = q->size ? state_integer(q->size) : q->components;
-    if (size == GL_BGRA)  // BGRA colours have four components
-        size = 4;
-    const int64_t bytes = q->type ? type_bytes(static_cast<GLenum>(state_integer(q->type))) : q->fixed_type_bytes;
-    if (!at || size <= 0 || bytes == 0)
-        return l;
-    l.at = static_cast<const char *>(at);
-    l.element = size * bytes;
-    const GLint stride = state_integer(q->stride);
-    l.stride = stride > 0 ? stride : l.element;
-    return l;
-}
-
-ArrayLayout argument_layout(const void *at, GLint components, GLenum type, GLint stride)
-{
-    ArrayLayout l;
-    const int64_t bytes = type_bytes(type);
-    if (!at || components <= 0 || bytes == 0 || stride < 0)
-        return l;
-    l.at = static_cast<const char *>(at);
-    l.element = components * bytes;
-    l.stride = stride > 0 ? stride : l.element;
-    return l;
-}
-
 bool DrawIndices::copy(size_t bytes)
 {
     if (!data_ || bytes == 0)
@@ -272,41 +128,39 @@ bool refuse_draw(JNIEnv *env, const DrawRefusal &r)
     return false;
 }
 
-GLuint bound_vertex_array()
-{
-    if (!vertex_arrays_bound.load(std::memory_order_relaxed))
-        return 0;
-    return static_cast<GLuint>(state_integer(GL_VERTEX_ARRAY_BINDING));
-}
-
-void draw_vertex_arrays_bound()
-{
-    vertex_arrays_bound.store(true, std::memory_order_relaxed);
-}
-
 void draw_divisors_set()
 {
-    divisors_set.store(true, std::memory_order_relaxed);
+    ContextState *s = context_state();
+    if (s && !s->divisors_set)
+        s->divisors_set = true;
 }
 
-bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any,
-                     const DrawInstances &instances)
+namespace {
+// The record of the current context when it keeps a vertex array, else null.
+ContextState *kept_state()
+{
+    ContextState *s = context_state();
+    return s && s->vertex_arrays > 0 ? s : nullptr;
+}
+
+bool fit(ContextState *s, DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any,
+         const DrawInstances &instances = DrawInstances())
 {
     KeptArray kept[32];
-    const int n = deferred_kept_arrays(kept, 32);
+    const int n = deferred_kept_arrays(*s, kept, 32);
     int64_t vertex_array = -1;  // asked once, if a generic attribute is kept
     for (int i = 0; i < n; i++) {
         const KeptArray &k = kept[i];
-        const ArrayQueries *q = queries_of(k.slot);
+        const ArrayQueries *q = array_queries(k.slot);
         // A generic attribute's pointer belongs to the bound vertex array
         // object: GL is asked now, but for glArrayElement.
         const bool generic = k.slot == DEFERRED_GENERIC && !any;
         if (generic && vertex_array < 0)
-            vertex_array = bound_vertex_array();
+            vertex_array = bound_vertex_array(s);
         // Another vertex array object's copy: GL does not read it now.
         if (generic && k.vertex_array != vertex_array)
             continue;
-        const ArrayLayout l = generic ? attrib_layout(k.index) : k.layout;
+        const ArrayLayout l = generic ? array_layout(DEFERRED_GENERIC, k.index) : k.layout;
         // An empty copy holds nothing to read: GL pointing at its end is
         // still inside it, and refused any vertex.
         if (!q || !l.at || l.at < k.data || l.at > k.data + k.bytes)
@@ -314,7 +168,7 @@ bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_
         if (!any && !enabled(k, *q))
             continue;
         int64_t low = first, high = last;
-        const GLuint divisor = generic ? attrib_divisor(k.index) : 0;
+        const GLuint divisor = generic ? attrib_divisor(*s, k.index) : 0;
         if (divisor) {
             if (instances.count <= 0)
                 continue;
@@ -331,9 +185,21 @@ bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_
     return true;
 }
 
+}  // namespace
+
+bool kept_arrays_fit(DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any,
+                     const DrawInstances &instances)
+{
+    ContextState *s = kept_state();
+    return !s || fit(s, r, function, first, last, any, instances);
+}
+
 bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices,
                       const DrawInstances &instances, GLint base_vertex)
 {
+    ContextState *s = kept_state();
+    if (!s)
+        return true;
     if (!indices.copy(static_cast<size_t>(index_bytes(count, type)))) {
         r.memory = true;
         return false;
@@ -341,12 +207,15 @@ bool draw_indices_fit(DrawRefusal &r, const char *function, GLsizei count, GLenu
     int64_t low = kNone, high = -1;
     if (count <= 0 || instances.count <= 0 || !indices_range(count, type, indices.data(), low, high) || high < 0)
         return true;
-    return kept_arrays_fit(r, function, low + base_vertex, high + base_vertex, false, instances);
+    return fit(s, r, function, low + base_vertex, high + base_vertex, false, instances);
 }
 
 bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *count, GLenum type,
                           DrawIndexLists &lists, GLsizei primcount)
 {
+    ContextState *s = kept_state();
+    if (!s)
+        return true;
     if (!lists.copy(count, type, primcount)) {
         r.memory = true;
         return false;
@@ -356,7 +225,7 @@ bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *c
     for (GLsizei i = 0; count && indices && i < primcount; i++)
         if (count[i] > 0 && !indices_range(count[i], type, indices[i], low, high))
             return true;
-    return high < 0 || kept_arrays_fit(r, function, low, high, false);
+    return high < 0 || fit(s, r, function, low, high, false);
 }
 
 bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count, GLsizei primcount)
@@ -370,4 +239,10 @@ bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, c
         high = last > high ? last : high;
     }
     return high < 0 || kept_arrays_fit(r, function, low, high, false);
+}
+
+bool draw_unknown(DrawRefusal &r, const char *function)
+{
+    // Any vertex of any instance.
+    return !arrays_kept() || kept_arrays_fit(r, function, 0, INT32_MAX, false, draw_instances(INT32_MAX, INT32_MAX));
 }

@@ -1,7 +1,8 @@
 // Draws from kept vertex arrays stay inside the copies: a draw whose
 // vertices would be read past the copy of an enabled kept array is refused
-// with an ArrayIndexOutOfBoundsException before GL is called.  With no
-// array kept anywhere a draw pays one atomic load.  The checks run while
+// with an ArrayIndexOutOfBoundsException before GL is called.  Until some
+// context keeps an array a draw pays one load of shared memory, and then
+// the lookup of its context's record.  The checks run while
 // index arrays are pinned, so they only describe a refusal; the native
 // throws it once the pins are released.
 #pragma once
@@ -11,16 +12,8 @@
 #include <stdlib.h>
 
 #include "gl/deferred.h"
+#include "gl/vertex_layouts.h"
 #include "platform/gltypes.h"
-
-// GL's layout of the array of a slot (`index`: a generic attribute's),
-// asked right after GL took it; none for the vendor arrays, which GL has no
-// core query for.
-ArrayLayout array_layout(DeferredSlot slot, GLuint index);
-// The layout of an array from the arguments GL got it with: `components`
-// of `type` every `stride` bytes (0: packed).  None for a type or count GL
-// refuses.
-ArrayLayout argument_layout(const void *at, GLint components, GLenum type, GLint stride);
 
 // Why a draw was refused: a vertex below 0, an array too short, or no
 // memory for the copy of its indices.
@@ -85,15 +78,9 @@ inline DrawInstances draw_instances(GLsizei count, GLuint base)
     return i;
 }
 
-// The vertex array object bound now: 0 until one was bound through the
-// library (draw_vertex_arrays_bound), as a context without them would
-// raise an error for the query.
-GLuint bound_vertex_array();
-void draw_vertex_arrays_bound();
-
 // After a call that may have set a divisor: from then on the checks ask GL
-// for the divisors of kept generic attributes (a context without instanced
-// arrays would raise an error for the query).
+// for the divisors of kept generic attributes in this context (a context
+// without instanced arrays would raise an error for the query).
 void draw_divisors_set();
 
 // Vertices first..last of `instances` read from every enabled kept array
@@ -112,7 +99,7 @@ bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, c
 
 inline bool arrays_kept()
 {
-    return deferred_vertex_arrays.load(std::memory_order_relaxed) != 0;
+    return deferred_arrays_seen.load(std::memory_order_relaxed);
 }
 
 // The checks of the draws, by their arguments as GL gets them.
@@ -145,3 +132,9 @@ inline bool draw_index_lists(DrawRefusal &r, const char *function, const GLsizei
 {
     return !arrays_kept() || draw_index_lists_fit(r, function, count, type, indices, primcount);
 }
+
+// A draw whose vertices the library cannot tell (indices or commands in a
+// buffer object, a base vertex, transform feedback): refused while an
+// enabled client array is a native copy of the library's, which GL could
+// read past.
+bool draw_unknown(DrawRefusal &r, const char *function);

@@ -4,13 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <map>
-#include <mutex>
-#include <tuple>
-
 #include "gl/array_checks.h"
-#include "gl/deferred.h"
-#include "jni/current_context.h"
 #include "jni/jni_text.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
@@ -391,65 +385,4 @@ bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument)
     jnitoolsThrowByName(env, "java/lang/UnsupportedOperationException",
                         "%s: the library does not know how much GL reads or writes through %s", function, argument);
     return false;
-}
-
-namespace {
-std::mutex kept_lock;
-std::map<std::tuple<void *, int, uint64_t>, jobject> kept_buffers;
-std::atomic<int> kept_buffer_count;
-}  // namespace
-
-jobject gl46_hold_buffer(JNIEnv *env, jobject buffer)
-{
-    return buffer ? env->NewGlobalRef(buffer) : nullptr;
-}
-
-void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject ref, const void *now)
-{
-    if (!ref && kept_buffer_count.load(std::memory_order_relaxed) == 0)
-        return;  // nothing held to let go
-    void *held;
-    if (deferred_held_pointer(slot, index, &held) && held != now) {
-        // GL refused the call: it still reads what it read before.
-        if (ref)
-            env->DeleteGlobalRef(ref);
-        return;
-    }
-    jobject old = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(kept_lock);
-        auto key = std::make_tuple(current_gl_context(), int(slot), deferred_slot_index(slot, index));
-        auto it = kept_buffers.find(key);
-        if (it != kept_buffers.end()) {
-            old = it->second;
-            if (ref) {
-                it->second = ref;
-            } else {
-                kept_buffers.erase(it);
-                kept_buffer_count--;
-            }
-        } else if (ref) {
-            kept_buffers[key] = ref;
-            kept_buffer_count++;
-        }
-    }
-    if (old)
-        env->DeleteGlobalRef(old);
-}
-
-void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now)
-{
-    const GLenum kAttribPointer = 0x8645;  // GL_VERTEX_ATTRIB_ARRAY_POINTER
-    if (!gl46__glGetVertexAttribPointerv)
-        return;
-    void *held = nullptr;
-    gl46__glGetVertexAttribPointerv(index, kAttribPointer, &held);
-    if (held == now)
-        deferred_pointer_elsewhere(env, DEFERRED_ATTRIB, index, now);
-}
-
-bool draw_unknown(DrawRefusal &r, const char *function)
-{
-    // Any vertex of any instance.
-    return !arrays_kept() || kept_arrays_fit(r, function, 0, INT32_MAX, false, draw_instances(INT32_MAX, INT32_MAX));
 }

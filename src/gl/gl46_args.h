@@ -8,8 +8,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "gl/deferred.h"
-#include "gl/draw_checks.h"
 #include "platform/gltypes.h"
 
 // A direct buffer's elements from its position to its limit.  `count` is
@@ -174,18 +172,3 @@ int64_t gl46_uniform_block_count(GLuint program, GLuint block, GLenum pname);
 int64_t gl46_subroutine_uniform_count(GLuint program, GLenum shadertype, GLuint index, GLenum pname);
 // Refuses an array or buffer whose size the library cannot know.
 bool gl46_unknown_size(JNIEnv *env, const char *function, const char *argument);
-// A direct buffer GL keeps the address of (a vertex array pointer) is held
-// reachable for the current context's slot until the pointer is set again: a
-// global reference taken before the call (null for none), kept after it in
-// place of the slot's last one once GL reports the new pointer `now`.
-jobject gl46_hold_buffer(JNIEnv *env, jobject buffer);
-void gl46_keep_buffer(JNIEnv *env, DeferredSlot slot, GLuint index, jobject held, const void *now);
-// A vertex attribute pointer set to memory not of this library: the native
-// copy an earlier array form left goes, once GL reports the new pointer.
-void gl46_attrib_elsewhere(JNIEnv *env, GLuint index, const void *now);
-
-// A draw whose vertices the library cannot tell (indices or commands in a
-// buffer object, a base vertex, transform feedback): refused while an
-// enabled client array is a native copy of the library's, which GL could
-// read past.
-bool draw_unknown(DrawRefusal &r, const char *function);

@@ -20,8 +20,18 @@ enum OffsetTarget {
 
 // Whether a buffer object is bound to the target; false, with an
 // IllegalStateException pending, when none is or the context does not know
-// the binding (the error that query raised is taken from GL).
+// the binding (the error that query raised is taken from GL).  GL is asked
+// once per binding of the context: its answer holds until a native that
+// binds, deletes or restores buffer objects or vertex arrays runs.
 bool offset_target_bound(JNIEnv *env, OffsetTarget target, const char *function, const char *argument);
+
+// A native that may change which buffer objects are bound (glBindBuffer,
+// glDeleteBuffers, glBindVertexArray, glPopClientAttrib...): the current
+// context's answers are asked of GL again.  Nothing to do (and nothing
+// looked up) until an offset form has run in the process.
+void offset_bindings_changed();
+// As the library is loaded: no answer kept anywhere.
+void offsets_reset();
 
 // An offset GL may use: 0 where GL takes NULL for the parameter (`null_ok`:
 // a pointer reset, an image allocated without data), else one into a bound

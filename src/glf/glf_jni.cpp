@@ -6,6 +6,7 @@
 
 #include "glf/glf.h"
 #include "glf/glf_internal.h"
+#include "glf/glf_natives.h"
 #include "jni/jnitools.h"
 #include "jni/version.h"
 #include "util/tmpfile.h"

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "loader/loader.h"
+#include "loader/loader_natives.h"
 
 namespace {
 // Copies a Java name into a library-name buffer: at most 798 bytes, the rest

@@ -52,6 +52,7 @@ WindowRecord *window_record(void *x, unsigned long drawable, unsigned long visua
     w->visual = visual;
     w->depth = depth;
     w->refs = 1;
+    w->swap_interval = 1;
     auto f = window_formats.find({x, drawable});
     w->format = f == window_formats.end() ? 0 : f->second;
     windows.push_back(w);

@@ -23,6 +23,18 @@ struct GlCalls {
     void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *);
     void (*BindFramebuffer)(GLenum, GLuint);
     void (*BindBuffer)(GLenum, GLuint);
+    // For a multisampled pbuffer, resolved before it is read.
+    void (*GenFramebuffers)(GLsizei, GLuint *);
+    void (*DeleteFramebuffers)(GLsizei, const GLuint *);
+    void (*GenRenderbuffers)(GLsizei, GLuint *);
+    void (*DeleteRenderbuffers)(GLsizei, const GLuint *);
+    void (*BindRenderbuffer)(GLenum, GLuint);
+    void (*RenderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
+    void (*FramebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
+    void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+    GLboolean (*IsEnabled)(GLenum);
+    void (*Enable)(GLenum);
+    void (*Disable)(GLenum);
 };
 
 template <typename F>
@@ -45,6 +57,14 @@ const GlCalls *gl_calls()
                   gl("glReadBuffer", c.ReadBuffer) && gl("glReadPixels", c.ReadPixels);
         gl("glBindFramebuffer", c.BindFramebuffer);
         gl("glBindBuffer", c.BindBuffer);
+        c.BlitFramebuffer = nullptr;
+        if (!(gl("glGenFramebuffers", c.GenFramebuffers) && gl("glDeleteFramebuffers", c.DeleteFramebuffers) &&
+              gl("glGenRenderbuffers", c.GenRenderbuffers) && gl("glDeleteRenderbuffers", c.DeleteRenderbuffers) &&
+              gl("glBindRenderbuffer", c.BindRenderbuffer) && gl("glRenderbufferStorage", c.RenderbufferStorage) &&
+              gl("glFramebufferRenderbuffer", c.FramebufferRenderbuffer) && gl("glIsEnabled", c.IsEnabled) &&
+              gl("glEnable", c.Enable) && gl("glDisable", c.Disable) &&
+              gl("glBlitFramebuffer", c.BlitFramebuffer)))
+            c.BlitFramebuffer = nullptr;
         state = ok ? 1 : -1;
     }
     return state == 1 ? &c : nullptr;
@@ -109,7 +129,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits
     return b;
 }
 
-void platform_dib_copy_out(HDC dc, int gl_major)
+void platform_dib_copy_out(HDC dc, int gl_major, bool core)
 {
     PlatformBitmap *b = dc->bitmap;
     const GlCalls *c = gl_calls();
@@ -131,8 +151,19 @@ void platform_dib_copy_out(HDC dc, int gl_major)
     int h = b->height < dc->pbuffer_h ? b->height : dc->pbuffer_h;
 
     c->Finish();
-    c->PushAttrib(GL_PIXEL_MODE_BIT);
-    c->PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    // A core profile has no attribute stacks and no pixel transfer: what the
+    // copy changes is saved and put back one by one.
+    static const GLenum saved_stores[] = {GL_PACK_SWAP_BYTES, GL_PACK_LSB_FIRST, GL_PACK_ROW_LENGTH,
+                                          GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS, GL_PACK_ALIGNMENT};
+    GLint saved[6] = {0}, saved_read = GL_BACK;
+    if (core) {
+        for (int i = 0; i < 6; i++)
+            c->GetIntegerv(saved_stores[i], &saved[i]);
+        c->GetIntegerv(GL_READ_BUFFER, &saved_read);
+    } else {
+        c->PushAttrib(GL_PIXEL_MODE_BIT);
+        c->PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    }
     GLint read_fb = 0, pack_buffer = 0, draw_buffer = GL_BACK;
     if (gl_major >= 3 && c->BindFramebuffer) {
         c->GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fb);
@@ -150,18 +181,58 @@ void platform_dib_copy_out(HDC dc, int gl_major)
         c->PixelStorei(s, 0);
     c->PixelStorei(GL_PACK_ALIGNMENT, 4);  // DIB rows are DWORD-aligned
     c->PixelStorei(GL_PACK_ROW_LENGTH, b->width);
-    c->PixelTransferf(GL_MAP_COLOR, 0);
-    static const GLenum scales[] = {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE},
-                        biases[] = {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS};
-    for (GLenum s : scales)
-        c->PixelTransferf(s, 1);
-    for (GLenum s : biases)
-        c->PixelTransferf(s, 0);
+    if (!core) {
+        c->PixelTransferf(GL_MAP_COLOR, 0);
+        static const GLenum scales[] = {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE},
+                            biases[] = {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS};
+        for (GLenum s : scales)
+            c->PixelTransferf(s, 1);
+        for (GLenum s : biases)
+            c->PixelTransferf(s, 0);
+    }
     c->GetIntegerv(GL_DRAW_BUFFER, &draw_buffer);  // read what was drawn
     c->ReadBuffer(GLenum(draw_buffer));
+    // A multisampled pbuffer reads as one sample per pixel: it is resolved
+    // into a renderbuffer first, with the state the blit depends on put back.
+    GLint sample_buffers = 0, draw_fb = 0, renderbuffer = 0;
+    GLuint fbo = 0, rb = 0;
+    GLboolean scissor = 0, srgb = 0;
+    if (gl_major >= 3 && c->BlitFramebuffer)
+        c->GetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+    if (sample_buffers > 0) {
+        c->GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fb);
+        c->GetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+        scissor = c->IsEnabled(GL_SCISSOR_TEST);
+        srgb = c->IsEnabled(GL_FRAMEBUFFER_SRGB);
+        c->GenRenderbuffers(1, &rb);
+        c->BindRenderbuffer(GL_RENDERBUFFER, rb);
+        c->RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        c->GenFramebuffers(1, &fbo);
+        c->BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        c->FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+        if (scissor)
+            c->Disable(GL_SCISSOR_TEST);
+        if (srgb)
+            c->Disable(GL_FRAMEBUFFER_SRGB);
+        c->BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        c->BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        c->ReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
     // GL's rows start at the bottom, as a bottom-up DIB's do.
     unsigned char *first = b->pixels + (b->top_down ? size_t(b->height - h) * b->stride : 0);
     c->ReadPixels(0, 0, w, h, format, type, first);
+    if (sample_buffers > 0) {
+        c->BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        c->BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_fb));
+        c->ReadBuffer(GLenum(draw_buffer));
+        c->BindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
+        c->DeleteFramebuffers(1, &fbo);
+        c->DeleteRenderbuffers(1, &rb);
+        if (scissor)
+            c->Enable(GL_SCISSOR_TEST);
+        if (srgb)
+            c->Enable(GL_FRAMEBUFFER_SRGB);
+    }
     if (b->top_down) {
         unsigned char *tmp = static_cast<unsigned char *>(malloc(b->stride));
         for (int y = 0; tmp && y < h / 2; y++) {
@@ -176,6 +247,12 @@ void platform_dib_copy_out(HDC dc, int gl_major)
         c->BindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack_buffer));
     if (read_fb)
         c->BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fb));
-    c->PopClientAttrib();
-    c->PopAttrib();
+    if (core) {
+        for (int i = 0; i < 6; i++)
+            c->PixelStorei(saved_stores[i], saved[i]);
+        c->ReadBuffer(GLenum(saved_read));
+    } else {
+        c->PopClientAttrib();
+        c->PopAttrib();
+    }
 }

@@ -74,7 +74,8 @@ bool load()
               platform_module_bind(lib, "eglDestroySurface", api.DestroySurface) &&
               platform_module_bind(lib, "eglSwapBuffers", api.SwapBuffers) &&
               platform_module_bind(lib, "eglSurfaceAttrib", api.SurfaceAttrib) &&
-              platform_module_bind(lib, "eglQuerySurface", api.QuerySurface);
+              platform_module_bind(lib, "eglQuerySurface", api.QuerySurface) &&
+              platform_module_bind(lib, "eglSwapInterval", api.SwapInterval);
     // EGL 1.5 entries; Mesa has them, older libraries only the EXT forms.
     if (ok && !platform_module_bind(lib, "eglGetPlatformDisplay", api.GetPlatformDisplay)) {
         api.GetPlatformDisplay =

@@ -7,6 +7,14 @@
 // DIB section.  The lists come from the surfaceless display, so a display DC
 // and a window DC of the same depth number the same formats alike; a window
 // surface takes the matching config of its X display.
+//
+// After those come the extended formats, which DescribePixelFormat does not
+// count and ChoosePixelFormat never picks (wglChoosePixelFormatARB does): the
+// multisampled configs, and for windows the sRGB twins of every format.
+// Mesa's surfaceless pbuffers take no sRGB colorspace; those with an alpha
+// channel are sRGB-capable as they are.  Reading a multisampled surface
+// directly gives one sample per pixel there: the readback and the copy into
+// the DIB resolve it first.
 #include <string.h>
 
 #include <algorithm>
@@ -16,7 +24,7 @@
 
 namespace {
 struct ConfigKey {
-    EGLint r, g, b, a, depth, stencil;
+    EGLint r, g, b, a, depth, stencil, samples;
 };
 
 EGLint attrib(const EglApi *egl, EGLDisplay d, EGLConfig c, EGLint name)
@@ -31,13 +39,14 @@ ConfigKey key_of(const EglApi *egl, EGLDisplay d, EGLConfig c)
 {
     return {attrib(egl, d, c, EGL_RED_SIZE),   attrib(egl, d, c, EGL_GREEN_SIZE),
             attrib(egl, d, c, EGL_BLUE_SIZE),  attrib(egl, d, c, EGL_ALPHA_SIZE),
-            attrib(egl, d, c, EGL_DEPTH_SIZE), attrib(egl, d, c, EGL_STENCIL_SIZE)};
+            attrib(egl, d, c, EGL_DEPTH_SIZE), attrib(egl, d, c, EGL_STENCIL_SIZE),
+            attrib(egl, d, c, EGL_SAMPLES)};
 }
 
 bool usable(const EglApi *egl, EGLDisplay d, EGLConfig c, EGLint surface_bit)
 {
     return (attrib(egl, d, c, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) &&
-           (attrib(egl, d, c, EGL_SURFACE_TYPE) & surface_bit) && attrib(egl, d, c, EGL_SAMPLES) == 0 &&
+           (attrib(egl, d, c, EGL_SURFACE_TYPE) & surface_bit) &&
            attrib(egl, d, c, EGL_COLOR_BUFFER_TYPE) == EGL_RGB_BUFFER &&
            attrib(egl, d, c, EGL_CONFIG_CAVEAT) != EGL_NON_CONFORMANT_CONFIG &&
            // float configs carry EGL_COLOR_COMPONENT_TYPE_FLOAT_EXT; others do not know the attribute
@@ -66,7 +75,8 @@ bool channels_fit(const ConfigKey &k, int bpp)
     return false;
 }
 
-std::vector<PixelFormat> build(bool window, int bpp, const PlatformBitmap *bitmap)
+// The formats of one kind: single-sampled (multisampled false) or multisampled.
+std::vector<PixelFormat> build_kind(bool window, int bpp, const PlatformBitmap *bitmap, bool multisampled)
 {
     std::vector<PixelFormat> out;
     const EglApi *egl = platform_egl();
@@ -77,12 +87,17 @@ std::vector<PixelFormat> build(bool window, int bpp, const PlatformBitmap *bitma
         if (!usable(egl, d->dpy, c, EGL_PBUFFER_BIT))
             continue;
         ConfigKey k = key_of(egl, d->dpy, c);
-        if (!channels_fit(k, bpp))
+        if (!channels_fit(k, bpp) || (k.samples > 0) != multisampled)
             continue;
         PixelFormat f{};
         f.r = k.r, f.g = k.g, f.b = k.b, f.a = k.a, f.depth = k.depth, f.stencil = k.stencil;
         f.window = window;
         f.config = c;
+        f.samples = k.samples;
+        f.extended = multisampled;
+        // Mesa's pbuffers with an alpha channel are sRGB-capable (GL_FRAMEBUFFER_SRGB
+        // converts, the colour encoding reads GL_SRGB); window surfaces are when made so.
+        f.srgb = !window && k.r == 8 && k.g == 8 && k.b == 8 && k.a == 8;
         f.color_bits = k.r + k.g + k.b + k.a;
         if (bpp == 16) {
             f.color_bits = 16;
@@ -97,7 +112,7 @@ std::vector<PixelFormat> build(bool window, int bpp, const PlatformBitmap *bitma
         bool seen = false;
         for (const PixelFormat &o : out)
             seen |= o.r == f.r && o.g == f.g && o.b == f.b && o.a == f.a && o.depth == f.depth &&
-                    o.stencil == f.stencil;
+                    o.stencil == f.stencil && o.samples == f.samples;
         if (seen)
             continue;
         f.doublebuffer = window;
@@ -108,6 +123,25 @@ std::vector<PixelFormat> build(bool window, int bpp, const PlatformBitmap *bitma
         for (size_t i = 0; i < n; i++) {
             PixelFormat f = out[i];
             f.doublebuffer = false;
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+
+std::vector<PixelFormat> build(bool window, int bpp, const PlatformBitmap *bitmap, bool extended)
+{
+    std::vector<PixelFormat> out = build_kind(window, bpp, bitmap, false);
+    if (out.empty() || !extended)
+        return out;
+    std::vector<PixelFormat> multi = build_kind(window, bpp, bitmap, true);
+    out.insert(out.end(), multi.begin(), multi.end());
+    if (window) {
+        size_t n = out.size();
+        for (size_t i = 0; i < n; i++) {
+            PixelFormat f = out[i];
+            f.srgb = true;
+            f.extended = true;
             out.push_back(f);
         }
     }
@@ -193,12 +227,15 @@ const std::vector<PixelFormat> &platform_formats_of(HDC dc)
     const PlatformBitmap *bm = window ? nullptr : dc->bitmap;
     if (bpp == 16 && !window && !(bm && bm->compression == BI_BITFIELDS && bm->masks[1] == 0x07E0))
         key = 15;
-    auto k = std::make_pair(window ? 1 : 0, key);
+    // A memory DC with no bitmap selected has the described formats alone:
+    // the extended ones are for a surface that exists.
+    bool extended = window || bm;
+    auto k = std::make_pair((window ? 1 : 0) | (extended ? 2 : 0), key);
     auto it = lists.find(k);
     if (it == lists.end()) {
         PlatformBitmap fake555{};
         fake555.compression = BI_RGB;
-        auto built = build(window, bpp, key == 15 ? &fake555 : nullptr);
+        auto built = build(window, bpp, key == 15 ? &fake555 : nullptr, extended);
         if (built.empty())  // a failed EGL start is tried again next time
             return none;
         it = lists.emplace(k, std::move(built)).first;
@@ -218,7 +255,8 @@ EGLConfig platform_format_config(const PixelFormat &f, EglDisplay *egl_display, 
         if (!usable(egl, egl_display->dpy, c, EGL_WINDOW_BIT))
             continue;
         ConfigKey k = key_of(egl, egl_display->dpy, c);
-        if (k.r != f.r || k.b != f.b || k.a != f.a || k.depth != f.depth || k.stencil != f.stencil)
+        if (k.r != f.r || k.b != f.b || k.a != f.a || k.depth != f.depth || k.stencil != f.stencil ||
+            k.samples != f.samples)
             continue;
         if (k.g != f.g)
             continue;
@@ -238,9 +276,10 @@ int DescribePixelFormat(HDC dc, int format, UINT bytes, LPPIXELFORMATDESCRIPTOR 
         return 0;
     }
     const std::vector<PixelFormat> &formats = platform_formats_of(dc);
-    int n = int(formats.size());
+    int n = platform_formats_described(dc);
     if (!pfd)
         return n;
+    // As on Windows, the extended formats are only known to wglGetPixelFormatAttribivARB.
     if (format < 1 || format > n) {
         platform_set_errorf(PLATFORM_ERROR_INVALID_PIXEL_FORMAT, "The pixel format %d is invalid (the DC has %d).",
                             format, n);
@@ -263,7 +302,7 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *want)
     const std::vector<PixelFormat> &formats = platform_formats_of(dc);
     int best = 0;
     Score best_score{};
-    for (size_t i = 0; i < formats.size(); i++) {
+    for (size_t i = 0; i < size_t(platform_formats_described(dc)); i++) {
         PIXELFORMATDESCRIPTOR have;
         describe(formats[i], &have);
         Score s = score(*want, have);
@@ -297,6 +336,14 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *)
     }
     platform_dc_set_format(dc, format);
     return TRUE;
+}
+
+int platform_formats_described(HDC dc)
+{
+    int n = 0;
+    for (const PixelFormat &f : platform_formats_of(dc))
+        n += !f.extended;
+    return n;
 }
 
 int GetPixelFormat(HDC dc)

@@ -25,7 +25,7 @@ typedef GLboolean (*IsFn)(GLuint);
 
 EglDisplay *display_of(HDC dc)
 {
-    return dc->kind == DcKind::Window ? platform_egl_x11(dc->window->x) : platform_egl_surfaceless();
+    return platform_display_of(dc);
 }
 
 const PixelFormat *format_of(HDC dc)
@@ -35,13 +35,21 @@ const PixelFormat *format_of(HDC dc)
     return n >= 1 && n <= int(formats.size()) ? &formats[size_t(n - 1)] : nullptr;
 }
 
-EGLContext create_context(const EglApi *egl, EglDisplay *d, EGLConfig config, EGLContext share)
+EGLContext create_context(const EglApi *egl, EglDisplay *d, EGLConfig config, EGLContext share,
+                          const std::vector<EGLint> &attribs)
 {
     static const EGLint compat[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                     EGL_NONE};
     if (!egl->BindAPI(EGL_OPENGL_API)) {
         platform_egl_error("eglBindAPI(EGL_OPENGL_API)");
         return EGL_NO_CONTEXT;
+    }
+    // Attributes asked for are given as asked: no fallback to another context.
+    if (!attribs.empty()) {
+        EGLContext ctx = egl->CreateContext(d->dpy, config, share, attribs.data());
+        if (ctx == EGL_NO_CONTEXT)
+            platform_egl_error("eglCreateContext");
+        return ctx;
     }
     EGLContext ctx = egl->CreateContext(d->dpy, config, share, compat);
     if (ctx == EGL_NO_CONTEXT)
@@ -90,7 +98,9 @@ bool surface_of(HDC dc, HGLRC rc, EGLSurface *out)
         EGLConfig config = platform_format_config(*f, rc->egl, w->visual);
         platform_x_trap_begin(w->x);
         w->egl = rc->egl;
-        w->surface = config ? egl->CreatePlatformWindowSurface(rc->egl->dpy, config, &w->drawable, nullptr)
+        const EGLAttrib srgb[] = {EGL_GL_COLORSPACE, EGL_GL_COLORSPACE_SRGB, EGL_NONE};
+        w->surface = config ? egl->CreatePlatformWindowSurface(rc->egl->dpy, config, &w->drawable,
+                                                               f->srgb ? srgb : nullptr)
                             : EGL_NO_SURFACE;
         if (!w->surface)
             platform_egl_error("eglCreatePlatformWindowSurface");
@@ -135,7 +145,7 @@ void release_current()
     if (!rc)
         return;
     if (dc->kind == DcKind::Memory)
-        platform_dib_copy_out(dc, rc->major);
+        platform_dib_copy_out(dc, rc->major, rc->core);
     else if (dc->kind == DcKind::Window && dc->window->present_on_release)
         present(dc->window);
     const EglApi *egl = platform_egl();
@@ -162,14 +172,21 @@ void read_info(HGLRC rc)
     const char *version = reinterpret_cast<const char *>(get_string(GL_VERSION));
     if (version)
         sscanf(version, "%d.%d", &rc->major, &rc->minor);
-    const char *ext = reinterpret_cast<const char *>(get_string(GL_EXTENSIONS));
+    auto get_stringi = platform_symbol_cast<GetStringiFn>(platform_gl_proc("glGetStringi"));
+    auto get_integerv = platform_symbol_cast<GetIntegervFn>(platform_gl_proc("glGetIntegerv"));
+    if (get_integerv && rc->major * 10 + rc->minor >= 32) {
+        GLint mask = 0;
+        get_integerv(GL_CONTEXT_PROFILE_MASK, &mask);
+        rc->core = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+    }
+    // A core profile refuses GL_EXTENSIONS in glGetString with an error the
+    // program would find: it has only the indexed list.
+    const char *ext = rc->core ? nullptr : reinterpret_cast<const char *>(get_string(GL_EXTENSIONS));
     if (ext) {
         rc->extensions += ext;
         rc->extensions += " ";
         return;
     }
-    auto get_stringi = platform_symbol_cast<GetStringiFn>(platform_gl_proc("glGetStringi"));
-    auto get_integerv = platform_symbol_cast<GetIntegervFn>(platform_gl_proc("glGetIntegerv"));
     GLint n = 0;
     if (get_stringi && get_integerv)
         get_integerv(GL_NUM_EXTENSIONS, &n);
@@ -269,7 +286,29 @@ bool offered(HGLRC rc, const char *providers)
 }
 }  // namespace
 
-HGLRC wglCreateContext(HDC dc)
+EglDisplay *platform_display_of(HDC dc)
+{
+    return dc->kind == DcKind::Window ? platform_egl_x11(dc->window->x) : platform_egl_surfaceless();
+}
+
+EGLContext platform_create_egl_context(EglDisplay *d, EGLConfig config, EGLContext share,
+                                       const std::vector<EGLint> &attribs)
+{
+    const EglApi *egl = platform_egl();
+    return egl ? create_context(egl, d, config, share, attribs) : EGL_NO_CONTEXT;
+}
+
+HGLRC platform_current_rc()
+{
+    return current_rc;
+}
+
+HDC platform_current_dc()
+{
+    return current_dc;
+}
+
+HGLRC platform_create_rc(HDC dc, HGLRC share, const std::vector<EGLint> &attribs, const char *who)
 {
     std::lock_guard<std::recursive_mutex> hold(platform_lock());
     const EglApi *egl = platform_egl();
@@ -281,19 +320,28 @@ HGLRC wglCreateContext(HDC dc)
     }
     const PixelFormat *f = format_of(dc);
     if (!f) {
-        platform_set_error(PLATFORM_ERROR_INVALID_PIXEL_FORMAT, "wglCreateContext: the DC has no pixel format.");
+        platform_set_errorf(PLATFORM_ERROR_INVALID_PIXEL_FORMAT, "%s: the DC has no pixel format.", who);
         return nullptr;
     }
     EglDisplay *d = display_of(dc);
     if (!d)
         return nullptr;
-    EGLConfig config = platform_format_config(*f, d, dc->window ? dc->window->visual : 0);
-    if (!config) {
-        platform_set_error(PLATFORM_ERROR_INVALID_PIXEL_FORMAT,
-                           "wglCreateContext: the X display has no config for the pixel format.");
+    if (share && !platform_rc_valid(share)) {
+        platform_set_errorf(PLATFORM_ERROR_INVALID_HANDLE, "%s: invalid share context handle.", who);
         return nullptr;
     }
-    EGLContext ctx = create_context(egl, d, config, EGL_NO_CONTEXT);
+    if (share && share->egl != d) {
+        platform_set_errorf(PLATFORM_ERROR_INVALID_PARAMETER,
+                            "%s: EGL cannot share between a window's X display and the surfaceless display.", who);
+        return nullptr;
+    }
+    EGLConfig config = platform_format_config(*f, d, dc->window ? dc->window->visual : 0);
+    if (!config) {
+        platform_set_errorf(PLATFORM_ERROR_INVALID_PIXEL_FORMAT, "%s: the X display has no config for the pixel format.",
+                            who);
+        return nullptr;
+    }
+    EGLContext ctx = create_context(egl, d, config, share ? share->ctx : EGL_NO_CONTEXT, attribs);
     if (ctx == EGL_NO_CONTEXT)
         return nullptr;
     auto *rc = new PlatformGLRC{};
@@ -302,8 +350,14 @@ HGLRC wglCreateContext(HDC dc)
     rc->ctx = ctx;
     rc->format = platform_dc_format(dc);
     rc->format_key = f->config;
+    rc->attribs = attribs;
     platform_rc_register(rc, true);
     return rc;
+}
+
+HGLRC wglCreateContext(HDC dc)
+{
+    return platform_create_rc(dc, nullptr, {}, "wglCreateContext");
 }
 
 HGLRC wglCreateLayerContext(HDC dc, int layer)
@@ -422,7 +476,7 @@ BOOL wglShareLists(HGLRC share, HGLRC rc)
                            "wglShareLists: the context already holds display lists or other objects.");
         return FALSE;
     }
-    EGLContext fresh = create_context(egl, rc->egl, rc->config, share->ctx);
+    EGLContext fresh = create_context(egl, rc->egl, rc->config, share->ctx, rc->attribs);
     if (fresh == EGL_NO_CONTEXT)
         return FALSE;
     if (rc == current_rc) {
@@ -447,6 +501,9 @@ BOOL wglCopyContext(HGLRC, HGLRC, UINT)
 
 PROC wglGetProcAddress(LPCSTR name)
 {
+    // This layer's own WGL extensions need no driver: found with or without a context.
+    if (void *own = platform_wgl_arb_entry(name))
+        return platform_symbol_cast<PROC>(own);
     HGLRC rc = current_rc;
     if (!rc || !name)
         return nullptr;
@@ -480,7 +537,7 @@ BOOL SwapBuffers(HDC dc)
         return FALSE;
     }
     switch (dc->kind) {
-    case DcKind::Memory: platform_dib_copy_out(dc, current_rc->major); return TRUE;
+    case DcKind::Memory: platform_dib_copy_out(dc, current_rc->major, current_rc->core); return TRUE;
     case DcKind::Window: return present(dc->window);
     default: platform_symbol_cast<void (*)()>(platform_gl_proc("glFlush"))(); return TRUE;
     }

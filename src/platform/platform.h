@@ -240,6 +240,43 @@ void platform_x_trap_begin(void *x_display);
 bool platform_x_trap_end(PlatformXError *first = nullptr);
 #endif
 
+// The device context of a hidden window of the display's driver, for a
+// helper context: Windows' drivers hand out their WGL extensions
+// (wglCreateContextAttribsARB, wglChoosePixelFormatARB) only with a context
+// of theirs current, and a window's pixel format is set once.  The other
+// platforms' layers hand those out without a context: null there.
+#if defined(_WIN32)
+inline HDC platform_scratch_window_dc(HWND *window)
+{
+    static ATOM kind;
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    if (!kind) {
+        WNDCLASSA wc = {};
+        wc.style = CS_OWNDC;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = self;
+        wc.lpszClassName = "TavoroScratchWindow";
+        kind = RegisterClassA(&wc);
+    }
+    *window = CreateWindowA("TavoroScratchWindow", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, self, nullptr);
+    return *window ? GetDC(*window) : nullptr;
+}
+inline void platform_scratch_window_release(HWND window, HDC dc)
+{
+    if (dc)
+        ReleaseDC(window, dc);
+    if (window)
+        DestroyWindow(window);
+}
+#else
+inline HDC platform_scratch_window_dc(HWND *window)
+{
+    *window = nullptr;
+    return nullptr;
+}
+inline void platform_scratch_window_release(HWND, HDC) {}
+#endif
+
 // The device context of a JAWT drawing surface, from its platform info
 // (the X11 drawing-surface info here, the Win32 one on Windows), and its
 // release when the surface is given back.

@@ -63,6 +63,7 @@ struct EglApi {
     PFNEGLSWAPBUFFERSPROC SwapBuffers;
     PFNEGLSURFACEATTRIBPROC SurfaceAttrib;
     PFNEGLQUERYSURFACEPROC QuerySurface;
+    PFNEGLSWAPINTERVALPROC SwapInterval;
 };
 
 // One initialised EGL display: the surfaceless one (x == null) or one per X
@@ -99,10 +100,17 @@ struct PixelFormat {
     int color_bits;
     int rshift, gshift, bshift, ashift;
     EGLConfig config;  // on the surfaceless display
+    int samples;  // 0: not multisampled
+    bool srgb;    // surfaces made with EGL_GL_COLORSPACE_SRGB
+    bool extended;  // seen only through WGL_ARB_pixel_format, numbered after the described ones
 };
 
-// The formats a DC offers, numbered from 1.
+// The formats a DC offers, numbered from 1: those DescribePixelFormat counts
+// and ChoosePixelFormat picks from, then the extended ones (multisampled,
+// sRGB) that only wglChoosePixelFormatARB picks, as on Windows.
 const std::vector<PixelFormat> &platform_formats_of(HDC dc);
+// How many of them DescribePixelFormat counts.
+int platform_formats_described(HDC dc);
 // The EGL config of a format on a display: the surfaceless config itself, or
 // for an X display the matching window config, preferring the visual given.
 EGLConfig platform_format_config(const PixelFormat &f, EglDisplay *egl, unsigned long visual);
@@ -144,6 +152,7 @@ struct WindowRecord {
     EglDisplay *egl;
     EGLSurface surface;
     bool present_on_release;  // single-buffered format on a back-buffered surface
+    int swap_interval;        // as wglSwapIntervalEXT set it; EGL's default is 1
     int refs;  // DCs and contexts that use the record
 };
 
@@ -173,7 +182,12 @@ struct PlatformGLRC {
     // What the context offers, read once when it is first current.
     bool info_read;
     int major, minor;
+    bool core;  // core profile: no fixed-function pixel state
     std::string extensions;  // " ext1 ext2 ... "
+    // eglCreateContext's attributes from wglCreateContextAttribsARB, which a
+    // context made again in a share group is given again; empty: the
+    // wglCreateContext way (compatibility profile, else the default).
+    std::vector<EGLint> attribs;
 };
 
 // The one lock around the handle tables and reference counts.
@@ -197,6 +211,24 @@ int platform_dc_bpp(HDC dc);
 
 // Copies what GL drew into the pbuffer of a memory DC into its DIB bits
 // (bottom-up rows, BGRA for 32 bits) and leaves the GL state as it was.  The
-// context, of GL version gl_major or later, must be current on the DC.
-void platform_dib_copy_out(HDC dc, int gl_major);
+// context, of GL version gl_major or later (core: of the core profile), must
+// be current on the DC.
+void platform_dib_copy_out(HDC dc, int gl_major, bool core);
+
+// The EGL context for a config with attributes (wglCreateContextAttribsARB's),
+// or empty attributes for the wglCreateContext way; EGL_NO_CONTEXT with the
+// last error set when EGL refuses.
+EGLContext platform_create_egl_context(EglDisplay *d, EGLConfig config, EGLContext share,
+                                       const std::vector<EGLint> &attribs);
+// A context for the pixel format of a DC, in the share group of share (may
+// be null), with eglCreateContext's attributes (empty: the wglCreateContext
+// way); who names the WGL function in the error texts.
+HGLRC platform_create_rc(HDC dc, HGLRC share, const std::vector<EGLint> &attribs, const char *who);
+// The EGL display a DC's contexts live on.
+EglDisplay *platform_display_of(HDC dc);
+// The calling thread's current context and DC (null for none).
+HGLRC platform_current_rc();
+HDC platform_current_dc();
+// The WGL extension functions of this layer, by name; null for others.
+void *platform_wgl_arb_entry(const char *name);
 #endif

@@ -2,6 +2,7 @@
 // names in the registry of live objects, so a closed handle stays refused
 // for good, even when the C library hands out the same FILE again.
 #include "util/tmpfile.h"
+#include "util/tool_natives.h"
 
 #include <jni.h>
 

@@ -10,18 +10,11 @@
 #include <string>
 
 #include "context/context.h"
+#include "context/context_natives.h"
 #include "native/context_fakejawt/fakejawt.h"
 #include "native/glu_test_support.h"
 #include "support/capture.h"
 #include "support/jvm.h"
-
-extern "C" {
-jboolean JNICALL Java_tavoro_GLContext_lockJAWT(JNIEnv *, jobject, jobject, jlong, jboolean);
-jboolean JNICALL Java_tavoro_GLContext_unlockJAWT(JNIEnv *, jobject, jlong, jboolean);
-jboolean JNICALL Java_tavoro_GLContext_hasJAWTSurfaceChanged(JNIEnv *, jobject, jlong);
-jboolean JNICALL Java_tavoro_GLContext_loadJAWT0(JNIEnv *, jobject, jstring);
-jboolean JNICALL Java_tavoro_GLContext_useJAWT(JNIEnv *, jobject);
-}
 
 namespace {
 struct FakeJawt {

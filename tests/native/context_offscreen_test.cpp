@@ -14,36 +14,14 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/context_natives.h"
+#include "gl/generated/gl_natives_decl.h"
+#include "jni/handle_registry.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
 #include "native/glu_test_support.h"
 #include "support/capture.h"
 #include "support/jvm.h"
-#include "jni/handle_registry.h"
-
-extern "C" {
-jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *, jobject, jobject);
-jboolean JNICALL Java_tavoro_GLContext_tvoMakeCurrentNative(JNIEnv *, jobject, jobject, jlong, jlong, jlong);
-jboolean JNICALL Java_tavoro_GLContext_tvoFreeNative(JNIEnv *, jobject, jobject, jlong, jlong, jlong);
-jboolean JNICALL Java_tavoro_GLContext_tvoSwapNative(JNIEnv *, jobject, jlong, jlong, jlong, jboolean);
-jboolean JNICALL Java_tavoro_GLContext_tvoDestroyNative(JNIEnv *, jobject, jobject);
-jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVersionNative(JNIEnv *, jobject);
-jstring JNICALL Java_tavoro_GLContext_tvoGetNativeLibVendorNative(JNIEnv *, jobject);
-jboolean JNICALL Java_tavoro_GLContext_tvoCheckGLTypesNative(JNIEnv *, jobject);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint,
-                                                                     jint, jint, jint, jint, jint, jbyteArray);
-void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(JNIEnv *, jobject, jint, jint, jint, jint, jint,
-                                                                     jint, jint, jint, jint, jint, jshortArray);
-void JNICALL Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint,
-                                                                     jint, jint, jint, jint, jint, jintArray);
-#define VQ(name, type) type JNICALL Java_tavoro_drawable_Win32SunJDK13GLDrawableFactory_##name(JNIEnv *, jobject, jint, jint);
-VQ(getVisualSupportsOpenGL, jboolean) VQ(getVisualDoubleBuffered, jboolean) VQ(getVisualTrueColor, jboolean)
-VQ(getVisualStereo, jboolean) VQ(getVisualDepthBits, jint) VQ(getVisualStencilBits, jint)
-VQ(getVisualColorBits, jint) VQ(getVisualColorShiftBits, jint) VQ(getVisualAlphaBits, jint)
-VQ(getVisualAccumBits, jint)
-#undef VQ
-}
 
 namespace {
 enum {

@@ -10,23 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl_natives_decl.h"
+#include "gl/gl_hand_natives.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
 #include "native/glu_test_support.h"
 #include "platform_test_support.h"
 #include "support/capture.h"
 #include "support/jvm.h"
-
-extern "C" {
-void JNICALL Java_tavoro_GL46_glDebugMessageCallback(JNIEnv *, jobject, jobject);
-void JNICALL Java_tavoro_GL46_glDebugMessageCallbackARB(JNIEnv *, jobject, jobject);
-void JNICALL Java_tavoro_GL46_glDebugMessageCallbackKHR(JNIEnv *, jobject, jobject);
-jstring JNICALL Java_tavoro_GLFuncZekJNI_glGetString(JNIEnv *, jobject, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(JNIEnv *, jobject, jint, jobjectArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
-                                                                jint, jint, jarray);
-}
 
 namespace {
 using platform_test::Offscreen;

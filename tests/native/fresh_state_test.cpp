@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "gl/generated/gl_natives_decl.h"
 #include "glf/glf.h"
 #include "glf_fixture.h"
 #include "glu/callbacks.h"
@@ -25,11 +26,6 @@
 
 #define GL_SELECT 0x1C02
 #define GL_RENDER 0x1C00
-
-extern "C" {
-void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
-jint JNICALL Java_tavoro_GLFuncZekJNI_glRenderMode(JNIEnv *, jobject, jint);
-}
 
 TEST(FreshState, NothingATestLeavesReachesTheNext)
 {

@@ -6,17 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl46_natives_decl.h"
 #include "loader/generated/dispatch.h"
 #include "loader/generated/gl46_dispatch.h"
 #include "loader/loader.h"
+#include "loader/loader_natives.h"
 #include "platform_test_support.h"
 #include "support/fake.h"
 #include "support/jvm.h"
-
-extern "C" {
-JNIEXPORT void JNICALL Java_tavoro_GL46_glBlendEquationSeparate(JNIEnv *, jobject, jint, jint);
-JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_tvoTestGLProc0(JNIEnv *, jclass, jstring, jboolean);
-}
 
 namespace {
 const GLenum kSubtract = 0x800A, kReverseSubtract = 0x800B, kBlendRgb = 0x8009, kBlendAlpha = 0x883D;

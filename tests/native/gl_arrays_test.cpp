@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl_natives_decl.h"
 #include "loader/generated/dispatch.h"
-#include "support/egl_context.h"
 #include "support/capture.h"
+#include "support/egl_context.h"
 #include "support/fake.h"
 #include "support/jvm.h"
 
@@ -24,31 +25,6 @@
 #define GL_MODELVIEW 0x1700
 #define GL_PACK_ALIGNMENT 0x0D05
 #define GL_SEPARABLE_2D 0x8012
-
-extern "C" {
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
-                                                              jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
-                                                              jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetTexImage__IIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGenTextures(JNIEnv *, jobject, jint, jintArray);
-jboolean JNICALL Java_tavoro_GLFuncZekJNI_glAreTexturesResident(JNIEnv *, jobject, jint, jintArray, jbooleanArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(JNIEnv *, jobject, jint, jint, jint, jarray,
-                                                                       jarray, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(JNIEnv *, jobject, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3II(JNIEnv *, jobject, jint, jarray, jint,
-                                                                         jobjectArray, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3FI(JNIEnv *, jobject, jint, jint, jint,
-                                                                       jobjectArray, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3J(JNIEnv *, jobject, jint, jobjectArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetPointerv__I_3_3F(JNIEnv *, jobject, jint, jobjectArray);
-jint JNICALL Java_tavoro_GLFuncZekJNI_glRenderMode(JNIEnv *, jobject, jint);
-}
 
 namespace {
 class MesaArrays : public testing::Test {

@@ -9,35 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl_natives_decl.h"
+#include "glu/generated/glu_natives_decl.h"
 #include "loader/generated/dispatch.h"
+#include "loader/loader.h"
 #include "support/array_cases.h"
 #include "support/capture.h"
 #include "support/egl_context.h"
-#include "loader/loader.h"
 #include "support/jvm.h"
-
-extern "C" {
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetFloatv(JNIEnv *, jobject, jint, jfloatArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glLoadMatrixf(JNIEnv *, jobject, jfloatArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glLoadMatrixd(JNIEnv *, jobject, jdoubleArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetDoublev(JNIEnv *, jobject, jint, jdoubleArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glLightfv(JNIEnv *, jobject, jint, jint, jfloatArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGenTextures(JNIEnv *, jobject, jint, jintArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glDeleteTextures(JNIEnv *, jobject, jint, jintArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetPolygonStipple(JNIEnv *, jobject, jbyteArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
-                                                            jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glReadPixels__IIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
-                                                            jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glTexImage2D__IIIIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
-                                                              jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetTexImage__IIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glMap1f(JNIEnv *, jobject, jint, jfloat, jfloat, jint, jint, jfloatArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetMapfv(JNIEnv *, jobject, jint, jint, jfloatArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glCallLists__II_3B(JNIEnv *, jobject, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glSelectBuffer(JNIEnv *, jobject, jint, jintArray);
-}
 
 namespace {
 enum : jint {
@@ -265,23 +244,6 @@ TEST_F(GLLengthsMesa, AnInputEndingInTheCopysMarkIsTakenWhole)
 }  // namespace
 
 // ---- draws from kept vertex arrays ------------------------------------------
-extern "C" {
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glColorPointer__III_3B(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glTexCoordPointer__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glInterleavedArrays__II_3B(JNIEnv *, jobject, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glEnableClientState(JNIEnv *, jobject, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glDisableClientState(JNIEnv *, jobject, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glClientActiveTexture(JNIEnv *, jobject, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glDrawArrays(JNIEnv *, jobject, jint, jint, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glArrayElement(JNIEnv *, jobject, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glBegin(JNIEnv *, jobject, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glEnd(JNIEnv *, jobject);
-void JNICALL Java_tavoro_GLFuncZekJNI_glDrawElements__III_3B(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glDrawRangeElements__IIIII_3S(JNIEnv *, jobject, jint, jint, jint, jint, jint,
-                                                                   jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(JNIEnv *, jobject, jint, jintArray, jintArray, jint);
-}
 
 namespace {
 enum : jint {
@@ -416,29 +378,6 @@ TEST_F(KeptDraws, InterleavedArraysAreCheckedWhereEachOneStarts)
 }  // namespace
 
 // ---- GLU: images and NURBS ------------------------------------------------------
-extern "C" {
-jint JNICALL Java_tavoro_GLUFuncZekJNI_gluScaleImage__IIII_3BIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jarray,
-                                                                    jint, jint, jint, jarray);
-jint JNICALL Java_tavoro_GLUFuncZekJNI_gluBuild2DMipmaps__IIIIII_3B(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
-                                                                    jarray);
-jint JNICALL Java_tavoro_GLUFuncZekJNI_gluBuild2DMipmaps__IIIIII_3I(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint,
-                                                                    jarray);
-jlong JNICALL Java_tavoro_GLUFuncZekJNI_gluNewNurbsRenderer(JNIEnv *, jobject);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluDeleteNurbsRenderer(JNIEnv *, jobject, jlong);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluBeginCurve(JNIEnv *, jobject, jlong);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluEndCurve(JNIEnv *, jobject, jlong);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluBeginSurface(JNIEnv *, jobject, jlong);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluEndSurface(JNIEnv *, jobject, jlong);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluBeginTrim(JNIEnv *, jobject, jlong);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluEndTrim(JNIEnv *, jobject, jlong);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluNurbsCurve(JNIEnv *, jobject, jlong, jint, jfloatArray, jint, jfloatArray, jint,
-                                                     jint);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluNurbsSurface(JNIEnv *, jobject, jlong, jint, jfloatArray, jint, jfloatArray,
-                                                       jint, jint, jfloatArray, jint, jint, jint);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluPwlCurve(JNIEnv *, jobject, jlong, jint, jfloatArray, jint, jint);
-void JNICALL Java_tavoro_GLUFuncZekJNI_gluLoadSamplingMatrices(JNIEnv *, jobject, jlong, jfloatArray, jfloatArray,
-                                                               jintArray);
-}
 
 namespace {
 enum : jint {
@@ -577,9 +516,6 @@ TEST(GluContext, ImageNativesRefuseToRunWithoutACurrentContext)
               0);
     EXPECT_EQ(exception_message(env, "java/lang/IllegalStateException"), "gluBuild2DMipmaps: no GL context is current");
 }
-
-extern "C" void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(JNIEnv *, jobject, jint, jarray,
-                                                                                     jint, jobjectArray, jint);
 
 // Each list of indices holds the count GL reads from it.
 TEST_F(GLLengthsMesa, IndexListsHoldTheirCounts)

@@ -7,26 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl_natives_decl.h"
 #include "loader/generated/dispatch.h"
 #include "native/jni_recording.h"
 #include "support/array_cases.h"
 #include "support/fake.h"
 #include "support/jvm.h"
-
-extern "C" {
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetSeparableFilter__III_3B_3B_3B(JNIEnv *, jobject, jint, jint, jint, jarray,
-                                                                       jarray, jarray);
-jboolean JNICALL Java_tavoro_GLFuncZekJNI_glAreTexturesResident(JNIEnv *, jobject, jint, jintArray, jbooleanArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glGetIntegerv(JNIEnv *, jobject, jint, jintArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glLightfv(JNIEnv *, jobject, jint, jint, jfloatArray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexPointerListIBM__III_3_3BI(JNIEnv *, jobject, jint, jint, jint,
-                                                                       jobjectArray, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawElementsEXT__I_3II_3_3BI(JNIEnv *, jobject, jint, jarray, jint,
-                                                                         jobjectArray, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(JNIEnv *, jobject, jint, jintArray, jintArray, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glDrawElements__III_3B(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(JNIEnv *, jobject, jint, jint, jarray);
-}
 
 namespace {
 // An int[] read by a native is overwritten right after the read, as another

@@ -8,22 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/context_release.h"
+#include "gl/generated/gl_natives_decl.h"
+#include "gl/vertex_layouts.h"
+#include "loader/generated/dispatch.h"
 #include "support/array_cases.h"
 #include "support/fake.h"
 #include "support/jvm.h"
-
-extern "C" {
-void JNICALL Java_tavoro_GLFuncZekJNI_glWeightPointerARB__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glMatrixIndexPointerARB__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(JNIEnv *, jobject, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glBinormalPointerEXT__II_3F(JNIEnv *, jobject, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexWeightPointerEXT__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVertexAttribPointerNV__IIII_3F(JNIEnv *, jobject, jint, jint, jint, jint,
-                                                                      jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glVariantPointerEXT__III_3F(JNIEnv *, jobject, jint, jint, jint, jarray);
-void JNICALL Java_tavoro_GLFuncZekJNI_glDrawArrays(JNIEnv *, jobject, jint, jint, jint);
-void JNICALL Java_tavoro_GLFuncZekJNI_glArrayElement(JNIEnv *, jobject, jint);
-}
 
 namespace {
 enum : jint { GL_POINTS = 0, GL_SHORT = 0x1402, GL_UNSIGNED_BYTE = 0x1401, GL_FLOAT = 0x1406 };
@@ -125,4 +116,88 @@ TEST(VendorArrays, ARefusedPointerCallKeepsTheOldCopy)
     Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, GL_FLOAT, 0, nullptr);
     fake().set_result("glIsEnabled", 0);
     env->PopLocalFrame(nullptr);
+}
+
+namespace {
+// The rendering context the library sees as current.
+HGLRC current;
+HGLRC GLAPIENTRY current_context() { return current; }
+HGLRC context(int i) { return reinterpret_cast<HGLRC>(uintptr_t(0x10000 + 64 * i)); }
+}  // namespace
+
+// Each context's kept arrays are its own, for more contexts than the
+// library's quick index of them holds: a draw is checked by the copy of the
+// context current, a released context's copies go, and a new context at a
+// released one's address starts with none.
+TEST(VendorArrays, EachContextChecksDrawsByItsOwnCopies)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    auto real = disp__wglGetCurrentContext;
+    disp__wglGetCurrentContext = current_context;
+    fake().set_result("glIsEnabled", 1);
+    const int contexts = 300;
+    auto tangents = [&](int i) {  // context i keeps i + 1 tangents
+        current = context(i);
+        env->PushLocalFrame(4);
+        Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, GL_FLOAT, 0, env->NewFloatArray(3 * (i + 1)));
+        env->PopLocalFrame(nullptr);
+    };
+    auto refusal = [&](int i, jint vertices) {
+        current = context(i);
+        draw(env, vertices);
+        return exception_message(env, "java/lang/ArrayIndexOutOfBoundsException");
+    };
+    auto too_short = [](int i, jint vertices) {
+        return "glDrawArrays: tangent array needs " + std::to_string(12 * vertices) + " bytes, has " +
+               std::to_string(12 * (i + 1));
+    };
+    for (int i = 0; i < contexts; i++)
+        tangents(i);
+    for (int i = 0; i < contexts; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(refusal(i, i + 1), "(no exception)");
+        EXPECT_EQ(refusal(i, i + 2), too_short(i, i + 2));
+    }
+    for (int i = 0; i < contexts; i += 2)
+        context_state_release(env, context(i));
+    for (int i = 0; i < contexts; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(refusal(i, 1000), i % 2 ? too_short(i, 1000) : "(no exception)");
+    }
+    tangents(0);
+    EXPECT_EQ(refusal(0, 2), too_short(0, 2));
+    EXPECT_EQ(refusal(1, 3), too_short(1, 3));
+    disp__wglGetCurrentContext = real;
+    fake().set_result("glIsEnabled", 0);
+}
+
+// The checks ask GL which vertex array object is bound only once one was
+// bound through the library, and only in a context that has them: the
+// query would raise GL_INVALID_ENUM, which the program sees, in one that
+// has none, even when another context bound one.
+TEST(VendorArrays, TheBoundVertexArrayIsAskedOnlyWhereGlHasThem)
+{
+    fetch_from_fake();
+    auto real = disp__wglGetCurrentContext;
+    disp__wglGetCurrentContext = current_context;
+    static const char old_gl[] = "2.1 Mesa", new_gl[] = "3.3 Mesa";
+    const int kBinding = 0x85B5;  // GL_VERTEX_ARRAY_BINDING
+    auto asked = [&](int i, const char *version) {
+        current = context(i);
+        fake().reset();
+        fake().set_result("glGetString", uint64_t(uintptr_t(version)));
+        bound_vertex_array(context_state());
+        int n = 0;
+        for (const FakeCall &c : fake().calls_of("glGetIntegerv"))
+            n += c.args[0] == uint64_t(kBinding);
+        return n;
+    };
+    EXPECT_EQ(asked(1, new_gl), 0) << "no vertex array object bound yet";
+    draw_vertex_arrays_bound();
+    EXPECT_EQ(asked(1, new_gl), 1);
+    EXPECT_EQ(asked(2, old_gl), 0);
+    EXPECT_EQ(asked(2, new_gl), 0) << "what the context offers is asked once";
+    disp__wglGetCurrentContext = real;
+    fake().set_result("glGetString", 0);
 }

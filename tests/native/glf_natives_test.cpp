@@ -1,11 +1,9 @@
 // The font natives' handling of the VM's refusals.
 #include <gtest/gtest.h>
 
+#include "glf/glf_natives.h"
 #include "native/glu_test_support.h"
 #include "native/jni_recording.h"
-
-extern "C" void JNICALL Java_tavoro_utils_glf_GLFFuncJNI_glfGetStringBounds(JNIEnv *, jclass, jstring, jfloatArray,
-                                                                          jfloatArray, jfloatArray, jfloatArray);
 
 TEST(GlfNatives, ARefusedPinOfTheBoundsEndsTheCallWithTheVmsException)
 {

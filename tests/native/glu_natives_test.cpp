@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "glu/callbacks.h"
+#include "glu/generated/glu_natives_decl.h"
 #include "loader/generated/dispatch.h"
 #include "native/glu_test_support.h"
 #include "support/capture.h"
@@ -22,41 +23,6 @@
 #include "support/jvm.h"
 
 #define N(name) Java_tavoro_GLUFuncZekJNI_##name
-extern "C" {
-jstring N(gluErrorString)(JNIEnv *, jobject, jint);
-jstring N(gluGetString)(JNIEnv *, jobject, jint);
-jlong N(gluNewQuadric)(JNIEnv *, jobject);
-void N(gluDeleteQuadric)(JNIEnv *, jobject, jlong);
-jlong N(gluNewNurbsRenderer)(JNIEnv *, jobject);
-jlong N(gluNewTess)(JNIEnv *, jobject);
-void N(gluDeleteNurbsRenderer)(JNIEnv *, jobject, jlong);
-void N(gluDeleteTess)(JNIEnv *, jobject, jlong);
-void N(gluTessBeginContour)(JNIEnv *, jobject, jlong);
-void N(gluQuadricCallback)(JNIEnv *, jobject, jlong, jint, jobject, jstring, jstring);
-void N(gluNurbsCallback)(JNIEnv *, jobject, jlong, jint, jobject, jstring, jstring);
-void N(gluSphere)(JNIEnv *, jobject, jlong, jdouble, jint, jint);
-void N(gluCylinder)(JNIEnv *, jobject, jlong, jdouble, jdouble, jdouble, jint, jint);
-void N(gluDisk)(JNIEnv *, jobject, jlong, jdouble, jdouble, jint, jint);
-void N(gluPartialDisk)(JNIEnv *, jobject, jlong, jdouble, jdouble, jint, jint, jdouble, jdouble);
-void N(gluBeginCurve)(JNIEnv *, jobject, jlong);
-void N(gluEndCurve)(JNIEnv *, jobject, jlong);
-void N(gluBeginSurface)(JNIEnv *, jobject, jlong);
-void N(gluEndSurface)(JNIEnv *, jobject, jlong);
-void N(gluNurbsCurve)(JNIEnv *, jobject, jlong, jint, jfloatArray, jint, jfloatArray, jint, jint);
-void N(gluNurbsSurface)(JNIEnv *, jobject, jlong, jint, jfloatArray, jint, jfloatArray, jint, jint, jfloatArray,
-                        jint, jint, jint);
-void N(gluNurbsProperty)(JNIEnv *, jobject, jlong, jint, jfloat);
-jint N(gluBuild2DMipmaps__IIIIII_3B)(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint, jbyteArray);
-jint N(gluBuild2DMipmaps__IIIIII_3S)(JNIEnv *, jobject, jint, jint, jint, jint, jint, jint, jshortArray);
-jint N(gluScaleImage__IIII_3BIII_3B)(JNIEnv *, jobject, jint, jint, jint, jint, jbyteArray, jint, jint, jint,
-                                     jbyteArray);
-jint N(gluProject)(JNIEnv *, jobject, jdouble, jdouble, jdouble, jdoubleArray, jdoubleArray, jintArray,
-                   jdoubleArray, jdoubleArray, jdoubleArray);
-jint N(gluUnProject)(JNIEnv *, jobject, jdouble, jdouble, jdouble, jdoubleArray, jdoubleArray, jintArray,
-                     jdoubleArray, jdoubleArray, jdoubleArray);
-jint N(gluUnProject4)(JNIEnv *, jobject, jdouble, jdouble, jdouble, jdouble, jdoubleArray, jdoubleArray, jintArray,
-                      jdouble, jdouble, jdoubleArray, jdoubleArray, jdoubleArray, jdoubleArray);
-}
 
 namespace {
 

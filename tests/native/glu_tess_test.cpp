@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "glu/callbacks.h"
+#include "glu/generated/glu_natives_decl.h"
 #include "glu/trampolines.h"
 #include "loader/generated/dispatch.h"
 #include "native/glu_test_support.h"
@@ -23,19 +24,6 @@
 #include "support/jvm.h"
 
 #define N(name) Java_tavoro_GLUFuncZekJNI_##name
-extern "C" {
-jlong N(gluNewTess)(JNIEnv *, jobject);
-void N(gluDeleteTess)(JNIEnv *, jobject, jlong);
-void N(gluTessCallback)(JNIEnv *, jobject, jlong, jint, jobject, jstring, jstring, jint, jint, jint, jint, jint);
-void N(gluTessBeginPolygon__J_3D)(JNIEnv *, jobject, jlong, jdoubleArray);
-void N(gluTessBeginContour)(JNIEnv *, jobject, jlong);
-void N(gluTessVertex__J_3D_3D)(JNIEnv *, jobject, jlong, jdoubleArray, jdoubleArray);
-void N(gluTessVertex__J_3D_3I)(JNIEnv *, jobject, jlong, jdoubleArray, jintArray);
-void N(gluTessEndContour)(JNIEnv *, jobject, jlong);
-void N(gluTessEndPolygon)(JNIEnv *, jobject, jlong);
-void N(gluTessProperty)(JNIEnv *, jobject, jlong, jint, jdouble);
-void N(gluGetTessProperty)(JNIEnv *, jobject, jlong, jint, jdoubleArray);
-}
 
 namespace {
 

@@ -6,16 +6,11 @@
 
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
+#include "loader/loader_natives.h"
 #include "support/capture.h"
 #include "support/fake.h"
+#include "support/generated/figures.h"
 #include "support/jvm.h"
-
-extern "C" {
-jint JNICALL JNI_OnLoad(JavaVM *, void *);
-jboolean JNICALL Java_tavoro_GLContext_tvoFetchGLFunctions0(JNIEnv *, jclass, jstring, jstring, jboolean, jboolean,
-                                                           jboolean);
-jboolean JNICALL Java_tavoro_GLContext_tvoTestGLProc0(JNIEnv *, jclass, jstring, jboolean);
-}
 
 namespace {
 std::vector<std::string> lines(const std::string &text)
@@ -57,7 +52,7 @@ TEST(Loader, ForcedVerboseFetchPrintsEveryLookupInTableOrder)
     EXPECT_TRUE(fetch("OPENGL32.DLL", "GLU32.DLL", true, false, true));
     auto out = lines(capture_end().first);
     std::string f = fake_path();
-    ASSERT_EQ(out.size(), 2u + 2u + 1u + 1039u + 10u);
+    ASSERT_EQ(out.size(), 2u + 2u + 1u + figure_gl_glu_slots + figure_wgl_slots);
     EXPECT_EQ(out[0], "GLTOOL: using env's GLTOOL_USE_GLLIB = " + f);
     EXPECT_EQ(out[1], "GLTOOL: using env's GLTOOL_USE_GLULIB = " + f);
     EXPECT_EQ(out[2], "GLINFO: loaded OpenGL library " + f + "!");
@@ -67,7 +62,7 @@ TEST(Loader, ForcedVerboseFetchPrintsEveryLookupInTableOrder)
                              wgl = catalogue_names("wgl");
     order.insert(order.end(), glu.begin(), glu.end());
     order.insert(order.end(), wgl.begin() + 1, wgl.end());
-    ASSERT_EQ(order.size(), 1049u);
+    ASSERT_EQ(order.size(), figure_gl_glu_slots + figure_wgl_slots);
     for (size_t i = 0; i < order.size(); i++)
         ASSERT_EQ(out[5 + i], "GLINFO: " + order[i] + " (2): loaded !");
     EXPECT_NE(disp__glVertex3f, nullptr);

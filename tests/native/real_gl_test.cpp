@@ -5,10 +5,9 @@
 
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
+#include "loader/loader_natives.h"
 #include "support/capture.h"
 #include "support/jvm.h"
-
-extern "C" jboolean JNICALL Java_tavoro_GLContext_tvoTestGLProc0(JNIEnv *, jclass, jstring, jboolean);
 
 TEST(RealGL, FetchFillsTheGlAndGluTables)
 {

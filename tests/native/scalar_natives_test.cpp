@@ -1,22 +1,11 @@
 // The scalar GL natives' conventions, beside the generated conformance test.
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl_natives_decl.h"
+#include "gl/gl_hand_natives.h"
 #include "loader/generated/dispatch.h"
 #include "support/fake.h"
 #include "support/jvm.h"
-
-extern "C" {
-jstring JNICALL Java_tavoro_GLFuncZekJNI_glGetString(JNIEnv *, jobject, jint);
-jstring JNICALL Java_tavoro_GLFuncZekJNI_getNativeVersion(JNIEnv *, jobject);
-jstring JNICALL Java_tavoro_GLFuncZekJNI_getNativeVendor(JNIEnv *, jobject);
-void JNICALL Java_tavoro_GLFuncZekJNI_glClear(JNIEnv *, jobject, jint);
-jboolean JNICALL Java_tavoro_GLFuncZekJNI_glIsEnabled(JNIEnv *, jobject, jint);
-jint JNICALL Java_tavoro_GLFuncZekJNI_glGenLists(JNIEnv *, jobject, jint);
-jint JNICALL Java_tavoro_GLFuncZekJNI_glGetError(JNIEnv *, jobject);
-void JNICALL Java_tavoro_GLFuncZekJNI_glColor3ub(JNIEnv *, jobject, jbyte, jbyte, jbyte);
-void JNICALL Java_tavoro_GLFuncZekJNI_glRotated(JNIEnv *, jobject, jdouble, jdouble, jdouble, jdouble);
-jlong JNICALL Java_tavoro_GLContext_tvoGetCurrentContext(JNIEnv *, jclass);
-}
 
 namespace {
 std::string text(jstring s)

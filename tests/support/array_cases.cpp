@@ -9,45 +9,45 @@
 
 #include "loader/generated/dispatch.h"
 #include "support/fake.h"
+#include "support/generated/length_stubs.h"
 #include "support/jvm.h"
 
 namespace {
 // ---- state the size rules read ---------------------------------------------
-void GLAPIENTRY get_integer(GLenum pname, GLint *v)
+// The answers come from the table the generated test's expected sizes are
+// computed from.
+void GLAPIENTRY stub_integer(GLenum pname, GLint *v) { *v = length_stub_answer(length_stub_integer, pname); }
+void GLAPIENTRY stub_tex_level(GLenum, GLint, GLenum pname, GLint *v)
 {
-    switch (pname) {
-    case 0x0D05: case 0x0CF5: *v = 1; break;             // PACK/UNPACK_ALIGNMENT
-    case 0x86A2: case 0x87FE: case 0x8DF9: *v = 2; break;  // the NUM_*_FORMATS
-    case 0x812B: *v = 3; break;                          // FOG_FUNC_POINTS_SGIS
-    case 0x0CB0: *v = 7; break;                          // PIXEL_MAP_I_TO_I_SIZE
-    default: *v = 0;
-    }
+    *v = length_stub_answer(length_stub_tex_level, pname);
 }
-void GLAPIENTRY tex_level(GLenum, GLint, GLenum pname, GLint *v)
+void GLAPIENTRY stub_tex_parameter(GLenum, GLenum pname, GLint *v)
 {
-    *v = pname == 0x1000 ? 4 : pname == 0x1001 ? 3 : pname == 0x8071 ? 2 : pname == 0x86A0 ? 20 : 0;
-}
-void GLAPIENTRY tex_parameter(GLenum, GLenum pname, GLint *v)
-{
-    *v = pname == 0x809C || pname == 0x80B0 ? 2 : pname == 0x8147 ? 4 : 0;
+    *v = length_stub_answer(length_stub_tex_parameter, pname);
 }
 // The map's order is answered here, its other queries by the fake, so that
 // glGetMapiv itself can be under test.
 decltype(disp__glGetMapiv) fake_get_map;
 void GLAPIENTRY map_order(GLenum target, GLenum query, GLint *v)
 {
-    if (query != 0x0A01) {
+    if (query != length_stub_map_order_query) {
         fake_get_map(target, query, v);
         return;
     }
-    v[0] = 3;
-    v[1] = 2;
+    v[0] = length_stub_map_order[0];
+    v[1] = length_stub_map_order[1];
 }
-void GLAPIENTRY color_table(GLenum, GLenum pname, GLint *v) { *v = pname == 0x80D9 ? 5 : 0; }
-void GLAPIENTRY histogram(GLenum, GLenum pname, GLint *v) { *v = pname == 0x8026 ? 6 : 0; }
-void GLAPIENTRY convolution(GLenum, GLenum pname, GLint *v) { *v = pname == 0x8018 ? 3 : pname == 0x8019 ? 2 : 0; }
-void GLAPIENTRY nv_map_attrib(GLenum, GLuint, GLenum, GLint *v) { *v = 2; }
-void GLAPIENTRY nv_program(GLuint, GLenum pname, GLint *v) { *v = pname == 0x8627 ? 9 : 0; }
+void GLAPIENTRY stub_color_table(GLenum, GLenum pname, GLint *v)
+{
+    *v = length_stub_answer(length_stub_color_table, pname);
+}
+void GLAPIENTRY stub_histogram(GLenum, GLenum pname, GLint *v) { *v = length_stub_answer(length_stub_histogram, pname); }
+void GLAPIENTRY stub_convolution(GLenum, GLenum pname, GLint *v)
+{
+    *v = length_stub_answer(length_stub_convolution, pname);
+}
+void GLAPIENTRY stub_nv_map_attrib(GLenum, GLuint, GLenum, GLint *v) { *v = length_stub_nv_map_attrib; }
+void GLAPIENTRY stub_nv_program(GLuint, GLenum pname, GLint *v) { *v = length_stub_answer(length_stub_nv_program, pname); }
 
 template <typename F>
 struct Stub {
@@ -165,20 +165,11 @@ void check_lengths(const char *function, const char *self, std::initializer_list
 {
     static bool fetched = (fetch_from_fake(), true);
     (void)fetched;
-    STUB(glGetIntegerv, get_integer);
-    STUB(glGetTexLevelParameteriv, tex_level);
-    STUB(glGetTexParameteriv, tex_parameter);
+#define STUB_QUERY(name, kind) STUB(name, stub_##kind);
+    LENGTH_STUBBED_QUERIES(STUB_QUERY)
+#undef STUB_QUERY
     fake_get_map = disp__glGetMapiv;
     STUB(glGetMapiv, map_order);
-    STUB(glGetColorTableParameteriv, color_table);
-    STUB(glGetColorTableParameterivEXT, color_table);
-    STUB(glGetColorTableParameterivSGI, color_table);
-    STUB(glGetHistogramParameteriv, histogram);
-    STUB(glGetHistogramParameterivEXT, histogram);
-    STUB(glGetConvolutionParameteriv, convolution);
-    STUB(glGetConvolutionParameterivEXT, convolution);
-    STUB(glGetMapAttribParameterivNV, nv_map_attrib);
-    STUB(glGetProgramivNV, nv_program);
     JNIEnv *env = test_env();
     std::vector<ArraySpec> specs(arrays);
     std::vector<jarray> a(specs.size());

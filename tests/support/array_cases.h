@@ -16,7 +16,8 @@ struct ArraySpec {
     bool bytes;       // untyped data, counted in bytes
 };
 
-// The stubs' answers (generator/lengths_cases.py computes with the same).
+// The stubs answer from generator/lengths_cases.py's table (written into
+// support/generated/length_stubs.h), which the expected sizes come from.
 // `self` names a state query under test, which the fake answers instead.
 void check_lengths(const char *function, const char *self, std::initializer_list<ArraySpec> arrays,
                    void (*call)(JNIEnv *env, jarray *arrays));

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
-#include "gl/debug_output.h"
-#include "gl/deferred.h"
+#include "gl/context_release.h"
 #include "glf/glf.h"
 #include "glu/callbacks.h"
 #include "glu/glu_pins.h"
@@ -24,8 +23,7 @@ void fresh_state()
         env->ExceptionClear();
     for (CallbackNode *n = FirstCallbackNode(); n; n = FirstCallbackNode())
         RemoveCallbackNodes(n->entry->gluObj);
-    deferred_release_all(env);
-    debug_output_reset(env);
+    context_state_release_all(env);
     glu_copy_reports_reset();
     tmpfile_close_all();
     gl_checks_reset();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Check a Win32 DLL's export and import tables with objdump -p.
 
-    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64 GL46_EXPORTS
+    check_exports.py OBJDUMP LIBRARY.dll tst|nf CATALOGUE pei-i386|pei-x86-64 GL46_EXPORTS FIGURES.json
 
 The DLL must be of the build's width; the GL and GLU natives of the DLL's
 classes and the disp__ entries must be exported under exactly the names the
@@ -11,8 +11,9 @@ catalogue's natives to the address of the build's own native (the diagnostic bui
 native per overload, and each GL overload is a native of its own, passing
 its element width to the shared body); the natives of class GL46 must be
 exported under exactly the generator's names; the names of src/exports.txt must be
-exported and nothing beyond them; and the DLL may import only system
-libraries, never a GL, GLU or JAWT library.
+exported and nothing beyond them; each count of them is the generator's
+figure; and the DLL may import only system libraries, never a GL, GLU or
+JAWT library.
 """
 import os
 import re
@@ -23,6 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import catalogue as C  # noqa: E402
 import exports_list  # noqa: E402
+import surface_figures  # noqa: E402
 
 CLASSES = {'tst': 'GLFuncZekJNI', 'nf': 'GLFuncZekJNInf'}
 GLU_CLASSES = {'tst': 'GLUFuncZekJNI', 'nf': 'GLUFuncZekJNInf'}
@@ -58,7 +60,8 @@ def expected_names(entries, table, klass, shared):
 
 
 def main():
-    objdump, dll, variant, catalogue, file_format, gl46_list = sys.argv[1:7]
+    objdump, dll, variant, catalogue, file_format, gl46_list, figures_path = sys.argv[1:8]
+    figures = surface_figures.read(figures_path)
     klass = CLASSES[variant]
     dump = subprocess.run([objdump, '-p', dll], check=True, capture_output=True, text=True).stdout
     names, imports = tables(dump)
@@ -108,9 +111,13 @@ def main():
             if mine and names[mine[0]] != names.get(own):
                 problems.append('%s is not the native of %s' % (mine[0], own))
 
+    for kind, got, key in (('GL', gl, 'gl_class_natives'), ('GLU', glu_names, 'glu_class_natives'),
+                           ('GL46', gl46, 'gl46_natives')):
+        if len(got) != figures[key]:
+            problems.append('%s natives: %d exported, the generator counts %d' % (kind, len(got), figures[key]))
     disp = {n for n in names if n.startswith('disp__')}
     want_disp = {'disp__' + e.name for e in entries}
-    if disp != want_disp:
+    if disp != want_disp or len(disp) != figures['dispatch_entries']:
         problems.append('disp__ entries: %d exported, %d expected; missing %s, extra %s' % (
             len(disp), len(want_disp), sorted(want_disp - disp)[:5], sorted(disp - want_disp)[:5]))
 

@@ -17,14 +17,18 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "context/context.h"
+#include "context/context_attribs.h"
+#include "gl/generated/gl46_natives_decl.h"
 #include "glu/callbacks.h"
 #include "glu/trampolines.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
+#include "support/generated/figures.h"
 #include "util/gl_checks.h"
 
 namespace {
@@ -140,6 +144,7 @@ std::vector<std::string> lines_of(const std::string &text)
 // The dispatch table order, from the catalogue copied next to this program.
 struct TableOrder {
     std::vector<std::string> gl_glu, wgl;
+    std::set<std::string> gl_1_1;  // the rows of GL 1.0 and 1.1, which OPENGL32.DLL exports
 };
 
 TableOrder table_order()
@@ -167,6 +172,9 @@ TableOrder table_order()
                 t.wgl.push_back(name);
         } else {
             t.gl_glu.push_back(name);
+            const char *provider = strrchr(line, '|') + 1;
+            if (table == "gl" && (!strncmp(provider, "GL_VERSION_1_0", 14) || !strncmp(provider, "GL_VERSION_1_1", 14)))
+                t.gl_1_1.insert(name);
         }
     }
     fclose(f);
@@ -403,21 +411,21 @@ void test_lookup_methods()
 void test_forced_fill_lines()
 {
     TableOrder order = table_order();
-    CHECK_EQ(order.gl_glu.size(), 1039u);
-    CHECK_EQ(order.wgl.size(), 10u);
+    CHECK_EQ(order.gl_glu.size(), size_t(figure_gl_glu_slots));
+    CHECK_EQ(order.wgl.size(), size_t(figure_wgl_slots));
     Capture out(1);
     FN(fetch_GL_FUNCS)("OPENGL32.DLL", "GLU32.DLL", 1, 0, 1);
     std::vector<std::string> lines = lines_of(out.end());
     // Two announce lines, the one-time wglGetProcAddress line, one line per
     // entry; the WGL fill finds the libraries loaded and announces nothing.
-    CHECK_EQ(lines.size(), 2 + 1 + 1039 + 10);
+    CHECK_EQ(lines.size(), 2 + 1 + size_t(figure_gl_glu_slots) + figure_wgl_slots);
     REQUIRE(lines.size() >= 3);
     CHECK_STR(lines[0], "GLINFO: loaded OpenGL library OPENGL32.DLL!");
     CHECK_STR(lines[1], "GLINFO: loaded GLU    library GLU32.DLL!");
     CHECK_STR(lines[2], "GLINFO: found wglGetProcAddress in OPENGL32.DLL");
     std::vector<std::string> names = order.gl_glu;
     names.insert(names.end(), order.wgl.begin(), order.wgl.end());
-    size_t at = 3, loaded = 0;
+    size_t at = 3, loaded = 0, loaded_1_1 = 0;
     for (const std::string &name : names) {
         if (at >= lines.size())
             break;
@@ -429,9 +437,12 @@ void test_forced_fill_lines()
             return;
         }
         loaded += l.find("loaded !") != std::string::npos;
+        loaded_1_1 += order.gl_1_1.count(name) && l.find("loaded !") != std::string::npos;
     }
-    // GL 1.1, the GLU exports and the WGL functions of OPENGL32.DLL at least.
-    CHECK(loaded > 336 + 50);
+    // Every function of GL 1.1, and beyond them Wine's GLU32 exports and the
+    // WGL functions of OPENGL32.DLL (more than 50 of those).
+    CHECK_EQ(loaded_1_1, order.gl_1_1.size());
+    CHECK(loaded > order.gl_1_1.size() + 50);
     CHECK(GL(glClear) != nullptr);
     CHECK(GL(gluNewQuadric) != nullptr);
     CHECK(GL(wglCreateContext) != nullptr);
@@ -485,8 +496,7 @@ void test_later_commands()
     HGLRC rc = window_context(win.dc);
     REQUIRE(rc);
     FN(fetch_GL_FUNCS)("OPENGL32.DLL", "GLU32.DLL", 0, 1, 0);
-    typedef void(JNICALL * BlendEquations)(JNIEnv *, jobject, jint, jint);
-    auto blend = exported<BlendEquations>("Java_tavoro_GL46_glBlendEquationSeparate");
+    auto blend = FN(Java_tavoro_GL46_glBlendEquationSeparate);
     const GLenum kSubtract = 0x800A, kReverseSubtract = 0x800B, kRgb = 0x8009, kAlpha = 0x883D;
     blend(nullptr, nullptr, kSubtract, kReverseSubtract);
     GLint rgb = 0, alpha = 0;
@@ -749,6 +759,169 @@ void test_shared_lists()
 
 // ---- GL checks ---------------------------------------------------------------
 
+// ---- contexts asked for by version, profile and flags -----------------------
+
+// wglCreateContextAttribsARB as the library finds it through
+// wglGetProcAddress, recording the attributes of each call.
+PROC(WINAPI *real_get_proc)(LPCSTR);
+HGLRC(WINAPI *real_create_attribs)(HDC, HGLRC, const int *);
+std::vector<std::vector<int>> create_calls;
+
+HGLRC WINAPI recording_create_attribs(HDC dc, HGLRC share, const int *attribs)
+{
+    std::vector<int> a;
+    for (const int *p = attribs; p && *p; p += 2)
+        a.insert(a.end(), {p[0], p[1]});
+    create_calls.push_back(a);
+    return real_create_attribs(dc, share, attribs);
+}
+
+PROC WINAPI recording_get_proc(LPCSTR name)
+{
+    PROC p = real_get_proc(name);
+    if (p && !strcmp(name, "wglCreateContextAttribsARB")) {
+        real_create_attribs = platform_symbol_cast<HGLRC(WINAPI *)(HDC, HGLRC, const int *)>(p);
+        return platform_symbol_cast<PROC>(&recording_create_attribs);
+    }
+    return p;
+}
+
+std::string attribs_text(const std::vector<int> &a)
+{
+    std::string t;
+    char pair[32];
+    for (size_t i = 0; i + 1 < a.size(); i += 2) {
+        snprintf(pair, sizeof pair, "%s0x%X=%d", t.empty() ? "" : " ", unsigned(a[i]), a[i + 1]);
+        t += pair;
+    }
+    return t;
+}
+
+GLint gl_int(GLenum pname)
+{
+    GLint v = -1;
+    GL(glGetIntegerv)(pname, &v);
+    return v;
+}
+
+void test_context_attributes()
+{
+    REQUIRE(load_and_fill());
+    real_get_proc = GL(wglGetProcAddress);
+    GL(wglGetProcAddress) = recording_get_proc;
+    TestWindow win(64, 48);
+    REQUIRE(win.w);
+    // A 3.3 core debug context: the attributes asked for, in the order the library gives them.
+    ContextAttribs core = {};
+    core.majorVersion = 3;
+    core.minorVersion = 3;
+    core.profile = CONTEXT_PROFILE_CORE;
+    core.debug = true;
+    GLCapabilities c = caps(1, 16);
+    HBITMAP bitmap = nullptr;
+    Capture err(2);
+    HGLRC rc = FN(get_GC_attribs)(&win.dc, &c, &core, nullptr, 0, 0, 0, &bitmap, 0);
+    std::string refusal = err.end();
+    REQUIRE(!create_calls.empty());
+    CHECK_STR(attribs_text(create_calls[0]), "0x2091=3 0x2092=3 0x9126=1 0x2094=1");
+    if (rc) {
+        CHECK(GL(wglGetCurrentContext)() == rc);
+        CHECK(gl_int(0x9126 /* GL_CONTEXT_PROFILE_MASK */) & 1);
+        CHECK(gl_int(0x821E /* GL_CONTEXT_FLAGS */) & 2);
+        CHECK(gl_int(0x821B /* GL_MAJOR_VERSION */) * 10 + gl_int(0x821C) >= 33);
+        GL(glBegin)(GL_TRIANGLES);  // not in the core profile
+        CHECK_EQ(GL(glGetError)(), 0x0502);
+        release_context(rc);
+    } else {
+        // Where Wine's GL has no core profile, one line says so.
+        CHECK_EQ(count_of(refusal, "\n"), 1);
+        CHECK_EQ(refusal.find("GL 3.3 core profile with debug requested; "), 0);
+        printf("no 3.3 core context here: %s", refusal.c_str());
+    }
+
+    // Robust access with its reset strategy, no-error, forward-compatible.
+    create_calls.clear();
+    ContextAttribs flags = {};
+    flags.majorVersion = 3;
+    flags.minorVersion = 2;
+    flags.profile = CONTEXT_PROFILE_COMPATIBILITY;
+    flags.robust = true;
+    flags.forwardCompatible = true;
+    Capture quiet(2);
+    rc = FN(get_GC_attribs)(&win.dc, &c, &flags, nullptr, 0, 0, 0, &bitmap, 0);
+    quiet.end();
+    REQUIRE(!create_calls.empty());
+    CHECK_STR(attribs_text(create_calls[0]), "0x2091=3 0x2092=2 0x9126=2 0x2094=6 0x8256=33362");
+    if (rc)
+        release_context(rc);
+
+    // A version no driver has: no context, and the line says what the driver offers.
+    create_calls.clear();
+    ContextAttribs future = {};
+    future.majorVersion = 9;
+    future.minorVersion = 9;
+    future.profile = CONTEXT_PROFILE_CORE;
+    Capture err2(2);
+    rc = FN(get_GC_attribs)(&win.dc, &c, &future, nullptr, 0, 0, 0, &bitmap, 0);
+    std::string line = err2.end();
+    CHECK(rc == nullptr);
+    CHECK(GL(wglGetCurrentContext)() == nullptr);
+    CHECK_STR(attribs_text(create_calls.at(0)), "0x2091=9 0x2092=9 0x9126=1");
+    CHECK_EQ(line.find("GL 9.9 core profile requested; the driver offers "), 0);
+    CHECK_EQ(count_of(line, "\n"), 1);
+    GL(wglGetProcAddress) = real_get_proc;
+}
+
+// Multisampling and sRGB through wglChoosePixelFormatARB on a window of its
+// own, and a core profile offscreen: each gives what was asked (GL says so)
+// or one line saying what the driver offers.
+void test_context_pixel_formats()
+{
+    REQUIRE(load_and_fill());
+    struct Case {
+        const char *name;
+        bool offscreen;
+        ContextAttribs asked;
+        const char *line_start;
+    } cases[] = {
+        {"4 samples", false, [] { ContextAttribs a = {}; a.samples = 4; return a; }(),
+         "a context with 4 samples requested; "},
+        {"sRGB", false, [] { ContextAttribs a = {}; a.sRGB = true; return a; }(), "a context with sRGB requested; "},
+        {"offscreen 3.2 core", true,
+         [] { ContextAttribs a = {}; a.majorVersion = 3; a.minorVersion = 2; a.profile = CONTEXT_PROFILE_CORE;
+              return a; }(),
+         "GL 3.2 core profile requested; "},
+    };
+    for (const Case &c : cases) {
+        TestWindow win(32, 32);
+        REQUIRE(win.w);
+        HDC dc = c.offscreen ? nullptr : win.dc;
+        GLCapabilities rec = caps(c.offscreen ? 0 : 1, 16);
+        HBITMAP bitmap = nullptr;
+        Capture err(2);
+        HGLRC rc = FN(get_GC_attribs)(&dc, &rec, &c.asked, nullptr, c.offscreen, 16, 16, &bitmap, 0);
+        std::string text = err.end();
+        if (rc) {
+            CHECK(GL(wglGetCurrentContext)() == rc);
+            if (c.asked.samples)
+                CHECK(gl_int(0x80A9 /* GL_SAMPLES */) >= c.asked.samples);
+            if (c.asked.profile == CONTEXT_PROFILE_CORE)
+                CHECK(gl_int(0x9126 /* GL_CONTEXT_PROFILE_MASK */) & 1);
+            if (!c.offscreen)
+                CHECK(rec.nativeVisualID == GetPixelFormat(win.dc));
+            release_context(rc);
+        } else {
+            CHECK_EQ(text.find(c.line_start), 0);
+            CHECK_EQ(count_of(text, "\n"), 1);
+            printf("%s: %s", c.name, text.c_str());
+        }
+        if (bitmap) {
+            DeleteDC(dc);
+            DeleteObject(bitmap);
+        }
+    }
+}
+
 void test_gl_error_reports()
 {
     REQUIRE(load_and_fill());
@@ -905,6 +1078,8 @@ struct Test {
     {"compatible_dib_headers", test_compatible_dib_headers},
     {"window_context_without_dc", test_window_context_without_dc},
     {"shared_lists", test_shared_lists},
+    {"context_attributes", test_context_attributes},
+    {"context_pixel_formats", test_context_pixel_formats},
     {"gl_error_reports", test_gl_error_reports},
     {"jawt_entry", test_jawt_entry},
     {"callback_registry", test_callback_registry},

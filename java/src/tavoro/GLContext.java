@@ -92,7 +92,73 @@ public class GLContext {
      *         a message on standard error says why
      */
     public boolean open() {
+        GLCapabilities c = glCaps;
+        if (c != null) {
+            if (c.majorVersion < 0 || c.minorVersion < 0 || c.samples < 0)
+                throw new IllegalArgumentException("GL version and samples cannot be negative: " + c);
+            if (c.profile != GLCapabilities.PROFILE_ANY && c.profile != GLCapabilities.PROFILE_CORE
+                    && c.profile != GLCapabilities.PROFILE_COMPATIBILITY)
+                throw new IllegalArgumentException("no such profile: " + c.profile);
+        }
         return openOpenGLNative(component);
+    }
+
+    /**
+     * The GL version of the open context, major part ({@link GLCapabilities#majorVersion} after open).
+     *
+     * @return the major version, 0 when not open
+     */
+    public int getGLMajorVersion() {
+        return glContext == 0 || glCaps == null ? 0 : glCaps.majorVersion;
+    }
+
+    /**
+     * The GL version of the open context, minor part.
+     *
+     * @return the minor version, 0 when not open
+     */
+    public int getGLMinorVersion() {
+        return glContext == 0 || glCaps == null ? 0 : glCaps.minorVersion;
+    }
+
+    /**
+     * Whether the open context has the core profile (the fixed-function and
+     * other deprecated commands raise GL_INVALID_OPERATION there).
+     *
+     * @return true for a core-profile context; false when not open
+     */
+    public boolean isCoreProfile() {
+        return glContext != 0 && glCaps != null && glCaps.profile == GLCapabilities.PROFILE_CORE;
+    }
+
+    /**
+     * Sets how many display refreshes a {@link #swap()} waits for (0: none,
+     * 1: the next vertical blank). Call with the context current (between
+     * {@link #makeCurrent()} and {@link #free()}).
+     *
+     * @param interval refreshes per swap, 0 or more
+     * @return false for an offscreen context, a context not current on the
+     *         calling thread, or where the platform cannot set it
+     * @throws IllegalArgumentException for a negative interval
+     */
+    public boolean setSwapInterval(int interval) {
+        if (interval < 0)
+            throw new IllegalArgumentException("negative swap interval: " + interval);
+        return tvoSwapIntervalNative(pData, glContext, interval);
+    }
+
+    /**
+     * Whether the GPU reset the context (glGetGraphicsResetStatus). Only a
+     * robust context ({@link GLCapabilities#robust}) is told of a reset. Once
+     * a reset is seen the context is lost: {@link #makeCurrent()} returns
+     * false and the GL natives do nothing on it; destroy it and open a new one.
+     *
+     * @return GL_NO_ERROR, or GL_GUILTY_CONTEXT_RESET, GL_INNOCENT_CONTEXT_RESET
+     *         or GL_UNKNOWN_CONTEXT_RESET; GL_NO_ERROR too when the context is not
+     *         current on the calling thread and no reset was seen before
+     */
+    public int getResetStatus() {
+        return tvoResetStatusNative(glContext);
     }
 
     /**
@@ -356,6 +422,24 @@ public class GLContext {
      * @return as {@link #destroy()}
      */
     protected native boolean tvoDestroyNative(Component component);
+
+    /**
+     * The native half of {@link #setSwapInterval(int)}.
+     *
+     * @param holder the holder address
+     * @param context the native context
+     * @param interval refreshes per swap
+     * @return as {@link #setSwapInterval(int)}
+     */
+    protected native boolean tvoSwapIntervalNative(long holder, long context, int interval);
+
+    /**
+     * The native half of {@link #getResetStatus()}.
+     *
+     * @param context the native context
+     * @return as {@link #getResetStatus()}
+     */
+    protected native int tvoResetStatusNative(long context);
 
     /**
      * The version of the context natives.

@@ -19,6 +19,7 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
 import tavoro.test.FakeGL;
+import tavoro.test.Figures;
 import tavoro.test.GLShapes;
 import tavoro.test.TestLibrary;
 
@@ -64,7 +65,7 @@ class GLConformanceTest {
 
     @Test
     void everyExportIsDeclared() {
-        assertEquals(1594, natives.size());
+        assertEquals(Figures.GL_EXPORT_NAMES, natives.size());
     }
 
     @Test

@@ -60,6 +60,8 @@ public final class Main {
                     "-cp", build.resolve("tavoro.jar") + File.pathSeparator + benchClasses,
                     "tavoro.bench.TavoroBench", raw.toString()));
             runJvm("tavoro", tavoro, Map.of(), true, raw);
+            System.out.println("bench: start-ups");
+            Startup.run(build, raw, quick ? 1 : 5);
             if (!peers)
                 continue;
             boolean havePeerClasses = Files.isDirectory(Path.of(peerClasses));
@@ -87,7 +89,7 @@ public final class Main {
             runJvm("lwjgl", lwjgl, Map.of(), false, raw);
         }
         Report report = Report.read(raw);
-        Files.writeString(out, report.markdown(passes, quick));
+        Files.writeString(out, report.markdown(passes, quick) + Shipped.markdown(build));
         System.out.println("bench: wrote " + out);
     }
 
@@ -202,6 +204,7 @@ public final class Main {
                         .append(Unit.NS.format(stat("tavoro", f[0], 0), 0)).append(" | ")
                         .append(spread("tavoro", f[0])).append(" |\n");
             }
+            threads(sb);
             sb.append("\nEach peer's readback beside glReadPixels from C on its own surface (into malloc'd memory):\n\n"
                     + "| binding | surface | its glReadPixels into byte[] | C on that surface | ×C |\n|---|---|---|---|---|\n");
             for (String[] p : new String[][] {{"tavoro", "GLContext offscreen", "readPixels.byte", "c.readPixels"},
@@ -220,6 +223,53 @@ public final class Main {
                 for (String n : e.getValue())
                     sb.append("- ").append(e.getKey()).append(": ").append(n).append('\n');
             return sb.toString();
+        }
+
+        static final String[][] THREAD_FIGURES = {
+            {"bindVertexArray", "glBindVertexArray, two VAOs in turn"},
+            {"uniform4f", "glUniform4f"},
+            {"attribPointer", "glVertexAttribPointer to an offset (binding checked)"},
+            {"drawCheck", "glDrawArrays of 3 points from a kept float[] (checked), rasterizer discard"},
+            {"stateGroup", "bind VAO + glUniform4f + glUniformMatrix4fv from a direct buffer (per group)"},
+        };
+
+        /**
+         * Per call per thread at 1, 4 and 8 threads, each on its own context,
+         * with C on the same contexts: 8 threads must stay within 1.3× of one
+         * wherever C does.
+         */
+        void threads(StringBuilder sb) {
+            if (Double.isNaN(median("tavoro", "threads.uniform4f.1")))
+                return;
+            sb.append("\nPer call per thread, each thread on an offscreen context of its own, started together "
+                    + "(a sample is the threads' mean); C runs the same loop on the same contexts:\n\n"
+                    + "| figure | 1 thread | 4 threads | 8 threads | 8 ÷ 1 | C 1 | C 4 | C 8 | C 8 ÷ 1 | ×C at 8 "
+                    + "| target |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+            for (String[] f : THREAD_FIGURES) {
+                String k = "threads." + f[0] + ".", c = "c.threads." + f[0] + ".";
+                double t1 = median("tavoro", k + 1), t8 = median("tavoro", k + 8);
+                double c1 = median("tavoro", c + 1), c8 = median("tavoro", c + 8);
+                double best = stat("tavoro", k + 8, 0) / stat("tavoro", k + 1, 0);
+                String target;
+                if (Double.isNaN(t1) || Double.isNaN(t8) || Double.isNaN(c1) || Double.isNaN(c8))
+                    target = "—";
+                else if (c8 / c1 > 1.3)
+                    target = String.format(Locale.ROOT, "none: C itself grows %.2f×", c8 / c1);
+                else
+                    target = Row.judge("8 threads ≤1.3× 1 thread", t8 / t1, best, 1.3, false);
+                sb.append("| ").append(f[1]);
+                for (String key : new String[] {k + 1, k + 4, k + 8})
+                    sb.append(" | ").append(Unit.NS.format(median("tavoro", key), 0));
+                sb.append(" | ").append(ratio(t8, t1));
+                for (String key : new String[] {c + 1, c + 4, c + 8})
+                    sb.append(" | ").append(Unit.NS.format(median("tavoro", key), 0));
+                sb.append(" | ").append(ratio(c8, c1)).append(" | ").append(ratio(t8, c8)).append(" | ")
+                        .append(target).append(" |\n");
+            }
+        }
+
+        static String ratio(double a, double b) {
+            return Double.isNaN(a) || Double.isNaN(b) ? "—" : String.format(Locale.ROOT, "%.2f×", a / b);
         }
 
         String spread(String peer, String key) {
@@ -362,6 +412,14 @@ public final class Main {
             FormsBench.GET_INTEGER, FormsBench.GET_INTEGERV_ONE, FormsBench.GEN_BUFFER, FormsBench.GEN_BUFFERS_ARRAY,
             new Row("40-character vector string drawn solid", "font.solid40", Unit.PERSEC, 0, null, null, null,
                     false, ""),
+            new Row("start to first pixel: a bare JVM printing a line", "startup.bare", Unit.MS, 0, null, null,
+                    null, false, ""),
+            new Row("start to first pixel, natives from java.library.path (floor: the bare JVM)", "startup.path",
+                    Unit.MS, 0, "startup.bare", null, null, false, ""),
+            new Row("start to first pixel, natives from the natives jar, warm cache (floor: from "
+                    + "java.library.path)", "startup.jar", Unit.MS, 0, "startup.path", null, null, false, "path1.15"),
+            new Row("start to first pixel, natives jar into an empty cache (extracts and verifies; floor: from "
+                    + "java.library.path)", "startup.jar.cold", Unit.MS, 0, "startup.path", null, null, false, ""),
         };
 
         /** A difference of two figures: this row's key less `key`, medians of the same run. */
@@ -417,6 +475,8 @@ public final class Main {
             switch (target) {
                 case "floor1.1": return judge("≤1.1× floor", unit.ratio(t, floor), unit.ratio(best,
                         r.stat("tavoro", floorKey, 0)), 1.1, false);
+                case "path1.15": return judge("≤1.15× from java.library.path", unit.ratio(t, floor),
+                        unit.ratio(best, r.stat("tavoro", floorKey, 0)), 1.15, false);
                 case "floor2": return judge("≤2× floor", unit.ratio(t, floor), Double.NaN, 2, false);
                 case "direct": return judge("≤1.05× direct call", unit.ratio(t, floor), unit.ratio(best,
                         r.stat("tavoro", floorKey, 0)), 1.05, false);

@@ -1,6 +1,7 @@
 package tavoro.bench;
 
 import java.nio.file.Path;
+import java.util.Map;
 
 import tavoro.GLCapabilities;
 import tavoro.GLContext;
@@ -163,6 +164,7 @@ public final class TavoroBench {
         checkNoError(gl, "vertex arrays");
         Gl46Bench.add(h, out, points);
         FormsBench.add(h);
+        ThreadBench.add(h, out);
 
         // 3. Readback of the whole surface.
         gl.glClearColor(0.2f, 0.4f, 0.6f, 1f);
@@ -206,12 +208,13 @@ public final class TavoroBench {
                 throw new IllegalStateException(String.format("FBO readback read %08x", pixelsInt[W * H / 2 + 7]));
             h.addTimed("settle.readback.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0,
                     0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 64);
-            h.addTimed("readback.int.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
-                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsInt), n), 1, 64);
-            h.addTimed("readback.byte.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
-                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsByte), n), 1, 64);
-            h.addTimed("readback.short.fbo", n -> fboReads(gl, drawBuffer, () -> ctx.tvoReadPixelGL2AWT(W, 0, 0, 0,
-                    0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, fboBuffer, pixelsShort), n), 1, 64);
+            // -Dbench.readbackOrder=byte,short,int (say) runs the forms in another order.
+            Map<String, Object> arrays = Map.of("int", pixelsInt, "byte", pixelsByte, "short", pixelsShort);
+            for (String form : System.getProperty("bench.readbackOrder", "int,byte,short").split(",")) {
+                Object a = arrays.get(form);
+                h.addTimed("readback." + form + ".fbo", n -> fboReads(gl, drawBuffer, () -> readInto(ctx, fboBuffer,
+                        a), n), 1, 64);
+            }
             h.addTimed("readPixels.byte.fbo", n -> fboReads(gl, drawBuffer,
                     () -> gl.glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixelsByte), n), 1, 64);
             h.addTimed("c.readPixels.fbo", n -> {
@@ -300,6 +303,16 @@ public final class TavoroBench {
         int[] v = new int[4];
         gl.glGetIntegerv(GL_DRAW_BUFFER, v);
         return v[0];
+    }
+
+    /** tvoReadPixelGL2AWT of the whole surface from `buffer` into an int[], byte[] or short[]. */
+    static void readInto(GLContext ctx, int buffer, Object array) {
+        if (array instanceof int[])
+            ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, buffer, (int[]) array);
+        else if (array instanceof byte[])
+            ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, buffer, (byte[]) array);
+        else
+            ctx.tvoReadPixelGL2AWT(W, 0, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, buffer, (short[]) array);
     }
 
     /** `n` reads timed as C times its own: after glFinish, the reads alone. */

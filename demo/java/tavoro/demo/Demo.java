@@ -157,26 +157,24 @@ public final class Demo {
         BufferedImage image;
         double perFrame, best = Double.MAX_VALUE, readMs;
         try {
-            scene.create(fontDir);
+            scene.create(ctx, fontDir);
             buffer = ctx.getCapabilities().buffer == 1 ? GL_BACK : GL_FRONT;
             System.out.println("GL renderer: " + scene.renderer + " (" + scene.gl.glGetString(GL_VENDOR) + ", GL "
                     + scene.version + ")");
             System.out.println("context: offscreen " + width + "x" + height + ", " + ctx.getCapabilities());
+            System.out.println("GLSL rings: on a context of their own, GL " + scene.rings.coreVersion());
             int timed = frames > 0 ? frames : 60;
             for (int i = 0; i < 5; i++)
-                scene.draw(width, height, i / 30.0, i);
-            scene.gl.glFinish();
+                offscreenFrame(ctx, scene, i / 30.0, i);
             long all = System.nanoTime();
             for (int i = 0; i < timed; i++) {
                 long t0 = System.nanoTime();
-                scene.draw(width, height, i / 30.0, i);
-                scene.gl.glFinish();
+                offscreenFrame(ctx, scene, i / 30.0, i);
                 best = Math.min(best, (System.nanoTime() - t0) / 1e6);
             }
             perFrame = (System.nanoTime() - all) / 1e6 / timed;
             // The frame that is written: a fixed moment of the animation.
-            scene.draw(width, height, 1.2, timed);
-            scene.gl.glFinish();
+            offscreenFrame(ctx, scene, 1.2, timed);
             image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
             readMs = Double.MAX_VALUE;
             for (int i = 0; i < 5; i++) {
@@ -201,6 +199,16 @@ public final class Demo {
             throw new IOException("no PNG writer");
         System.out.println("wrote " + out.getPath());
         return report(image);
+    }
+
+    /** One offscreen frame: the rings on their own context, then the scene on ctx, finished. */
+    private void offscreenFrame(GLContext ctx, Scene scene, double t, long frame) {
+        ctx.free();
+        scene.prepare(t);
+        if (!ctx.makeCurrent())
+            throw new IllegalStateException("the offscreen context cannot be made current");
+        scene.draw(width, height, t, frame);
+        scene.gl.glFinish();
     }
 
     /** glReadPixels straight into the image's own int array, then rows turned top-down. */
@@ -261,9 +269,10 @@ public final class Demo {
         Scene scene = new Scene(gl, glu, new GL46(), shown);
         int status = 0;
         try {
-            scene.create(fontDir);
+            scene.create(ctx, fontDir);
             System.out.println("GL renderer: " + scene.renderer + " (GL " + scene.version + ")");
             System.out.println("context: window, " + ctx.getCapabilities());
+            System.out.println("GLSL rings: on a context of their own, GL " + scene.rings.coreVersion());
             ctx.free();
             status = animate(f, ctx, scene);
         } finally {
@@ -285,6 +294,9 @@ public final class Demo {
         int status = 0, lastW = -1, lastH = -1;
         while (!closing) {
             int w = f.canvas.getWidth(), h = f.canvas.getHeight();
+            long t0 = System.nanoTime();
+            double t = (t0 - start) / 1e9;
+            scene.prepare(t);  // the rings' own context, before this one is current
             if (!ctx.makeCurrent()) {
                 // A resized or re-shown surface refuses one make-current; the next one takes it.
                 refusals++;
@@ -294,8 +306,7 @@ public final class Demo {
                 continue;
             }
             refused = 0;
-            long t0 = System.nanoTime();
-            scene.draw(w, h, (t0 - start) / 1e9, drawn);
+            scene.draw(w, h, t, drawn);
             scene.gl.glFinish();
             frameMs = (System.nanoTime() - t0) / 1e6;
             ctx.swap();

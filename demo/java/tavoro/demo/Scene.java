@@ -11,6 +11,7 @@ import java.util.List;
 import java.util.Set;
 
 import tavoro.GL46;
+import tavoro.GLContext;
 import tavoro.GLFunc;
 import tavoro.GLUFunc;
 import tavoro.utils.glf.GLFFuncJNI;
@@ -18,7 +19,8 @@ import tavoro.utils.glf.GLFFuncJNI;
 /**
  * One frame of the demo: every subsystem of the library in its own region.
  * All methods run on the thread on which the context is current. The GLSL
- * part goes through GL46 on the same context as the rest.
+ * part goes through GL46 on a 3.3 core-profile context of its own
+ * ({@link #prepare}), composited into this one.
  */
 final class Scene {
     static final String SOLID_TEXT = "GL", WIRED_TEXT = "Wired", BITMAP_TEXT = "Masked bitmap font: AaBbCc 0123";
@@ -42,8 +44,8 @@ final class Scene {
         rings = new ShaderPart(modern);
     }
 
-    /** GL objects, fonts and callbacks; once per context, with it current. */
-    void create(Path fontDir) throws IOException {
+    /** GL objects, fonts and callbacks; once per context, with it (main) current. */
+    void create(GLContext main, Path fontDir) throws IOException {
         renderer = gl.glGetString(GL_RENDERER);
         version = gl.glGetString(GL_VERSION);
         quadric = glu.gluNewQuadric();
@@ -54,7 +56,8 @@ final class Scene {
         glu.gluQuadricDrawStyle(quadric, GLU_FILL);
         glu.gluQuadricOrientation(quadric, GLU_OUTSIDE);
         fonts.load(fontDir);
-        rings.create();
+        if (shown.contains(Element.SHADER))
+            rings.create(main);
         GLFFuncJNI.glfSetConsoleParam(34, 6);
         GLFFuncJNI.glfSetConsoleFont(fonts.mono);
         GLFFuncJNI.glfSetCursorBlinkRate(15);
@@ -74,7 +77,16 @@ final class Scene {
         System.err.println("demo: quadric error " + code);
     }
 
-    /** Draws the frame into a w x h surface at time t (seconds). */
+    /**
+     * What the frame at time t needs from the other context: the rings. No
+     * context may be current on the calling thread; none is afterwards.
+     */
+    void prepare(double t) {
+        if (shown.contains(Element.SHADER))
+            rings.render(t);
+    }
+
+    /** Draws the frame into a w x h surface at time t (seconds), prepared at the same time. */
     void draw(int w, int h, double t, long frame) {
         gl.glDisable(GL_SCISSOR_TEST);
         gl.glViewport(0, 0, w, h);
@@ -94,7 +106,7 @@ final class Scene {
                 case WIRED_TEXT: wiredText(aspect, t); break;
                 case CONSOLE: console(aspect, frame); break;
                 case BITMAP: bitmapLine(r[2], r[3]); break;
-                case SHADER: shader(e, w, h, aspect, t); break;
+                case SHADER: shader(e, w, h, aspect); break;
             }
         }
         gl.glDisable(GL_SCISSOR_TEST);
@@ -266,22 +278,22 @@ final class Scene {
         gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
-    /** The rings into their framebuffer, then onto the region. */
-    private void shader(Element e, int w, int h, double aspect, double t) {
-        rings.render(t);
+    /** The rings of the last prepare onto the region. */
+    private void shader(Element e, int w, int h, double aspect) {
         e.viewport(gl, w, h);
         gl.glEnable(GL_SCISSOR_TEST);
         unlit();
         rings.composite(aspect);
     }
 
-    /** Frees what create made; the context must still be current. */
+    /** Frees what create made; the context must still be current, and none is afterwards. */
     void dispose() {
         fonts.unload();
-        rings.dispose();
         polygon.delete();
         if (quadric != 0)
             glu.gluDeleteQuadric(quadric);
         quadric = 0;
+        if (shown.contains(Element.SHADER))
+            rings.dispose();
     }
 }

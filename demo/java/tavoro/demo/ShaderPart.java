@@ -3,12 +3,17 @@ package tavoro.demo;
 import static tavoro.GLEnum.*;
 
 import tavoro.GL46;
+import tavoro.GLCapabilities;
+import tavoro.GLContext;
 
 /**
- * The part drawn the way GL is written today: rings of a GLSL fragment
- * shader on a square from a vertex buffer object, through a vertex array
- * object, into a framebuffer object's texture; the texture is then
- * composited into the frame as a blended quad.
+ * The part drawn the way GL is written today, on a GL 3.3 core-profile
+ * context of its own: rings of a GLSL fragment shader on a square from a
+ * vertex buffer object, through a vertex array object, into a framebuffer
+ * object's texture. The pixels are read back and composited into the main
+ * context's frame as a blended quad, which works whether the main context is
+ * offscreen or on a window (a window's context and an offscreen one cannot
+ * share objects on every platform).
  */
 final class ShaderPart {
     /** The framebuffer's texture is SIZE x SIZE; the square holds RINGS blue and orange ring pairs. */
@@ -34,14 +39,57 @@ final class ShaderPart {
     private static final float[] SQUARE = {-1, -1, 1, -1, -1, 1, 1, 1};
 
     private final GL46 gl;
-    private int program, phase, vertexArray, vertexBuffer, texture, framebuffer;
+    private GLContext core, main;
+    private int program, phase, vertexArray, vertexBuffer, ringTexture, framebuffer;
+    private int texture;  // the main context's, composited into the frame
+    private final byte[] pixels = new byte[SIZE * SIZE * 4];
+    private boolean drawn;
 
     ShaderPart(GL46 gl) {
         this.gl = gl;
     }
 
-    /** Compiles and links the program and makes the buffer, vertex array, texture and framebuffer. */
-    void create() {
+    /**
+     * With the main context current: its texture; then the core context with
+     * the program, buffer, vertex array, texture and framebuffer. The main
+     * context is current again afterwards.
+     *
+     * @param main the context the frame is drawn on
+     */
+    void create(GLContext main) {
+        this.main = main;
+        int[] v = new int[1];
+        gl.glGenTextures(1, v);
+        texture = v[0];
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, (byte[]) null);
+        gl.glBindTexture(GL_TEXTURE_2D, 0);
+
+        GLCapabilities caps = new GLCapabilities();
+        caps.majorVersion = 3;
+        caps.minorVersion = 3;
+        caps.profile = GLCapabilities.PROFILE_CORE;
+        core = new GLContext(SIZE, SIZE, caps);
+        if (!core.open())  // the library printed what the driver offers instead
+            throw new IllegalStateException("no GL 3.3 core-profile context for the rings");
+        try {
+            createOnCore();
+        } finally {
+            core.free();
+            if (!main.makeCurrent())
+                throw new IllegalStateException("the main context is not current again");
+        }
+    }
+
+    /** The GL version of the rings' own context, for the report. */
+    String coreVersion() {
+        return core == null ? "-" : core.getGLMajorVersion() + "." + core.getGLMinorVersion()
+                + (core.isCoreProfile() ? " core" : "");
+    }
+
+    private void createOnCore() {
         program = gl.glCreateProgram();
         int vertex = compile(GL_VERTEX_SHADER, VERTEX), fragment = compile(GL_FRAGMENT_SHADER, FRAGMENT);
         gl.glAttachShader(program, vertex);
@@ -56,7 +104,7 @@ final class ShaderPart {
                     4096));
         phase = gl.glGetUniformLocation(program, "phase");
 
-        gl.glGenVertexArrays(1, v);
+        gl.glGenVertexArrays(1, v);  // a core profile draws from a vertex array object only
         vertexArray = v[0];
         gl.glBindVertexArray(vertexArray);
         gl.glGenBuffers(1, v);
@@ -66,12 +114,11 @@ final class ShaderPart {
         gl.glVertexAttribPointer(0, 2, GL_FLOAT, false, 8, 0L);
         gl.glEnableVertexAttribArray(0);
         gl.glBindVertexArray(0);
-        // The other parts hand GL client arrays: no buffer may stay bound.
         gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 
         gl.glGenTextures(1, v);
-        texture = v[0];
-        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        ringTexture = v[0];
+        gl.glBindTexture(GL_TEXTURE_2D, ringTexture);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, (byte[]) null);
@@ -79,7 +126,7 @@ final class ShaderPart {
         gl.glGenFramebuffers(1, v);
         framebuffer = v[0];
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ringTexture, 0);
         int status = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (status != GL_FRAMEBUFFER_COMPLETE)
@@ -97,8 +144,15 @@ final class ShaderPart {
         return s;
     }
 
-    /** Draws the rings at time t into the framebuffer; the frame's own framebuffer is bound again after. */
+    /**
+     * Draws the rings at time t on the core context and reads them back. No
+     * context may be current on the calling thread; none is afterwards.
+     *
+     * @param t seconds
+     */
     void render(double t) {
+        if (!core.makeCurrent())
+            throw new IllegalStateException("the rings' context cannot be made current");
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.glDisable(GL_SCISSOR_TEST);
         gl.glViewport(0, 0, SIZE, SIZE);
@@ -110,11 +164,20 @@ final class ShaderPart {
         gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         gl.glBindVertexArray(0);
         gl.glUseProgram(0);
+        gl.glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, pixels);  // from the framebuffer object
         gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        core.free();
+        drawn = true;
     }
 
     /** The texture as a blended square filling the current viewport's shorter side, with fixed function. */
     void composite(double aspect) {
+        if (drawn) {  // the pixels of the last render, into the main context's texture
+            gl.glBindTexture(GL_TEXTURE_2D, texture);
+            gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            drawn = false;
+        }
         double s = 1.1, x = s * Math.max(1, aspect), y = s * Math.max(1, 1 / aspect);
         gl.glMatrixMode(GL_PROJECTION);
         gl.glLoadIdentity();
@@ -142,12 +205,21 @@ final class ShaderPart {
         gl.glDisable(GL_TEXTURE_2D);
     }
 
-    /** Frees what create made; the context must still be current. */
+    /** Frees what create made and the core context; the main context must be current, and none is afterwards. */
     void dispose() {
-        gl.glDeleteFramebuffers(1, new int[] {framebuffer});
         gl.glDeleteTextures(1, new int[] {texture});
-        gl.glDeleteBuffers(1, new int[] {vertexBuffer});
-        gl.glDeleteVertexArrays(1, new int[] {vertexArray});
-        gl.glDeleteProgram(program);
+        if (core == null)
+            return;
+        main.free();
+        if (core.makeCurrent()) {
+            gl.glDeleteFramebuffers(1, new int[] {framebuffer});
+            gl.glDeleteTextures(1, new int[] {ringTexture});
+            gl.glDeleteBuffers(1, new int[] {vertexBuffer});
+            gl.glDeleteVertexArrays(1, new int[] {vertexArray});
+            gl.glDeleteProgram(program);
+            core.free();
+        }
+        core.destroy();
+        core = null;
     }
 }

@@ -26,6 +26,7 @@ import tavoro.GLEnum;
 import tavoro.GLFunc;
 import tavoro.GLFuncZekJNI;
 import tavoro.GLFuncZekJNInf;
+import tavoro.test.Figures;
 import tavoro.test.GLShapes;
 import tavoro.test.Signatures;
 
@@ -105,7 +106,7 @@ class JavaApiTest {
     @Test
     void glFuncDeclaresEveryNativeOfBothBuildsAndTheCatalogue() {
         Set<String> declared = Signatures.of(GLFunc.class, false);
-        assertEquals(1596, declared.size());
+        assertEquals(Figures.GL_CLASS_NATIVES, declared.size());
         for (Class<?> c : new Class<?>[] {GLFuncZekJNI.class, GLFuncZekJNInf.class}) {
             assertTrue(GLFunc.class.isAssignableFrom(c), c.getName());
             assertEquals(declared, Signatures.of(c, true), c.getName());

@@ -7,11 +7,16 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.io.File;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
+import java.nio.file.attribute.BasicFileAttributes;
+import java.nio.file.attribute.FileTime;
 import java.security.MessageDigest;
 import java.util.ArrayList;
 import java.util.HexFormat;
+import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
@@ -90,17 +95,92 @@ class NativesTest {
         assertEquals(0, mode(lib) & 0022);
     }
 
+    static Path copyIn(Path cache) throws Exception {
+        try (Stream<Path> s = Files.list(cache)) {
+            return s.filter(p -> !p.getFileName().toString().startsWith(".")).findFirst().orElseThrow().resolve(FILE);
+        }
+    }
+
+    static Object fileKey(Path p) throws Exception {
+        return Files.readAttributes(p, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS).fileKey();
+    }
+
     @Test
-    void aDamagedCopyIsReplacedBeforeLoading() throws Exception {
+    void theCopyIsVerifiedWhenWrittenAndLoadedAsItIsLater() throws Exception {
         Path cache = tmp.resolve("cache");
         run(cache, 0, jar());
-        Path lib;
-        try (Stream<Path> s = Files.list(cache)) {
-            lib = s.findFirst().orElseThrow().resolve(FILE);
-        }
-        Files.write(lib, "not a library".getBytes(StandardCharsets.US_ASCII));
+        Path lib = copyIn(cache);
+        assertEquals(Natives.STAMP, Files.getLastModifiedTime(lib));
+        assertEquals(0500, mode(lib), "read-only to its owner");
+        Object key = fileKey(lib);
         assertTrue(run(cache, 0, jar()).startsWith("loaded"));
-        assertEquals(lib.getParent().getFileName().toString(), sha256(lib));
+        assertEquals(key, fileKey(lib), "an intact copy is not written again");
+        assertEquals(Natives.STAMP, Files.getLastModifiedTime(lib));
+    }
+
+    /** Ways a copy in the cache can differ from what was verified; each is replaced, never loaded. */
+    interface Damage {
+        void apply(Path lib, long size) throws Exception;
+    }
+
+    /** Not a library, of the verified copy's size; loading it would fail the child. */
+    static void garbage(Path lib, long size) throws Exception {
+        Files.deleteIfExists(lib);
+        byte[] b = new byte[(int) size];
+        byte[] text = "not a library".getBytes(StandardCharsets.US_ASCII);
+        System.arraycopy(text, 0, b, 0, text.length);
+        Files.write(lib, b);
+        Files.setLastModifiedTime(lib, Natives.STAMP);
+        Files.setAttribute(lib, "unix:mode", 0500);
+    }
+
+    @Test
+    void aCopyThatFailsAnyCheckIsReplacedBeforeLoading() throws Exception {
+        boolean root = (Integer) Files.getAttribute(tmp, "unix:uid") == 0;
+        Map<String, Damage> cases = new LinkedHashMap<>();
+        cases.put("rewritten", (lib, size) -> {
+            Files.setAttribute(lib, "unix:mode", 0600);
+            Files.write(lib, "not a library".getBytes(StandardCharsets.US_ASCII));
+        });
+        cases.put("same size, stamp moved", (lib, size) -> {
+            garbage(lib, size);
+            Files.setLastModifiedTime(lib, FileTime.fromMillis(System.currentTimeMillis()));
+        });
+        cases.put("stamped, one byte short", (lib, size) -> garbage(lib, size - 1));
+        cases.put("stamped, writable by the group", (lib, size) -> {
+            garbage(lib, size);
+            Files.setAttribute(lib, "unix:mode", 0520);
+        });
+        cases.put("stamped, writable by others", (lib, size) -> {
+            garbage(lib, size);
+            Files.setAttribute(lib, "unix:mode", 0502);
+        });
+        cases.put("a symbolic link to a stamped file", (lib, size) -> {
+            Path elsewhere = tmp.resolve("elsewhere");
+            garbage(elsewhere, size);
+            Files.delete(lib);
+            Files.createSymbolicLink(lib, elsewhere);
+        });
+        if (root)
+            cases.put("stamped, of another user", (lib, size) -> {
+                garbage(lib, size);
+                Files.setAttribute(lib, "unix:uid", 65534);
+            });
+        Path cache = tmp.resolve("cache");
+        run(cache, 0, jar());
+        Path lib = copyIn(cache);
+        long size = Files.size(lib);
+        String hash = lib.getParent().getFileName().toString();
+        for (Map.Entry<String, Damage> c : cases.entrySet()) {
+            c.getValue().apply(lib, size);
+            Object damaged = fileKey(lib);
+            String out = run(cache, 0, jar());
+            assertTrue(out.startsWith("loaded"), c.getKey() + ": " + out);
+            assertEquals(hash, sha256(lib), c.getKey());
+            assertFalse(Files.isSymbolicLink(lib), c.getKey());
+            assertTrue(!damaged.equals(fileKey(lib)), c.getKey() + ": replaced by a fresh file");
+            assertEquals(0500, mode(lib), c.getKey());
+        }
     }
 
     @Test
@@ -120,6 +200,12 @@ class NativesTest {
         // Sticky, like /tmp: others cannot rename what they do not own.
         Files.setAttribute(above, "unix:mode", 01777);
         assertTrue(run(above.resolve("cache"), 0, jar()).startsWith("loaded"));
+
+        // Another user could have put anything in an open folder of a copy: nothing in it is used.
+        Path folder = copyIn(above.resolve("cache")).getParent();
+        Files.setAttribute(folder, "unix:mode", 0777);
+        out = run(above.resolve("cache"), 3, jar());
+        assertTrue(out.contains(folder + " is writable by others (mode 777)"), out);
     }
 
     @Test

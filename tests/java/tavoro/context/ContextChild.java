@@ -22,6 +22,15 @@ public final class ContextChild {
             System.out.println("still running");
             break;
         }
+        case "impossible": {  // a GL version and profile the driver has not
+            GLCapabilities caps = new GLCapabilities();
+            caps.majorVersion = Integer.parseInt(args[1]);
+            caps.minorVersion = Integer.parseInt(args[2]);
+            caps.profile = Integer.parseInt(args[3]);
+            System.out.println("open: " + new GLContext(16, 16, caps).open());
+            System.out.println("fields: GL " + caps.majorVersion + "." + caps.minorVersion + ", profile " + caps.profile);
+            break;
+        }
         case "passes": {  // counters around many make-current/free passes
             GLContext.loadJAWT();
             GLCanvasFrame f = GLCanvasFrame.open("passes", 64, 48);

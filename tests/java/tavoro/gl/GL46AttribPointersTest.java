@@ -65,6 +65,17 @@ class GL46AttribPointersTest {
         assertNotNull(held.get(), "GL still reads the first");
     }
 
+    @Test
+    void aDestroyedContextLetsItsKeptBuffersGo() throws Exception {
+        WeakReference<ByteBuffer> held = keep(gl);
+        ctx.free();
+        ctx.destroy();
+        collect(held, 20);
+        assertNull(held.get(), "the context is gone, and GL with it");
+        ctx = new GLContext(16, 16, new GLCapabilities());  // for close()
+        assertTrue(ctx.open());
+    }
+
     static WeakReference<ByteBuffer> refuse(GL46 gl) {
         ByteBuffer b = ByteBuffer.allocateDirect(4096).order(ByteOrder.nativeOrder());
         gl.glVertexAttribPointer(1, 5, GL46.GL_FLOAT, false, 0, b);  // size 5: GL_INVALID_VALUE

@@ -119,6 +119,30 @@ class GL46FormsMesaTest extends MesaGL46Test {
     }
 
     @Test
+    void deletingTheBoundBufferByItsNameUnbindsItForTheOffsetChecks() {
+        for (boolean vertexArray : new boolean[] {false, true}) {
+            int vao = gl.glGenVertexArrays();
+            gl.glBindVertexArray(vao);
+            int vbo = gl.glGenBuffers();
+            gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            gl.glBufferData(GL_ARRAY_BUFFER, 64, new float[16], GL_STATIC_DRAW);
+            gl.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, 16L);  // bound: the answer is kept
+            if (vertexArray) {
+                gl.glBindVertexArray(0);
+                gl.glDeleteVertexArrays(vao);
+                gl.glBindVertexArray(gl.glGenVertexArrays());
+            }
+            gl.glDeleteBuffers(vbo);
+            assertEquals(0, gl.glGetInteger(GL_ARRAY_BUFFER_BINDING), "GL unbound it");
+            IllegalStateException e = assertThrows(IllegalStateException.class,
+                () -> gl.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, 16L));
+            assertEquals("glVertexAttribPointer: pointer is an offset, but no buffer object is bound "
+                + "(GL_ARRAY_BUFFER_BINDING is 0)", e.getMessage());
+            gl.glBindVertexArray(0);
+        }
+    }
+
+    @Test
     void moreValuesThanOneAreRefusedNamingTheArrayForm() {
         // Known from the pname table: GL is not asked.
         IllegalArgumentException e = assertThrows(IllegalArgumentException.class, () -> gl.glGetInteger(GL_VIEWPORT));

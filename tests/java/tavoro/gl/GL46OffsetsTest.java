@@ -3,12 +3,16 @@ package tavoro.gl;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 import static tavoro.GL46.*;
 
 import java.util.Arrays;
 
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.function.Executable;
+
+import tavoro.GLCapabilities;
+import tavoro.GLContext;
 
 /**
  * The offset forms against Mesa: with a buffer object bound where GL takes
@@ -203,5 +207,78 @@ class GL46OffsetsTest extends MesaGL46Test {
         gl.glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, at);
         assertEquals(0L, at[0]);
         gl.glBindVertexArray(0);
+    }
+
+    static final String NO_ARRAY_BUFFER = "glVertexAttribPointer: pointer is an offset, but no buffer object is bound "
+            + "(GL_ARRAY_BUFFER_BINDING is 0)";
+    static final String NO_ELEMENT_BUFFER = "glDrawElements: indices is an offset, but no buffer object is bound "
+            + "(GL_ELEMENT_ARRAY_BUFFER_BINDING is 0)";
+
+    /** What the offset checks say of the array and element bindings: each bound or not. */
+    void bindingsAre(boolean array, boolean element) {
+        if (array)
+            gl.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, 16L);
+        else
+            refused(NO_ARRAY_BUFFER, () -> gl.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, 16L));
+        if (element)
+            gl.glDrawElements(GL_POINTS, 0, GL_UNSIGNED_INT, 8L);
+        else
+            refused(NO_ELEMENT_BUFFER, () -> gl.glDrawElements(GL_POINTS, 0, GL_UNSIGNED_INT, 8L));
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+    }
+
+    @Test
+    void theChecksFollowEveryWayABindingChanges() {
+        int[] vao = new int[2];
+        gl.glGenVertexArrays(2, vao);
+        gl.glBindVertexArray(vao[0]);
+        bindingsAre(false, false);  // asked of GL, and kept
+        int array = buffer(GL_ARRAY_BUFFER, 64, null);
+        bindingsAre(true, false);
+        int element = buffer(GL_ELEMENT_ARRAY_BUFFER, 64, null);
+        bindingsAre(true, true);
+        // Indexed binds leave the array and element bindings as they are.
+        int uniform = buffer(GL_UNIFORM_BUFFER, 64, null);
+        gl.glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);
+        gl.glBindBufferRange(GL_UNIFORM_BUFFER, 1, uniform, 0, 16);
+        bindingsAre(true, true);
+        // Another vertex array has its own element binding; back again, the first's.
+        gl.glBindVertexArray(vao[1]);
+        bindingsAre(true, false);
+        gl.glVertexArrayElementBuffer(vao[1], element);  // DSA, on the bound one
+        bindingsAre(true, true);
+        gl.glBindVertexArray(vao[0]);
+        bindingsAre(true, true);
+        // Client attributes restored by the 2001 surface's native.
+        gl.glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        bindingsAre(false, true);
+        gl.glPopClientAttrib();
+        bindingsAre(true, true);
+        // Deleting bound buffers unbinds them; deleting the bound vertex array binds none.
+        gl.glDeleteBuffers(1, new int[] {array});
+        bindingsAre(false, true);
+        gl.glDeleteVertexArrays(1, new int[] {vao[0]});
+        bindingsAre(false, false);
+        gl.glDeleteBuffers(2, new int[] {element, uniform});
+        gl.glDeleteVertexArrays(1, new int[] {vao[1]});
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+    }
+
+    @Test
+    void eachContextKeepsItsOwnAnswers() {
+        buffer(GL_ARRAY_BUFFER, 64, null);
+        bindingsAre(true, false);
+        GLContext other = new GLContext(W, H, new GLCapabilities());
+        assertTrue(other.open());
+        try {
+            assertTrue(other.makeCurrent());
+            bindingsAre(false, false);
+            other.free();
+            assertTrue(ctx.makeCurrent());
+            bindingsAre(true, false);
+        } finally {
+            other.destroy();
+        }
     }
 }

@@ -23,6 +23,7 @@ import tavoro.GLUEnum;
 import tavoro.GLUFunc;
 import tavoro.GLUFuncZekJNI;
 import tavoro.GLUFuncZekJNInf;
+import tavoro.test.Figures;
 import tavoro.test.Signatures;
 import tavoro.test.TestLibrary;
 
@@ -64,8 +65,8 @@ class GluApiTest {
     @Test
     void gluFuncDeclaresEveryFunctionOfTheHeaderAndEveryNativeOfBothClasses() throws Exception {
         Set<String> declared = Signatures.of(GLUFunc.class, false);
-        // 57 functions, 9 of them in seven overloads, and the two texts of the library.
-        assertEquals(57 + 9 * 6 + 2, declared.size());
+        // Every function, a family's seven overloads each, and the two texts of the library.
+        assertEquals(Figures.GLU_CLASS_NATIVES, declared.size());
         assertTrue(GLUEnum.class.isAssignableFrom(GLUFunc.class));
         for (Class<?> c : new Class<?>[] {GLUFuncZekJNI.class, GLUFuncZekJNInf.class}) {
             assertTrue(GLUFunc.class.isAssignableFrom(c), c.getName());

@@ -15,6 +15,7 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 import tavoro.GLContext;
+import tavoro.test.Figures;
 import tavoro.test.TestLibrary;
 
 /** The GLU natives of the build named by -Dtavoro.lib, with the machine's GLU and no GL context. */
@@ -48,7 +49,7 @@ class GluNativesTest {
     void declaresAllNativesOnce() {
         long natives = Arrays.stream(gluClass.getDeclaredMethods()).filter(m -> Modifier.isNative(m.getModifiers()))
                 .count();
-        assertEquals(113, natives);
+        assertEquals(Figures.GLU_CLASS_NATIVES, natives);
     }
 
     @Test
