@@ -15,6 +15,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
+import convenience  # noqa: E402
+import debug46  # noqa: E402
 import declarations  # noqa: E402
 import emit  # noqa: E402
 import figures  # noqa: E402
@@ -441,8 +443,10 @@ def main():
     out.update(lengths_cases.test_files(entries, m.pnames, template))
     out.update(glu.native_files(entries, m.glu_rules))
     out.update(glu_java.files(entries, m.glu_rules, m.glu_constants_path))
-    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry)
+    forms = convenience.build(template, m)
+    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry, extra=forms)
     out.update(later_files)
+    out.update(debug46.files(template, later_files['java/generated/tavoro/GL46.java']))
     out.update(provider_files(entries, later))
     out.update(gl_native_files(entries, aliases))
     out.update(fake_files(entries, later))
@@ -452,7 +456,7 @@ def main():
     out.update(java_api.files(template, entries))
     out.update(declarations.files(entries, later, aliases))
     out.update(length_stubs.files())
-    out.update(figures.files(entries, later, aliases, java_api.GL_XML))
+    out.update(figures.files(entries, later, aliases, java_api.GL_XML, len(forms.exports)))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

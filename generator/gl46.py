@@ -896,7 +896,9 @@ def extra_constants(gl_xml, enum_names):
 
 # ---- files ----------------------------------------------------------------------------------
 
-def files(template, entries, cmds, gl_xml, chunks=8):
+def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
+    """extra: another module's output (convenience.Output) to assemble
+    with GL46's: its files, its Java methods, its export names."""
     enums = java_api.gl_api_enums(gl_xml)
     names = {}
     for name, value, _ in enums:
@@ -932,11 +934,14 @@ def files(template, entries, cmds, gl_xml, chunks=8):
     out['src/loader/generated/gl46_dispatch.cpp'] = template('gl46_dispatch.cpp.tmpl', definitions=defs, slots=slots,
                                                              count=len(cmds))
     out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, buffered, names, gl_xml,
-                                                       [n for n, _, _ in enums])
+                                                       [n for n, _, _ in enums], extra.java if extra else '')
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
     exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
-                     {name for name, _, _, _ in aliases} | {PREFIX + n for n in HAND_WRITTEN})
+                     {name for name, _, _, _ in aliases} | {PREFIX + n for n in HAND_WRITTEN} |
+                     (extra.exports if extra else set()))
+    if extra:
+        out.update(extra.files)
     out['src/gl/generated/gl46_exports.txt'] = ''.join(n + '\n' for n in exports)
     return out, aliases, cmds
 
@@ -951,7 +956,7 @@ def hand_written(gl_xml):
         yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
 
 
-def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names):
+def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names, more=''):
     body = []
     for c, form, letter, params, jr in methods:
         body.append(form_doc(c, form, params, jr, names))
@@ -976,7 +981,7 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
     for n in C.LIBRARY_TEXTS:
         catalogue.append('    @Override\n    public native String %s();' % n)
     return template('GL46.java.tmpl', constants='\n'.join(extra_constants(gl_xml, enum_names)),
-                    catalogue_methods='\n'.join(catalogue), methods='\n'.join(body), count=len(cmds) + sum(
+                    catalogue_methods='\n'.join(catalogue), methods='\n'.join(body + ([more] if more else [])), count=len(cmds) + sum(
                         1 for e in entries if e.table == 'gl'), registry=C.source_name(gl_xml))
 
 

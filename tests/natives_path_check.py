@@ -35,9 +35,11 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'generator'))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue as C  # noqa: E402
+import convenience  # noqa: E402
 import figures as model  # noqa: E402  (the generator's kinds and ways of natives)
 import surface_figures  # noqa: E402
 import glu  # noqa: E402
+import model as command_model  # noqa: E402
 
 SCALAR = {'fn', 'static_cast'}
 # The pins of one call: an ArrayPins object, its pins (in, out, table) and
@@ -281,13 +283,15 @@ def gl46_command(native):
 
 def check_gl46(entries, exports_path, texts):
     text = '\n'.join(texts)
+    # A convenience form (glGenBuffers(), glGetInteger) loads its base command's entry.
+    bases = {f.export: f.base.name for f in convenience.forms(command_model.load(sys.argv[1]))}
     bodies = {m.group(1): m.group(2) for m in
               re.finditer(r'^static \w+ gl46_(\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
     defined = {}
     scalar = shared = pinning = 0
     for m in re.finditer(r'JNICALL (Java_tavoro_GL46_\w+)\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
         name, body = m.group(1), m.group(2)
-        command = gl46_command(name)
+        command = bases.get(name) or gl46_command(name)
         defined[name] = defined.get(name, 0) + 1
         if command in bodies and '_3' in name:
             if re.fullmatch(r'\s*(return )?gl46_%s_array\(env, self[^;]*\);' % command, body) is None:
@@ -312,7 +316,7 @@ def check_gl46(entries, exports_path, texts):
     aliases |= {'Java_tavoro_GL46_' + e.native_name(l) for e in gl for l in e.letters}
     aliases |= {'Java_tavoro_GL46_%s__%s' % (e.name, C.descriptor([t for t, _ in C.java_params(e)])) for e in gl}
     hand = {'Java_tavoro_GL46_' + n for n in ('glDebugMessageCallback', 'glDebugMessageCallbackARB',
-                                              'glDebugMessageCallbackKHR')}
+                                              'glDebugMessageCallbackKHR', 'isAvailable', 'features')}
     own = {n.strip() for n in open(exports_path) if n.strip()} - aliases - hand
     if set(defined) != own or any(c != 1 for c in defined.values()):
         failures.append('GL46 natives: %d defined, %d listed; missing %s, extra or repeated %s' % (

@@ -1,9 +1,13 @@
 package tavoro;
 
 /**
- * A GL error, as {@link DebugGL} reports it: the function after which
- * {@code glGetError} returned something other than {@code GL_NO_ERROR}, and
- * that value. The message reads like "glEnable: GL_INVALID_ENUM (0x0500)".
+ * A GL error, as {@link DebugGL} and {@link DebugGL46} report it: the function
+ * after which {@code glGetError} returned something other than
+ * {@code GL_NO_ERROR}, and that value. The message reads like "glEnable:
+ * GL_INVALID_ENUM (0x0500)". A shader that did not compile or a program that
+ * did not link is reported with its info log, and an error of
+ * {@code GL_NO_ERROR}: "glCompileShader: shader 3 failed: 0:3(29): error:
+ * syntax error, unexpected '}'".
  */
 public class GLException extends RuntimeException {
     private static final long serialVersionUID = 1L;
@@ -12,6 +16,8 @@ public class GLException extends RuntimeException {
     private final String function;
     /** What glGetError returned. */
     private final int error;
+    /** The info log of a failed compile or link, else null. */
+    private final String infoLog;
 
     /**
      * An exception for {@code error}, reported after a call of {@code function}.
@@ -23,6 +29,30 @@ public class GLException extends RuntimeException {
         super(String.format("%s: %s (0x%04X)", function, errorName(error), error));
         this.function = function;
         this.error = error;
+        this.infoLog = null;
+    }
+
+    /**
+     * An exception for a shader that did not compile or a program that did not link.
+     *
+     * @param function the GL function's name, such as "glCompileShader"
+     * @param object what failed, such as "shader 3"
+     * @param infoLog GL's info log of it
+     */
+    public GLException(String function, String object, String infoLog) {
+        super(function + ": " + object + " failed: " + infoLog);
+        this.function = function;
+        this.error = GLEnum.GL_NO_ERROR;
+        this.infoLog = infoLog;
+    }
+
+    /**
+     * The info log of a shader that did not compile or a program that did not link.
+     *
+     * @return GL's log; null for a GL error
+     */
+    public String getInfoLog() {
+        return infoLog;
     }
 
     /**

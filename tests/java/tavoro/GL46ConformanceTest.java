@@ -21,6 +21,7 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
 import tavoro.test.FakeGL;
+import tavoro.test.GL46Forms;
 import tavoro.test.GL46Shapes;
 import tavoro.test.GL46Shapes.Shape;
 import tavoro.test.TestLibrary;
@@ -100,6 +101,9 @@ class GL46ConformanceTest {
         // The debug-output setters take a listener, and have tests of their own.
         for (String n : new String[] {"glDebugMessageCallback", "glDebugMessageCallbackARB", "glDebugMessageCallbackKHR"})
             shaped.add(n + "(GLDebugListener)");
+        // The single-object and single-value forms have a table and a test of their own (GL46FormsTest).
+        for (GL46Forms.Form f : GL46Forms.FORMS)
+            shaped.add(f.method + "(" + String.join(",", f.types) + ")");
         Set<String> missing = new HashSet<>(declared);
         missing.removeAll(shaped);
         Set<String> extra = new HashSet<>(shaped);

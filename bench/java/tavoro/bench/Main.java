@@ -422,6 +422,7 @@ public final class Main {
                     Unit.MS, 0, null, "c.drawVbo", null, false, ""),
             new Row("GL46 glVertexAttribPointer to an offset into a vertex buffer (binding checked)",
                     "gl46.attribPointer.offset", Unit.NS, 0, null, "c.attribPointer", null, false, ""),
+            FormsBench.GET_INTEGER, FormsBench.GET_INTEGERV_ONE, FormsBench.GEN_BUFFER, FormsBench.GEN_BUFFERS_ARRAY,
             new Row("40-character vector string drawn solid", "font.solid40", Unit.PERSEC, 0, null, null, null,
                     false, ""),
             new Row("start to first pixel: a bare JVM printing a line", "startup.bare", Unit.MS, 0, null, null,

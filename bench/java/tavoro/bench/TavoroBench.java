@@ -163,6 +163,7 @@ public final class TavoroBench {
         h.addTimed("c.drawArray", n -> CRef.drawArray(points.length, n), 1, 64);
         checkNoError(gl, "vertex arrays");
         Gl46Bench.add(h, out, points);
+        FormsBench.add(h);
         ThreadBench.add(h, out);
 
         // 3. Readback of the whole surface.
