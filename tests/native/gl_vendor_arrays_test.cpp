@@ -46,7 +46,7 @@ const Case kCases[] = {
      [](JNIEnv *e, jarray a) {
          Java_tavoro_GLFuncZekJNI_glVertexWeightPointerEXT__III_3F(e, nullptr, 1, GL_FLOAT, 0, a);
      }},
-    {"vertex attribute array", "glIsEnabled", 0x8653, 8, 2, 16, 16,
+    {"vertex attribute array 3", "glIsEnabled", 0x8653, 8, 2, 16, 16,
      [](JNIEnv *e, jarray a) {
          Java_tavoro_GLFuncZekJNI_glVertexAttribPointerNV__IIII_3F(e, nullptr, 3, 4, GL_FLOAT, 0, a);
      }},
