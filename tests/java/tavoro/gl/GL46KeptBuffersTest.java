@@ -1,5 +1,6 @@
 package tavoro.gl;
 
+import static org.junit.jupiter.api.Assertions.assertAll;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -18,6 +19,7 @@ import java.lang.management.ManagementFactory;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.IntBuffer;
+import java.util.Arrays;
 
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -91,7 +93,12 @@ class GL46KeptBuffersTest extends MesaGL46Test {
         } catch (Throwable e) {
             t = e;
         }
-        assertArrayEquals(filled(CLEAR, CLEAR), pixels(), "GL read past the buffer");
+        String function = message.substring(0, message.indexOf(':'));
+        int[] got = pixels();
+        for (int i = 0; i < got.length; i++)
+            if (i % W >= W / 2)
+                assertEquals(CLEAR, got[i], function + ": GL read the sentinel past the buffer's limit");
+        assertArrayEquals(filled(CLEAR, CLEAR), got, function + ": GL was called");
         assertTrue(t instanceof ArrayIndexOutOfBoundsException, "refused: " + t);
         assertEquals(message, t.getMessage());
         assertEquals(GL_NO_ERROR, gl.glGetError());
@@ -157,10 +164,10 @@ class GL46KeptBuffersTest extends MesaGL46Test {
         positions(b);
         // The extent is the one GL took: a later limit or position does not move it.
         b.limit(b.capacity()).position(0);
-        for (Draw d : draws()) {
+        assertAll(Arrays.stream(draws()).map(d -> () -> {
             draws(filled(RED, CLEAR), d.within);
             refused(d.function + ": vertex attribute array 0 needs 96 bytes, has 48", d.past);
-        }
+        }));
     }
 
     @Test
@@ -255,7 +262,8 @@ class GL46KeptBuffersTest extends MesaGL46Test {
     }
 
     @Test
-    void aDrawFarPastATinyBufferIsRefusedWhereItWouldCrash() throws Exception {
+    void aDrawFarPastATinyBufferIsRefused() throws Exception {
+        // In a child JVM: unchecked, GL reads 48 MB past the buffer, whatever lies there.
         boolean checkJni = ManagementFactory.getRuntimeMXBean().getInputArguments().contains("-Xcheck:jni");
         ChildProcess c = ChildProcess.run(Child.class, checkJni);
         // (-Xcheck:jni may print its warnings there too.)
@@ -288,7 +296,7 @@ class GL46KeptBuffersTest extends MesaGL46Test {
     }
 
     static float[] concat(float[] a, float[] b) {
-        float[] c = java.util.Arrays.copyOf(a, a.length + b.length);
+        float[] c = Arrays.copyOf(a, a.length + b.length);
         System.arraycopy(b, 0, c, a.length, b.length);
         return c;
     }
