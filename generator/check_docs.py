@@ -95,7 +95,8 @@ def param_text(rule, untyped, writes, names):
     if rule.size == 'query':
         return None
     if rule.size == 'kept':
-        text = ('checked: a later draw that would read past the copy of an enabled array is refused with '
+        text = ('checked: a later draw that would read past the copy of an enabled array (a direct buffer: past '
+                'its remaining bytes when the pointer was set) is refused with '
                 '{@code ArrayIndexOutOfBoundsException}')
     elif rule.size == 'any':
         text = 'checked: the library does not know how many elements GL uses; ' + unknown_count_text(writes)

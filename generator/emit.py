@@ -13,11 +13,12 @@ def frame(fn, neutral):
 
 def draw_refusal(check, indices, pinned, neutral):
     """A draw's check against the arrays the library keeps, refused before
-    GL is called: `indices` is (kind, expression) of the indices' copy the
-    check reads and GL gets, or None; `pinned`, whether pins are held."""
+    GL is called: `indices` is (kind, name, arguments) of the copy of the
+    indices or lists the check reads and GL gets, or None; `pinned`,
+    whether pins are held."""
     lines = snippet('draw_refusal')
     if indices:
-        lines += snippet('draw_indices', kind=indices[0], indices=indices[1])
+        lines += snippet('draw_indices', kind=indices[0], name=indices[1], indices=indices[2])
     lines += snippet('draw_check', check=check)
     if pinned:
         lines += ['    ' + l for l in snippet('pins_release')]

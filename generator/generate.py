@@ -225,7 +225,7 @@ def pinned_body(e):
         if 'indices' in by_name:
             # GL reads the indices the check read (a copy, with arrays kept).
             q = by_name['indices']
-            indices = ('DrawIndexLists' if q.depth == 2 else 'DrawIndices', argument(q))
+            indices = ('DrawIndexLists' if q.depth == 2 else 'DrawIndices', 'i_indices', argument(q))
             checked['indices'] = 'i_indices'
             args = ', '.join('i_indices.data()' if p.name == 'indices' else argument(p) for p in ps)
         lines += emit.draw_refusal(draw_check(e, lambda n: checked.get(n) or argument(by_name[n])), indices,

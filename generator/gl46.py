@@ -515,9 +515,14 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     draw = draw_check(c, form, args)
     if draw:
         indices = None
+        roles = STEPS.get(c.name, ((), {}))[1]
         if 'i_indices' in draw:
-            indices = ('DrawIndices', args['indices'])
-            args['indices'] = 'i_indices.data()'
+            indices = ('DrawIndices', 'i_indices', args[roles['indices']])
+            args[roles['indices']] = 'i_indices.data()'
+        elif 'i_ranges' in draw:
+            indices = ('DrawRanges', 'i_ranges', '%s, %s' % (args[roles['first']], args[roles['count']]))
+            args[roles['first']] = 'i_ranges.first()'
+            args[roles['count']] = 'i_ranges.count()'
         lines += emit.draw_refusal(draw, indices, bool(pins), neutral)
     call = 'fn(%s)' % ', '.join(args[p.name] for p in c.plist)
     call_lines, ret_lines = call_result(c, 'void' if string_target else jr, call)
@@ -566,9 +571,14 @@ def draw_check(c, form, args):
     roles = STEPS.get(n, ((), {}))[1]
     instances = 'draw_instances(%s, %s)' % (args[roles['instances']] if 'instances' in roles else '1',
                                            args[roles['base']] if 'base' in roles else '0')
-    if 'first' in roles:
+    if 'first' in roles and 'draws' in roles and form in ('array', 'buffer'):
+        # GL reads the lists the check read (DrawRanges).
+        return 'draw_ranges(refusal, "%s", i_ranges, %s)' % (n, args[roles['draws']])
+    if 'first' in roles and 'draws' not in roles:
         return 'draw_range(refusal, "%s", %s, %s, %s)' % (n, args[roles['first']], args[roles['count']], instances)
-    if 'indices' in roles and form == 'array':
+    # Lists of indices come as offsets into the element buffer, which the
+    # library does not read.
+    if 'indices' in roles and 'draws' not in roles and form in ('array', 'buffer'):
         # GL reads the indices the check read (DrawIndices).
         return 'draw_indices(refusal, "%s", %s, %s, i_indices, %s, %s)' % (
             n, args[roles['count']], args[roles['type']], instances,
@@ -637,8 +647,9 @@ def command_natives(c):
                 body.insert(at, '    jobject held = gl46_hold_buffer(env, pointer);')
             enum, index = slot_args(slot)
             at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
-            body.append('    gl46_keep_buffer(env, %s, %s, %s, %s);' % (enum, index, 'held' if form == 'buffer' else 'nullptr',
-                                                                      at))
+            # The buffer's extent as it is now, for the draw checks.
+            held = 'held, %s, b_pointer.bytes()' % at if form == 'buffer' else 'nullptr, ' + at
+            body.append('    gl46_keep_buffer(env, %s, %s, %s);' % (enum, index, held))
             body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
         if has_step(c, 'buffer_binds'):
             # Before the call, so that the common case of a split body has it too.

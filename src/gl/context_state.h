@@ -57,14 +57,25 @@ struct HeldArray {
     ArrayLayout layout;
 };
 
+// A direct buffer GL holds the address of: its global reference and what
+// GL may read of it, from its position to its limit as they were when the
+// pointer was set (later changes of either do not move GL's pointer).
+struct HeldBuffer {
+    jobject ref = nullptr;
+    const char *at = nullptr;
+    int64_t bytes = 0;
+    ArrayLayout layout;
+};
+
 struct ContextState {
     void *context = nullptr;
     // The native copies GL keeps (deferred.cpp), in slot order, and how
     // many of them are vertex arrays.
     std::map<SlotKey, HeldArray> arrays;
     int vertex_arrays = 0;
-    // Direct buffers GL holds the address of (global references).
-    std::map<SlotKey, jobject> buffers;
+    // Direct buffers GL holds the address of, checked at draws as the
+    // copies are.
+    std::map<SlotKey, HeldBuffer> buffers;
     // Whether GL has vertex array objects here: -1 until asked (a context
     // without them would raise an error for the query of the bound one).
     signed char vertex_array_objects = -1;

@@ -394,19 +394,14 @@ void deferred_release(JNIEnv *env, ContextState &s, bool written)
     s.vertex_arrays = 0;
 }
 
-int deferred_kept_arrays(const ContextState &s, KeptArray *out, int max)
+bool deferred_kept_array(const SlotKey &key, const HeldArray &h, KeptArray *out)
 {
-    int n = 0;
-    for (auto it = s.arrays.begin(); it != s.arrays.end() && n < max; ++it) {
-        const DeferredSlot slot = static_cast<DeferredSlot>(it->first.first);
-        if (!is_vertex_slot(slot))
-            continue;
-        const HeldArray &h = it->second;
-        if (h.buffer)
-            out[n++] = {slot, static_cast<GLuint>(it->first.second), static_cast<const char *>(data_of(h.buffer)),
-                        h.buffer->bytes, h.layout, static_cast<GLuint>(it->first.second >> 32)};
-    }
-    return n;
+    const DeferredSlot slot = static_cast<DeferredSlot>(key.first);
+    if (!is_vertex_slot(slot) || !h.buffer)
+        return false;
+    *out = {slot, static_cast<GLuint>(key.second), static_cast<const char *>(data_of(h.buffer)), h.buffer->bytes,
+            h.layout, static_cast<GLuint>(key.second >> 32)};
+    return true;
 }
 
 void deferred_reset()

@@ -63,12 +63,14 @@ uint64_t deferred_slot_index(ContextState *s, DeferredSlot slot, GLuint index);
 // GL's pointer for a slot now; false where GL cannot tell.
 bool deferred_held_pointer(DeferredSlot slot, GLuint index, void **held);
 
-// Set once any context keeps a vertex array, and never again: until then
-// draws look no further, and nothing is written on their way.
+// Set once any context keeps a vertex array (a copy, or a direct buffer
+// GL holds), and never again: until then draws look no further, and
+// nothing is written on their way.
 extern std::atomic<bool> deferred_arrays_seen;
 
-// Up to `max` of the vertex arrays kept for the context of `s`; how many.
-int deferred_kept_arrays(const ContextState &s, KeptArray *out, int max);
+// An entry of a record's `arrays` as a kept vertex array; false for one
+// that is not a vertex array.
+bool deferred_kept_array(const SlotKey &key, const HeldArray &held, KeptArray *out);
 
 // Releases the storage kept for a context that is gone: output buffers
 // reach their Java arrays when `written` (GL wrote into them).

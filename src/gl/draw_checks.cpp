@@ -1,10 +1,12 @@
 #include "gl/draw_checks.h"
 
 #include <inttypes.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "gl/array_checks.h"
 #include "gl/array_sizes.h"
+#include "gl/kept_buffers.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "loader/generated/gl46_dispatch.h"
@@ -44,10 +46,12 @@ bool enabled(const KeptArray &k, const ArrayQueries &q)
     return on;
 }
 
-bool refusal(DrawRefusal &r, const char *function, const char *array, int64_t need, int64_t has, int64_t vertex)
+bool refusal(DrawRefusal &r, const char *function, const char *array, int64_t need, int64_t has, int64_t vertex,
+             int64_t index = -1)
 {
     r.function = function;
     r.array = array;
+    r.index = index;
     r.need = need;
     r.has = has;
     r.vertex = vertex;
@@ -93,6 +97,22 @@ bool DrawIndices::copy(size_t bytes)
     return true;
 }
 
+bool DrawRanges::copy(GLsizei primcount)
+{
+    if (!first_ || !count_ || primcount <= 0)
+        return true;
+    const size_t n = static_cast<size_t>(primcount);
+    GLint *c = static_cast<GLint *>(malloc(2 * n * sizeof(GLint)));
+    if (!c)
+        return false;
+    memcpy(c, first_, n * sizeof(GLint));
+    memcpy(c + n, count_, n * sizeof(GLsizei));
+    copy_ = c;
+    first_ = c;
+    count_ = c + n;
+    return true;
+}
+
 bool DrawIndexLists::copy(const GLsizei *count, GLenum type, GLsizei primcount)
 {
     if (!data_ || !count || primcount <= 0)
@@ -121,6 +141,11 @@ bool refuse_draw(JNIEnv *env, const DrawRefusal &r)
 {
     if (r.memory)
         return refuse_memory(env);
+    if (r.array && r.index >= 0) {
+        char name[64];
+        snprintf(name, sizeof name, "%s %" PRId64, r.array, r.index);
+        return refuse_short(env, r.function, name, r.need, r.has, true);
+    }
     if (r.array)
         return refuse_short(env, r.function, r.array, r.need, r.has, true);
     jnitoolsThrowByName(env, "java/lang/ArrayIndexOutOfBoundsException", "%s: vertex %" PRId64 " is below 0",
@@ -136,52 +161,71 @@ void draw_divisors_set()
 }
 
 namespace {
-// The record of the current context when it keeps a vertex array, else null.
+// The record of the current context when it keeps a vertex array (a copy
+// or a held buffer), else null.
 ContextState *kept_state()
 {
     ContextState *s = context_state();
-    return s && s->vertex_arrays > 0 ? s : nullptr;
+    return s && (s->vertex_arrays > 0 || !s->buffers.empty()) ? s : nullptr;
+}
+
+// The vertices of one draw, and what it asked GL.
+struct Drawn {
+    const char *function;
+    int64_t first, last;
+    bool any;
+    DrawInstances instances;
+    int64_t vertex_array = -1;  // asked once, if a generic attribute is kept
+};
+
+bool fits(ContextState *s, DrawRefusal &r, Drawn &d, const KeptArray &k)
+{
+    const ArrayQueries *q = array_queries(k.slot);
+    // A generic attribute's pointer belongs to the bound vertex array
+    // object: GL is asked now, but for glArrayElement.
+    const bool generic = k.slot == DEFERRED_GENERIC && !d.any;
+    if (generic && d.vertex_array < 0)
+        d.vertex_array = bound_vertex_array(s);
+    // Another vertex array object's array: GL does not read it now.
+    if (generic && k.vertex_array != d.vertex_array)
+        return true;
+    const ArrayLayout l = generic ? array_layout(DEFERRED_GENERIC, k.index) : k.layout;
+    // An empty array holds nothing to read: GL pointing at its end is
+    // still inside it, and refused any vertex.
+    if (!q || !l.at || l.at < k.data || l.at > k.data + k.bytes)
+        return true;
+    if (!d.any && !enabled(k, *q))
+        return true;
+    int64_t low = d.first, high = d.last;
+    const GLuint divisor = generic ? attrib_divisor(*s, k.index) : 0;
+    if (divisor) {
+        if (d.instances.count <= 0)
+            return true;
+        low = d.instances.base;
+        high = d.instances.base + (d.instances.count - 1) / divisor;
+    }
+    if (low < 0)
+        return refusal(r, d.function, nullptr, 0, 0, low);
+    const int64_t has = static_cast<int64_t>(k.bytes) - (l.at - k.data);
+    const int64_t need = high * l.stride + l.element;
+    if (need > has) {
+        const bool indexed = k.slot == DEFERRED_GENERIC || k.slot == DEFERRED_ATTRIB;
+        return refusal(r, d.function, q->name, need, has, 0, indexed ? int64_t(k.index) : -1);
+    }
+    return true;
 }
 
 bool fit(ContextState *s, DrawRefusal &r, const char *function, int64_t first, int64_t last, bool any,
          const DrawInstances &instances = DrawInstances())
 {
-    KeptArray kept[32];
-    const int n = deferred_kept_arrays(*s, kept, 32);
-    int64_t vertex_array = -1;  // asked once, if a generic attribute is kept
-    for (int i = 0; i < n; i++) {
-        const KeptArray &k = kept[i];
-        const ArrayQueries *q = array_queries(k.slot);
-        // A generic attribute's pointer belongs to the bound vertex array
-        // object: GL is asked now, but for glArrayElement.
-        const bool generic = k.slot == DEFERRED_GENERIC && !any;
-        if (generic && vertex_array < 0)
-            vertex_array = bound_vertex_array(s);
-        // Another vertex array object's copy: GL does not read it now.
-        if (generic && k.vertex_array != vertex_array)
-            continue;
-        const ArrayLayout l = generic ? array_layout(DEFERRED_GENERIC, k.index) : k.layout;
-        // An empty copy holds nothing to read: GL pointing at its end is
-        // still inside it, and refused any vertex.
-        if (!q || !l.at || l.at < k.data || l.at > k.data + k.bytes)
-            continue;
-        if (!any && !enabled(k, *q))
-            continue;
-        int64_t low = first, high = last;
-        const GLuint divisor = generic ? attrib_divisor(*s, k.index) : 0;
-        if (divisor) {
-            if (instances.count <= 0)
-                continue;
-            low = instances.base;
-            high = instances.base + (instances.count - 1) / divisor;
-        }
-        if (low < 0)
-            return refusal(r, function, nullptr, 0, 0, low);
-        const int64_t has = static_cast<int64_t>(k.bytes) - (l.at - k.data);
-        const int64_t need = high * l.stride + l.element;
-        if (need > has)
-            return refusal(r, function, q->name, need, has, 0);
-    }
+    Drawn d = {function, first, last, any, instances};
+    KeptArray k;
+    for (const auto &held : s->arrays)
+        if (deferred_kept_array(held.first, held.second, &k) && !fits(s, r, d, k))
+            return false;
+    for (const auto &held : s->buffers)
+        if (!fits(s, r, d, kept_buffer_array(held.first, held.second)))
+            return false;
     return true;
 }
 
@@ -226,6 +270,17 @@ bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *c
         if (count[i] > 0 && !indices_range(count[i], type, indices[i], low, high))
             return true;
     return high < 0 || fit(s, r, function, low, high, false);
+}
+
+bool draw_range_lists_fit(DrawRefusal &r, const char *function, DrawRanges &ranges, GLsizei primcount)
+{
+    if (!kept_state())
+        return true;
+    if (!ranges.copy(primcount)) {
+        r.memory = true;
+        return false;
+    }
+    return draw_ranges_fit(r, function, ranges.first(), ranges.count(), primcount);
 }
 
 bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count, GLsizei primcount)

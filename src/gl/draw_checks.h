@@ -1,8 +1,9 @@
-// Draws from kept vertex arrays stay inside the copies: a draw whose
-// vertices would be read past the copy of an enabled kept array is refused
-// with an ArrayIndexOutOfBoundsException before GL is called.  Until some
-// context keeps an array a draw pays one load of shared memory, and then
-// the lookup of its context's record.  The checks run while
+// Draws from kept vertex arrays stay inside them: a draw whose vertices
+// would be read past the copy of an enabled kept array, or past the extent
+// of a direct buffer GL holds, is refused with an
+// ArrayIndexOutOfBoundsException before GL is called.  Until some context
+// keeps an array a draw pays one load of shared memory, and then the
+// lookup of its context's record.  The checks run while
 // index arrays are pinned, so they only describe a refusal; the native
 // throws it once the pins are released.
 #pragma once
@@ -20,6 +21,7 @@
 struct DrawRefusal {
     const char *function = nullptr;
     const char *array = nullptr;  // null for a negative vertex
+    int64_t index = -1;           // an indexed array's index, else -1
     int64_t need = 0, has = 0, vertex = 0;
     bool memory = false;
 };
@@ -60,6 +62,24 @@ private:
     void *copy_ = nullptr;
 };
 
+// The same for the first and count lists of a multi-draw of ranges.
+class DrawRanges {
+public:
+    DrawRanges(const GLint *first, const GLsizei *count) : first_(first), count_(count) {}
+    DrawRanges(const DrawRanges &) = delete;
+    DrawRanges &operator=(const DrawRanges &) = delete;
+    ~DrawRanges() { free(copy_); }
+    // Their first `primcount` elements; false without memory.
+    bool copy(GLsizei primcount);
+    const GLint *first() const { return first_; }
+    const GLsizei *count() const { return count_; }
+
+private:
+    const GLint *first_;
+    const GLsizei *count_;
+    void *copy_ = nullptr;
+};
+
 // Throws the refusal's exception; false.
 bool refuse_draw(JNIEnv *env, const DrawRefusal &r);
 
@@ -96,6 +116,7 @@ bool draw_index_lists_fit(DrawRefusal &r, const char *function, const GLsizei *c
                           DrawIndexLists &indices, GLsizei primcount);
 bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, const GLsizei *count,
                      GLsizei primcount);
+bool draw_range_lists_fit(DrawRefusal &r, const char *function, DrawRanges &ranges, GLsizei primcount);
 
 inline bool arrays_kept()
 {
@@ -121,6 +142,13 @@ inline bool draw_ranges(DrawRefusal &r, const char *function, const GLint *first
     return !arrays_kept() || draw_ranges_fit(r, function, first, count, primcount);
 }
 
+// Lists GL reads where they are (pinned or in a direct buffer): GL gets the
+// copy the check read.
+inline bool draw_ranges(DrawRefusal &r, const char *function, DrawRanges &ranges, GLsizei primcount)
+{
+    return !arrays_kept() || draw_range_lists_fit(r, function, ranges, primcount);
+}
+
 inline bool draw_indices(DrawRefusal &r, const char *function, GLsizei count, GLenum type, DrawIndices &indices,
                          const DrawInstances &instances = DrawInstances(), GLint base_vertex = 0)
 {
@@ -134,7 +162,7 @@ inline bool draw_index_lists(DrawRefusal &r, const char *function, const GLsizei
 }
 
 // A draw whose vertices the library cannot tell (indices or commands in a
-// buffer object, a base vertex, transform feedback): refused while an
-// enabled client array is a native copy of the library's, which GL could
-// read past.
+// buffer object, transform feedback): refused while an enabled client
+// array is a native copy of the library's or a direct buffer GL holds,
+// which GL could read past.
 bool draw_unknown(DrawRefusal &r, const char *function);

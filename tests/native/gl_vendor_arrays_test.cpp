@@ -46,7 +46,7 @@ const Case kCases[] = {
      [](JNIEnv *e, jarray a) {
          Java_tavoro_GLFuncZekJNI_glVertexWeightPointerEXT__III_3F(e, nullptr, 1, GL_FLOAT, 0, a);
      }},
-    {"vertex attribute array", "glIsEnabled", 0x8653, 8, 2, 16, 16,
+    {"vertex attribute array 3", "glIsEnabled", 0x8653, 8, 2, 16, 16,
      [](JNIEnv *e, jarray a) {
          Java_tavoro_GLFuncZekJNI_glVertexAttribPointerNV__IIII_3F(e, nullptr, 3, 4, GL_FLOAT, 0, a);
      }},
@@ -115,6 +115,29 @@ TEST(VendorArrays, ARefusedPointerCallKeepsTheOldCopy)
               "glDrawArrays: tangent array needs 36 bytes, has 24");
     Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(env, nullptr, GL_FLOAT, 0, nullptr);
     fake().set_result("glIsEnabled", 0);
+    env->PopLocalFrame(nullptr);
+}
+
+// Every kept array is checked, however many a context keeps: forty
+// variants, the last one short.
+TEST(VendorArrays, EveryKeptArrayOfManyIsChecked)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    env->PushLocalFrame(64);
+    fake().reset();
+    fake().set_result("glIsVariantEnabledEXT", 1);
+    const jint variants = 40;
+    for (jint id = 0; id < variants; id++)
+        Java_tavoro_GLFuncZekJNI_glVariantPointerEXT__III_3F(env, nullptr, id, GL_FLOAT, 0,
+                                                            env->NewFloatArray(id == variants - 1 ? 2 : 4));
+    draw(env, 3);
+    EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"),
+              "glDrawArrays: variant array needs 12 bytes, has 8");
+    EXPECT_TRUE(fake().calls_of("glDrawArrays").empty());
+    for (jint id = 0; id < variants; id++)
+        Java_tavoro_GLFuncZekJNI_glVariantPointerEXT__III_3F(env, nullptr, id, GL_FLOAT, 0, nullptr);
+    fake().set_result("glIsVariantEnabledEXT", 0);
     env->PopLocalFrame(nullptr);
 }
 

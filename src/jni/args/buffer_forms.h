@@ -27,6 +27,8 @@ public:
     bool take(JNIEnv *env, jlong address, jint remaining, jint width, bool nullable, bool writes,
               const char *function, const char *argument);
     void *data() { return gl_; }
+    // The buffer's remaining bytes.
+    int64_t bytes() const { return have_; }
     // After the call, for room GL wrote into: the answer into the buffer,
     // refused when it is longer than the buffer's remaining elements.
     void write(JNIEnv *env, const char *function, const char *argument);

@@ -80,15 +80,15 @@ class GL46InstancedDrawsTest extends MesaGL46Test {
         positions(LEFT);
         gl.glVertexAttrib1f(1, 0);
         draws(filled(RED, CLEAR), () -> gl.glDrawArrays(GL_TRIANGLES, 0, 6));
-        refused("glDrawArrays: vertex attribute array needs 56 bytes, has 48",
+        refused("glDrawArrays: vertex attribute array 0 needs 56 bytes, has 48",
             () -> gl.glDrawArrays(GL_TRIANGLES, 1, 6));
-        refused("glDrawElements: vertex attribute array needs 56 bytes, has 48",
+        refused("glDrawElements: vertex attribute array 0 needs 56 bytes, has 48",
             () -> gl.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, new int[] {0, 6, 1}));
         // A pointer GL refuses (size 5) leaves GL's pointer, and the copy it reads, as they were.
         gl.glVertexAttribPointer(0, 5, GL_FLOAT, false, 0, new float[1000]);
         assertEquals(GL_INVALID_VALUE, gl.glGetError());
         draws(filled(RED, CLEAR), () -> gl.glDrawArrays(GL_TRIANGLES, 0, 6));
-        refused("glDrawArrays: vertex attribute array needs 56 bytes, has 48",
+        refused("glDrawArrays: vertex attribute array 0 needs 56 bytes, has 48",
             () -> gl.glDrawArrays(GL_TRIANGLES, 0, 7));
         // A disabled array is not read.
         gl.glDisableVertexAttribArray(0);
@@ -107,7 +107,7 @@ class GL46InstancedDrawsTest extends MesaGL46Test {
         assertEquals(GL_INVALID_OPERATION, gl.glGetError());
         gl.glBindVertexArray(0);
         draws(filled(RED, CLEAR), () -> gl.glDrawArrays(GL_TRIANGLES, 0, 6));
-        refused("glDrawArrays: vertex attribute array needs 56 bytes, has 48",
+        refused("glDrawArrays: vertex attribute array 0 needs 56 bytes, has 48",
             () -> gl.glDrawArrays(GL_TRIANGLES, 0, 7));
         gl.glDeleteVertexArrays(1, vao);
         assertEquals(GL_NO_ERROR, gl.glGetError());
@@ -122,25 +122,25 @@ class GL46InstancedDrawsTest extends MesaGL46Test {
         gl.glVertexAttribDivisor(1, 1);
         // Six vertices read from a two-element array: its elements go by instance.
         draws(filled(RED, RED), () -> gl.glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 2));
-        refused("glDrawArraysInstanced: vertex attribute array needs 12 bytes, has 8",
+        refused("glDrawArraysInstanced: vertex attribute array 1 needs 12 bytes, has 8",
             () -> gl.glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 3));
         draws(filled(CLEAR, RED), () -> gl.glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, 1, 1));
-        refused("glDrawArraysInstancedBaseInstance: vertex attribute array needs 12 bytes, has 8",
+        refused("glDrawArraysInstancedBaseInstance: vertex attribute array 1 needs 12 bytes, has 8",
             () -> gl.glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, 1, 2));
         int[] quad = {0, 1, 2, 3, 4, 5};
         draws(filled(RED, RED), () -> gl.glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, quad, 2));
-        refused("glDrawElementsInstancedBaseVertexBaseInstance: vertex attribute array needs 12 bytes, has 8",
+        refused("glDrawElementsInstancedBaseVertexBaseInstance: vertex attribute array 1 needs 12 bytes, has 8",
             () -> gl.glDrawElementsInstancedBaseVertexBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_INT, quad, 2, 0, 1));
         // Without instances, a draw reads instance 0's element only.
         draws(filled(RED, CLEAR), () -> gl.glDrawArrays(GL_TRIANGLES, 0, 6));
         // Divisor 2: two instances an element.
         gl.glVertexAttribDivisor(1, 2);
         draws(filled(RED, RED), () -> gl.glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 4));
-        refused("glDrawArraysInstanced: vertex attribute array needs 12 bytes, has 8",
+        refused("glDrawArraysInstanced: vertex attribute array 1 needs 12 bytes, has 8",
             () -> gl.glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 5));
         // Back to one an element a vertex: the vertices count again.
         gl.glVertexAttribDivisor(1, 0);
-        refused("glDrawArraysInstanced: vertex attribute array needs 24 bytes, has 8",
+        refused("glDrawArraysInstanced: vertex attribute array 1 needs 24 bytes, has 8",
             () -> gl.glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1));
         // Where the instances are in a buffer, a kept array with a divisor stops the draw.
         gl.glVertexAttribDivisor(1, 1);
