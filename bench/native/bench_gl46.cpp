@@ -215,7 +215,7 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_MapBench_cMapWrite(JNIEnv *, jclass, j
         return -1;
     long long t0 = now_ns();
     for (int i = 0; i < calls; ++i) {
-        void *m = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        void *m = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
         if (m)
             memcpy(m, data, size_t(bytes));
         glUnmapBuffer(GL_ARRAY_BUFFER);

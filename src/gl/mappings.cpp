@@ -121,12 +121,13 @@ void unmap_gl(MapFamily family, GLuint object)
 // The mapping GL still has of the buffer an unmap or flush names: the
 // buffer may have been unmapped behind the library's back (glBufferData,
 // another context), and then nothing of GL's may be written.
-Mapping *live(MapFamily family, GLuint object)
+Mapping *live(MapFamily family, GLuint object, BufferMappings *&in)
 {
     ContextState *s = context_state();
     if (!s || !s->mappings || !s->mappings->mapped)
         return nullptr;
     BufferMappings &b = *s->mappings;
+    in = &b;
     bool known = false;
     if (bound_family(family)) {
         void *p = gl_pointer(family, object, known);
@@ -347,7 +348,7 @@ jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at)
     // A record whose buffer GL unmapped behind the library's back may hold
     // the same address: it is no longer GL's mapping of that buffer.
     for (auto &e : b.buffers)
-        if (e.second.gl == gl && &e.second != &r) {
+        if (b.mapped && e.second.gl == gl && &e.second != &r) {
             e.second.gl = nullptr;
             b.mapped--;
         }
@@ -364,18 +365,20 @@ jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at)
 
 void mapping_unmap(MapFamily family, GLuint object)
 {
-    Mapping *r = live(family, object);
+    BufferMappings *b = nullptr;
+    Mapping *r = live(family, object, b);
     if (!r)
         return;
     if (r->writes && !r->explicit_flush && !r->raw && r->length)
         memcpy(r->gl, r->memory, size_t(r->length));
     r->gl = nullptr;
-    context_state()->mappings->mapped--;
+    b->mapped--;
 }
 
 void mapping_flush(MapFamily family, GLuint object, int64_t offset, int64_t length)
 {
-    Mapping *r = live(family, object);
+    BufferMappings *b = nullptr;
+    Mapping *r = live(family, object, b);
     // GL refuses a range outside the mapping, and so copies nothing.
     if (r && r->writes && !r->raw && offset >= 0 && length > 0 && offset <= r->length - length)
         memcpy(r->gl + offset, r->memory + offset, size_t(length));

@@ -16,7 +16,7 @@ import tavoro.GLContext;
  */
 final class MapBench {
     static final int GL_ARRAY_BUFFER = 0x8892, GL_DYNAMIC_DRAW = 0x88E8, GL_MAP_WRITE_BIT = 0x2,
-            GL_MAP_INVALIDATE_BUFFER_BIT = 0x8;
+            GL_MAP_INVALIDATE_RANGE_BIT = 0x4;
     static final int[] SIZES = {64, 4096, 1 << 20};
     static final String[] NAMES = {"64", "4k", "1m"};
 
@@ -42,7 +42,7 @@ final class MapBench {
                 gl.glBindBuffer(GL_ARRAY_BUFFER, name);
                 for (int i = 0; i < n; i++) {
                     ByteBuffer v = gl.glMapBufferRange(GL_ARRAY_BUFFER, 0, size,
-                            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+                            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
                     src.clear();
                     v.put(src);
                     gl.glUnmapBuffer(GL_ARRAY_BUFFER);

@@ -128,7 +128,7 @@ public final class LwjglBench {
                 GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, buffer);
                 for (int i = 0; i < n; i++) {
                     ByteBuffer v = GL30.glMapBufferRange(GL15.GL_ARRAY_BUFFER, 0, size,
-                            GL30.GL_MAP_WRITE_BIT | GL30.GL_MAP_INVALIDATE_BUFFER_BIT, last[0]);
+                            GL30.GL_MAP_WRITE_BIT | GL30.GL_MAP_INVALIDATE_RANGE_BIT, last[0]);
                     last[0] = v;
                     v.clear();
                     src.clear();
