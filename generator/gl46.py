@@ -309,6 +309,13 @@ def map_family(c):
     return family, C.cname('buffer' if named else 'target')
 
 
+def view_map(c):
+    """Whether a command hands out the library's mapped views: its Java
+    method makes a view ready (whole, native byte order) in Java, where a
+    view handed out again costs no JNI call."""
+    return has_step(c, 'map') and not c.name.endswith('ATI')
+
+
 def map_lines(c, call):
     """A map: refused before GL where the library cannot hand out a view
     (a persistent map without the opt-in), else the library's view of
@@ -361,8 +368,9 @@ def direct_form(c, form):
 
 
 def native_name(c, form, types, overloaded):
-    """The JNI name of a form's native; a direct form's is private, of its own name."""
-    if direct_form(c, form):
+    """The JNI name of a form's native; a direct form's and a map's are
+    private, of their own name."""
+    if direct_form(c, form) or view_map(c):
         return jni_name('n' + c.name, (), False)
     return jni_name(c.name, types, overloaded)
 
@@ -1025,6 +1033,14 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
         decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))
         if direct_form(c, form):
             body += direct_method(c, params, jr, decl)
+        elif view_map(c):
+            call_args = ', '.join(C.jname(p.name) for _, _, p in params)
+            body += ['    public %s {' % decl,
+                     '        java.nio.ByteBuffer v = n%s(%s);' % (c.name, call_args),
+                     '        return v == null ? null : v.clear().order(java.nio.ByteOrder.nativeOrder());',
+                     '    }',
+                     '    private native %s n%s(%s);' % (jr, c.name, ', '.join(
+                         '%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))]
         else:
             body.append('    public native %s;' % decl)
     for c in hand_written(gl_xml):

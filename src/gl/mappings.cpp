@@ -147,21 +147,10 @@ Mapping *live(MapFamily family, GLuint object, BufferMappings *&in)
 }
 
 struct ViewFields {
-    jfieldID mark = nullptr, position = nullptr, limit = nullptr, big_endian = nullptr, native_order = nullptr;
     jclass byte_buffer = nullptr;
-    jmethodID allocate = nullptr, clear = nullptr, order = nullptr;
-    jobject native = nullptr;  // ByteOrder.nativeOrder()
-    bool fields = false;
+    jmethodID allocate = nullptr;
     bool raw = false;
 };
-
-bool little_endian()
-{
-    const uint16_t one = 1;
-    unsigned char first;
-    memcpy(&first, &one, 1);
-    return first == 1;
-}
 
 bool property_true(JNIEnv *env, const char *name)
 {
@@ -181,56 +170,20 @@ bool property_true(JNIEnv *env, const char *name)
     return yes;
 }
 
-// Looked up once; the fields of java.nio.Buffer and ByteBuffer reset a view
-// that is handed out again without a call into Java, the methods serve
-// where they cannot be found.
+// Looked up once: the allocation of views, and whether the program opted in
+// to GL's own mappings.
 const ViewFields &view_fields(JNIEnv *env)
 {
     static const ViewFields v = [env] {
         ViewFields f;
-        jclass buffer = env->FindClass("java/nio/Buffer");
         jclass bytes = env->FindClass("java/nio/ByteBuffer");
-        jclass order = env->FindClass("java/nio/ByteOrder");
         f.byte_buffer = static_cast<jclass>(env->NewGlobalRef(bytes));
         f.allocate = env->GetStaticMethodID(bytes, "allocateDirect", "(I)Ljava/nio/ByteBuffer;");
-        f.clear = env->GetMethodID(bytes, "clear", "()Ljava/nio/ByteBuffer;");
-        f.order = env->GetMethodID(bytes, "order", "(Ljava/nio/ByteOrder;)Ljava/nio/ByteBuffer;");
-        jmethodID native = env->GetStaticMethodID(order, "nativeOrder", "()Ljava/nio/ByteOrder;");
-        jobject n = env->CallStaticObjectMethod(order, native);
-        if (env->ExceptionCheck())
-            env->ExceptionClear();
-        f.native = n ? env->NewGlobalRef(n) : nullptr;
-        env->DeleteLocalRef(n);
-        f.mark = env->GetFieldID(buffer, "mark", "I");
-        f.position = f.mark ? env->GetFieldID(buffer, "position", "I") : nullptr;
-        f.limit = f.position ? env->GetFieldID(buffer, "limit", "I") : nullptr;
-        f.big_endian = f.limit ? env->GetFieldID(bytes, "bigEndian", "Z") : nullptr;
-        f.native_order = f.big_endian ? env->GetFieldID(bytes, "nativeByteOrder", "Z") : nullptr;
-        f.fields = f.native_order != nullptr;
-        env->ExceptionClear();
-        env->DeleteLocalRef(buffer);
         env->DeleteLocalRef(bytes);
-        env->DeleteLocalRef(order);
         f.raw = property_true(env, "tavoro.rawMappedBuffers");
         return f;
     }();
     return v;
-}
-
-// A view as a map hands it out: the whole of it, in the platform's byte order.
-jobject ready(JNIEnv *env, const ViewFields &f, jobject view, int64_t capacity)
-{
-    if (f.fields) {
-        env->SetIntField(view, f.mark, -1);
-        env->SetIntField(view, f.position, 0);
-        env->SetIntField(view, f.limit, jint(capacity));
-        env->SetBooleanField(view, f.big_endian, little_endian() ? JNI_FALSE : JNI_TRUE);
-        env->SetBooleanField(view, f.native_order, JNI_TRUE);
-    } else {
-        env->DeleteLocalRef(env->CallObjectMethod(view, f.clear));
-        env->DeleteLocalRef(env->CallObjectMethod(view, f.order, f.native));
-    }
-    return env->NewLocalRef(view);
 }
 
 void release_dropped(JNIEnv *env, BufferMappings &b)
@@ -360,7 +313,8 @@ jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at)
     r.explicit_flush = (m.access & kFlushExplicit) != 0;
     if (!r.raw && !(m.access & (kInvalidateRange | kInvalidateBuffer)) && length)
         memcpy(r.memory, gl, size_t(length));
-    return ready(env, f, r.view, length);
+    // GL46's Java method makes the view whole and of the platform's byte order.
+    return env->NewLocalRef(r.view);
 }
 
 void mapping_unmap(MapFamily family, GLuint object)

@@ -14,7 +14,7 @@ import tavoro.GLContext;
  * of their own with {@code -Dtavoro.rawMappedBuffers=true} (GL's own
  * mapping: the property is read once per process), keys prefixed "raw.".
  */
-final class MapBench {
+public final class MapBench {
     static final int GL_ARRAY_BUFFER = 0x8892, GL_DYNAMIC_DRAW = 0x88E8, GL_MAP_WRITE_BIT = 0x2,
             GL_MAP_INVALIDATE_RANGE_BIT = 0x4;
     static final int[] SIZES = {64, 4096, 1 << 20};
@@ -25,7 +25,7 @@ final class MapBench {
     }
 
     /** The same map, memcpy and unmap of `bytes` bytes of the bound GL_ARRAY_BUFFER in C, `calls` times. */
-    static native long cMapWrite(int bytes, int calls);
+    public static native long cMapWrite(int bytes, int calls);
 
     static void add(Harness h, GL46 gl, String prefix) {
         int[] names = new int[SIZES.length];

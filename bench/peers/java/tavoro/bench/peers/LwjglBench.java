@@ -18,6 +18,7 @@ import org.lwjgl.util.glu.GLUtessellatorCallbackAdapter;
 
 import tavoro.bench.CRef;
 import tavoro.bench.Harness;
+import tavoro.bench.MapBench;
 
 /**
  * The same calls through LWJGL 2, on a window of the same size (its pbuffer
@@ -136,6 +137,13 @@ public final class LwjglBench {
                     GL15.glUnmapBuffer(GL15.GL_ARRAY_BUFFER);
                 }
                 GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, 0);
+            }, 1, size >= 1 << 20 ? 64 : Integer.MAX_VALUE);
+            // C on this context, to hold the figures of two JVMs together.
+            h.addTimed("c.map.write." + names[s], n -> {
+                GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, buffer);
+                long t = MapBench.cMapWrite(size, n);
+                GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, 0);
+                return t;
             }, 1, size >= 1 << 20 ? 64 : Integer.MAX_VALUE);
         }
     }
