@@ -42,6 +42,7 @@ struct BufferMappings {
 
 namespace {
 const uint64_t kByTarget = uint64_t(1) << 32;
+const uint64_t kRaw = uint64_t(1) << 63;  // | GL's address: a view of GL's own mapping
 
 // The binding query of each buffer target.
 GLenum binding_of(GLenum target)
@@ -239,6 +240,37 @@ bool mapping_allowed(JNIEnv *env, const MapRequest &m)
     return false;
 }
 
+namespace {
+// Opted in: a view of GL's mapping, the same object again for the same
+// address and length.  Such a record is never counted as mapped, so unmap
+// and flush ask GL nothing.
+jobject raw_view(JNIEnv *env, const MapRequest &m, BufferMappings &b, char *gl, int64_t length)
+{
+    const uint64_t key = kRaw | uint64_t(uintptr_t(gl));
+    auto it = b.buffers.find(key);
+    if (it != b.buffers.end() && it->second.capacity == length)
+        return env->NewLocalRef(it->second.view);
+    // GL may hand out a new address for every map: the views of old ones go.
+    if (b.buffers.size() >= 64) {
+        while (!b.buffers.empty())
+            drop(b, b.buffers.begin());
+        release_dropped(env, b);
+    }
+    jobject v = env->NewDirectByteBuffer(gl, length);
+    if (!v)
+        return refuse(env, m, "no view");
+    Mapping &r = b.buffers[key];
+    if (r.view)
+        env->DeleteGlobalRef(r.view);
+    r.view = env->NewGlobalRef(v);
+    env->DeleteLocalRef(v);
+    r.memory = gl;
+    r.capacity = length;
+    r.raw = true;
+    return env->NewLocalRef(r.view);
+}
+}  // namespace
+
 bool mapping_raw_only(JNIEnv *env, const char *function)
 {
     if (view_fields(env).raw)
@@ -268,23 +300,12 @@ jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at)
         return refuse(env, m, "no memory for the mapping's record");
     BufferMappings &b = *s->mappings;
     release_dropped(env, b);
+    char *gl = static_cast<char *>(at);
+    if (f.raw)
+        return raw_view(env, m, b, gl, length);
     const uint64_t key = key_of(m.family, m.object);
     Mapping &r = b.buffers[key];
-    char *gl = static_cast<char *>(at);
-    if (f.raw) {
-        if (!r.view || !r.raw || r.memory != gl || r.capacity != length) {
-            jobject v = env->NewDirectByteBuffer(at, length);
-            if (!v)
-                return refuse(env, m, "no view");
-            if (r.view)
-                env->DeleteGlobalRef(r.view);
-            r.view = env->NewGlobalRef(v);
-            env->DeleteLocalRef(v);
-            r.memory = gl;
-            r.capacity = length;
-            r.raw = true;
-        }
-    } else if (!r.view || r.raw || r.capacity != length) {
+    if (!r.view || r.capacity != length) {
         jobject v = env->CallStaticObjectMethod(f.byte_buffer, f.allocate, jint(length));
         if (!v || env->ExceptionCheck()) {
             b.buffers.erase(key);
@@ -311,7 +332,7 @@ jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at)
     r.length = length;
     r.writes = (m.access & kWrite) != 0;
     r.explicit_flush = (m.access & kFlushExplicit) != 0;
-    if (!r.raw && !(m.access & (kInvalidateRange | kInvalidateBuffer)) && length)
+    if (!(m.access & (kInvalidateRange | kInvalidateBuffer)) && length)
         memcpy(r.memory, gl, size_t(length));
     // GL46's Java method makes the view whole and of the platform's byte order.
     return env->NewLocalRef(r.view);
