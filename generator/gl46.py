@@ -283,6 +283,8 @@ def call_result(c, jr, call):
         return ['    %s;' % call], []
     if jr == 'String' and r == 'GLubyte *':
         return ['    const GLubyte *r = %s;' % call], ['    return gl46_string(env, r);']
+    if jr == 'java.nio.ByteBuffer' and has_step(c, 'map'):
+        return map_lines(c, call)
     if jr == 'java.nio.ByteBuffer':
         return ['    void *r = %s;' % call], ['    return gl46_mapping(env, r, %s);' % map_capacity(c)]
     if jr == 'long':
@@ -292,6 +294,57 @@ def call_result(c, jr, call):
     if jr == 'boolean':
         return ['    GLboolean r = %s;' % call], ['    return r ? JNI_TRUE : JNI_FALSE;']
     return ['    auto r = %s;' % call], ['    return static_cast<%s>(r);' % JNI_OF[jr]]
+
+
+def map_family(c):
+    """How a map, unmap or flush command names its buffer object
+    (src/gl/mappings.h), and the parameter that names it."""
+    names = {p.name for p in c.plist}
+    named = 'buffer' in names
+    family = 'MAP_NAMED' if named else 'MAP_BOUND'
+    if c.name.endswith('ARB'):
+        family = 'MAP_BOUND_ARB'
+    elif c.name.endswith('EXT') and named:
+        family = 'MAP_NAMED_EXT'
+    return family, C.cname('buffer' if named else 'target')
+
+
+def view_map(c):
+    """Whether a command hands out the library's mapped views: its Java
+    method makes a view ready (whole, native byte order) in Java, where a
+    view handed out again costs no JNI call."""
+    return has_step(c, 'map') and not c.name.endswith('ATI')
+
+
+def map_lines(c, call):
+    """A map: refused before GL where the library cannot hand out a view
+    (a persistent map without the opt-in), else the library's view of
+    GL's mapping."""
+    names = {p.name for p in c.plist}
+    if c.name.endswith('ATI'):
+        return (['    if (!mapping_raw_only(env, "%s"))' % c.name, '        return nullptr;', '    void *r = %s;' % call],
+                ['    return gl46_mapping(env, r, %s);' % map_capacity(c)])
+    family, obj = map_family(c)
+    ranged = 'length' in names
+    access = 'static_cast<GLbitfield>(access)' if ranged else 'mapping_access(static_cast<GLenum>(access))'
+    req = '    const MapRequest m = {"%s", %s, static_cast<GLuint>(%s), %s, %s, %s};' % (
+        c.name, family, obj, C.cname('offset') if ranged else '0', C.cname('length') if ranged else '-1', access)
+    return ([req, '    if (!mapping_allowed(env, m))', '        return nullptr;', '    void *r = %s;' % call],
+            ['    return mapping_view(env, m, r);'])
+
+
+def map_step_line(c, args_line):
+    """The step of an unmap, a flush or a delete before GL's call, whose
+    line (`args_line`) gives the arguments GL gets."""
+    family, obj = map_family(c)
+    if has_step(c, 'unmap'):
+        return '    mapping_unmap(%s, static_cast<GLuint>(%s));' % (family, obj)
+    if has_step(c, 'map_flush'):
+        return '    mapping_flush(%s, static_cast<GLuint>(%s), offset, %s);' % (
+            family, obj, 'length' if 'length' in {p.name for p in c.plist} else 'size')
+    args = re.match(r'^\s*fn\((.*)\);$', args_line).group(1)
+    n, buffers = [a.strip() for a in args.split(',', 1)]
+    return '    mapping_deleted(%s, %s);' % (n, buffers)
 
 
 def map_capacity(c):
@@ -315,8 +368,9 @@ def direct_form(c, form):
 
 
 def native_name(c, form, types, overloaded):
-    """The JNI name of a form's native; a direct form's is private, of its own name."""
-    if direct_form(c, form):
+    """The JNI name of a form's native; a direct form's and a map's are
+    private, of their own name."""
+    if direct_form(c, form) or view_map(c):
         return jni_name('n' + c.name, (), False)
     return jni_name(c.name, types, overloaded)
 
@@ -658,6 +712,15 @@ def command_natives(c):
             if isinstance(body, SplitBody):
                 body.checked.insert(3, forget)
                 body.length += 1
+        if any(has_step(c, k) for k in ('unmap', 'map_flush', 'map_delete')):
+            # Before GL lets go of the mapping, in each path of a split body.
+            for lines in ([body, body.checked] if isinstance(body, SplitBody) else [body]):
+                at = [i for i, l in enumerate(lines) if re.match(r'^\s*(\w+ r = )?fn\(', l)]
+                for i in reversed(at):
+                    indent = re.match(r'^(\s*)', lines[i]).group(1)
+                    lines.insert(i, indent[4:] + map_step_line(c, lines[i]))
+                if lines is body and isinstance(body, SplitBody):
+                    body.length += len(at)
         if has_step(c, 'divisor'):
             body.append('    draw_divisors_set();')
         if has_step(c, 'vertex_array'):
@@ -878,6 +941,18 @@ def result_text(c, form, jr):
         return 'the text GL wrote; null when the function is not available'
     if jr == 'String':
         return 'the text GL returns; null when it returns none or the function is not available'
+    if jr == 'java.nio.ByteBuffer' and has_step(c, 'map') and not c.name.endswith('ATI'):
+        return ('a direct buffer in the platform\'s byte order, of the library\'s memory: filled from the mapping '
+                'unless the map invalidates it, written into the mapping at flush and unmap; used after unmap, '
+                'delete or context destroy it reaches nothing of GL\'s (a later map of the same buffer and '
+                'length may return the same buffer). With the system property {@code '
+                'tavoro.rawMappedBuffers=true} it is GL\'s own mapping, which the program must not touch after '
+                'unmap, delete or destroy. Null when GL maps nothing. A persistent map ({@code '
+                'GL_MAP_PERSISTENT_BIT}) without that property throws {@link UnsupportedOperationException}')
+    if jr == 'java.nio.ByteBuffer' and has_step(c, 'map'):
+        return ('a direct buffer over GL\'s own mapping, only with the system property {@code '
+                'tavoro.rawMappedBuffers=true} (else {@link UnsupportedOperationException}); null when GL maps '
+                'nothing')
     if jr == 'java.nio.ByteBuffer':
         return 'a direct buffer over the mapped memory; null when GL maps nothing'
     if jr == 'boolean':
@@ -974,6 +1049,14 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
         decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))
         if direct_form(c, form):
             body += direct_method(c, params, jr, decl)
+        elif view_map(c):
+            call_args = ', '.join(C.jname(p.name) for _, _, p in params)
+            body += ['    public %s {' % decl,
+                     '        java.nio.ByteBuffer v = n%s(%s);' % (c.name, call_args),
+                     '        return v == null ? null : v.clear().order(java.nio.ByteOrder.nativeOrder());',
+                     '    }',
+                     '    private native %s n%s(%s);' % (jr, c.name, ', '.join(
+                         '%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))]
         else:
             body.append('    public native %s;' % decl)
     for c in hand_written(gl_xml):

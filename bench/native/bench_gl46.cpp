@@ -201,6 +201,23 @@ JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cBufferSubData(JNIEnv *, jcl
     return glGetError() == GL_NO_ERROR ? t : -1;
 }
 
+JNIEXPORT jlong JNICALL Java_tavoro_bench_MapBench_cMapWrite(JNIEnv *, jclass, jint bytes, jint calls)
+{
+    void *data = calloc(size_t(bytes), 1);
+    if (!data)
+        return -1;
+    long long t0 = now_ns();
+    for (int i = 0; i < calls; ++i) {
+        void *m = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+        if (m)
+            memcpy(m, data, size_t(bytes));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    long long t = now_ns() - t0;
+    free(data);
+    return glGetError() == GL_NO_ERROR ? t : -1;
+}
+
 JNIEXPORT jlong JNICALL Java_tavoro_bench_Gl46Bench_cDrawArrays(JNIEnv *, jclass, jint count, jint frames)
 {
     glFinish();

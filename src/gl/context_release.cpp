@@ -4,6 +4,7 @@
 #include "gl/debug_output.h"
 #include "gl/deferred.h"
 #include "gl/kept_buffers.h"
+#include "gl/mappings.h"
 #include "gl/offsets.h"
 #include "gl/vertex_layouts.h"
 
@@ -12,6 +13,7 @@ void release(JNIEnv *env, ContextState *s, bool written)
 {
     deferred_release(env, *s, written);
     kept_buffers_release(env, *s);
+    mappings_release(env, *s);
     debug_output_release(env, *s);
     delete s;
 }

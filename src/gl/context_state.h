@@ -47,6 +47,8 @@ struct ArrayLayout {
 };
 
 struct DeferredBuffer;
+// The buffer objects mapped through the library (mappings.cpp).
+struct BufferMappings;
 
 // A slot and its index; a generic attribute's index carries its vertex
 // array object in the high half (deferred_slot_index).
@@ -94,6 +96,8 @@ struct ContextState {
     GLint bindings[8] = {};
     unsigned char bindings_known = 0;
     bool own_context = false;
+    // The views of mapped buffer objects (mappings.h); null until a map.
+    BufferMappings *mappings = nullptr;
 };
 
 // Whether a map of a record holds an entry of the slot, any index: what a

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
@@ -121,6 +122,11 @@ class GL46ConformanceTest {
             boolean offsets = hasKind(s, "offset");
             fresh(s);
             FakeGL.setResult(s.name, resultBits(s, seed));
+            if (mapRefused(s, c)) {
+                assertThrows(UnsupportedOperationException.class, () -> c.invoke(gl), s.name);
+                assertEquals(-1, lastCallOf(s.name), s.name + " reached GL");
+                continue;
+            }
             Object result = c.invoke(gl);
             if (hasKind(s, "callback")) {
                 assertEquals(0, FakeGL.callCount(), s.name + " sets no callback");
@@ -133,6 +139,18 @@ class GL46ConformanceTest {
                 check(c, k, call, offsets);
             checkResult(s, seed, result);
         }
+    }
+
+    /** A map GL's own memory would serve, which needs -Dtavoro.rawMappedBuffers=true: refused before GL. */
+    static boolean mapRefused(Shape s, Call c) {
+        if (s.name.equals("glMapObjectBufferATI"))
+            return true;
+        if (!s.name.startsWith("glMap") || !s.name.contains("BufferRange"))
+            return false;
+        for (int k = 0; k < s.params.length; k++)
+            if (parameterName(c, k).equals("access"))
+                return (((Integer) c.args[k]) & 0x40) != 0;  // GL_MAP_PERSISTENT_BIT
+        return false;
     }
 
     @Test

@@ -123,6 +123,8 @@ final class Gl46Bench {
             return t;
         }, 1, Integer.MAX_VALUE);
 
+        MapBench.add(h, gl, "");
+
         // The vertex array figure's points, in a buffer once.
         int[] vao = new int[1];
         gl.glGenVertexArrays(1, vao);

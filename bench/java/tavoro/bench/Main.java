@@ -63,6 +63,10 @@ public final class Main {
                     "-cp", build.resolve("tavoro.jar") + File.pathSeparator + benchClasses,
                     "tavoro.bench.TavoroBench", raw.toString()));
             runJvm("tavoro", tavoro, Map.of(), true, raw);
+            // Mapped views as GL's own memory: the property is read once per process.
+            List<String> rawMaps = new ArrayList<>(tavoro.subList(0, tavoro.size() - 2));
+            rawMaps.addAll(List.of("-Dtavoro.rawMappedBuffers=true", "tavoro.bench.MapBench", raw.toString()));
+            runJvm("tavoro", rawMaps, Map.of(), true, raw);
             System.out.println("bench: start-ups");
             Startup.run(build, raw, quick ? 1 : 5);
             if (!peers)
@@ -418,6 +422,18 @@ public final class Main {
                     Unit.MBPS, 65536, null, "c.bufferSubData", null, false, ""),
             new Row("GL46 glBufferSubData of 64 KB from float[]", "gl46.bufferSubData.array", Unit.MBPS, 65536,
                     null, "c.bufferSubData", null, false, ""),
+            new Row("GL46 glMapBufferRange (write, invalidate) + write of 64 B + glUnmapBuffer (the library's "
+                    + "view, one copy at unmap; LWJGL 2: GL's mapping, its view object reused)", "map.write.64",
+                    Unit.NS, 0, null, "c.map.write.64", null, false, "lwjgl1.2").peers(null, "map.write.64"),
+            new Row("the same, 4 KB", "map.write.4k", Unit.NS, 0, null, "c.map.write.4k", null, false, "lwjgl1.2")
+                    .peers(null, "map.write.4k"),
+            new Row("the same, 1 MB, the library's view (one copy at unmap)", "map.write.1m", Unit.MBPS, 1 << 20,
+                    null, "c.map.write.1m", null, false, "").peers(null, "map.write.1m"),
+            new Row("the same, 1 MB, GL's own mapping (-Dtavoro.rawMappedBuffers=true; C in that JVM)",
+                    "raw.map.write.1m", Unit.MBPS, 1 << 20, null, "raw.c.map.write.1m", null, false, "c0.9")
+                    .peers(null, "map.write.1m"),
+            new Row("the same, 64 B, GL's own mapping", "raw.map.write.64", Unit.NS, 0, null, "raw.c.map.write.64",
+                    null, false, "").peers(null, "map.write.64"),
             new Row("GL46 glDrawArrays of the 1,000,000 floats from a vertex buffer, per frame", "gl46.drawVbo",
                     Unit.MS, 0, null, "c.drawVbo", null, false, ""),
             new Row("GL46 glVertexAttribPointer to an offset into a vertex buffer (binding checked)",
@@ -498,6 +514,11 @@ public final class Main {
                 case "c0.95": return judge("≥0.95× C", unit.ratio(t, c), unit.ratio(best, r.stat("tavoro", cKey, 0)),
                         0.95, true);
                 case "c0.6": return judge("≥0.6× C", unit.ratio(t, c), Double.NaN, 0.6, true);
+                case "c0.9": return judge("≥0.9× C", unit.ratio(t, c), unit.ratio(best, r.stat("tavoro", cKey, 0)),
+                        0.9, true);
+                case "lwjgl1.2": return Double.isNaN(lwjgl) ? "≤1.2× LWJGL 2: no LWJGL figure"
+                        : judge("≤1.2× LWJGL 2", unit.ratio(t, lwjgl), unit.ratio(best, r.stat("lwjgl", lwjglKey, 0)),
+                                1.2, false);
                 case "jogl": return Double.isNaN(jogl) ? "≥ JOGL: no JOGL figure"
                         : judge("≥ JOGL", unit.ratio(t, jogl), Double.NaN, 1.0, true);
                 case "lwjgl": return Double.isNaN(lwjgl) ? "≤ LWJGL 2: no LWJGL figure"

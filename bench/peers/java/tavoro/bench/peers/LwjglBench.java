@@ -9,6 +9,8 @@ import org.lwjgl.BufferUtils;
 import org.lwjgl.opengl.Display;
 import org.lwjgl.opengl.DisplayMode;
 import org.lwjgl.opengl.GL11;
+import org.lwjgl.opengl.GL15;
+import org.lwjgl.opengl.GL30;
 import org.lwjgl.opengl.PixelFormat;
 import org.lwjgl.util.glu.GLU;
 import org.lwjgl.util.glu.GLUtessellator;
@@ -16,6 +18,7 @@ import org.lwjgl.util.glu.GLUtessellatorCallbackAdapter;
 
 import tavoro.bench.CRef;
 import tavoro.bench.Harness;
+import tavoro.bench.MapBench;
 
 /**
  * The same calls through LWJGL 2, on a window of the same size (its pbuffer
@@ -64,6 +67,7 @@ public final class LwjglBench {
         });
         // The same call from C on this context: its driver cost beside the headless context's.
         h.addTimed("c.getIntegerv", CRef::getIntegerv, 1, Integer.MAX_VALUE);
+        mapWrites(h);
         h.add("lightfv", n -> {
             for (int i = 0; i < n; i++)
                 GL11.glLight(GL11.GL_LIGHT0, GL11.GL_AMBIENT, ambient);
@@ -108,6 +112,40 @@ public final class LwjglBench {
             throw new IllegalStateException("GL error during the LWJGL run");
         h.write(out);
         Display.destroy();
+    }
+
+    /** glMapBufferRange (write, invalidate) + a write of the whole range + glUnmapBuffer, its view object reused. */
+    static void mapWrites(Harness h) {
+        int[] sizes = {64, 4096, 1 << 20};
+        String[] names = {"64", "4k", "1m"};
+        for (int s = 0; s < sizes.length; s++) {
+            int size = sizes[s], buffer = GL15.glGenBuffers();
+            GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, buffer);
+            GL15.glBufferData(GL15.GL_ARRAY_BUFFER, size, GL15.GL_DYNAMIC_DRAW);
+            GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, 0);
+            ByteBuffer src = BufferUtils.createByteBuffer(size);
+            ByteBuffer[] last = new ByteBuffer[1];
+            h.add("map.write." + names[s], n -> {
+                GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, buffer);
+                for (int i = 0; i < n; i++) {
+                    ByteBuffer v = GL30.glMapBufferRange(GL15.GL_ARRAY_BUFFER, 0, size,
+                            GL30.GL_MAP_WRITE_BIT | GL30.GL_MAP_INVALIDATE_RANGE_BIT, last[0]);
+                    last[0] = v;
+                    v.clear();
+                    src.clear();
+                    v.put(src);
+                    GL15.glUnmapBuffer(GL15.GL_ARRAY_BUFFER);
+                }
+                GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, 0);
+            }, 1, size >= 1 << 20 ? 64 : Integer.MAX_VALUE);
+            // C on this context, to hold the figures of two JVMs together.
+            h.addTimed("c.map.write." + names[s], n -> {
+                GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, buffer);
+                long t = MapBench.cMapWrite(size, n);
+                GL15.glBindBuffer(GL15.GL_ARRAY_BUFFER, 0);
+                return t;
+            }, 1, size >= 1 << 20 ? 64 : Integer.MAX_VALUE);
+        }
     }
 
     static final class Counter extends GLUtessellatorCallbackAdapter {
