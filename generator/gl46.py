@@ -820,6 +820,8 @@ def form_doc(c, form, params, jr, names):
     lines += [' * ' + t for t in check_docs.throws_lines(checks)]
     if form == 'buffer':
         lines.append(' * @throws IllegalArgumentException when a buffer is not direct')
+        if any(pk == 'buffer' and p.direction == 'out' for _, pk, p in params):
+            lines.append(' * @throws java.nio.ReadOnlyBufferException when a buffer GL writes into is read-only')
     if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) or
            (pk in ('array', 'buffer') and null_offset_lines(c, p, c.rules[p.name], '', '')) for _, pk, p in params):
         lines.append(' * @throws IllegalStateException when an offset (or a null that GL takes as offset 0) goes '
@@ -992,8 +994,12 @@ def direct_method(c, params, jr, decl):
             nparams.append('%s %s' % (jt, n))
             continue
         width = 'DirectBuffers.width(%s)' % n if p.base == 'void' else '%dL' % CPP_WIDTH[java_scalar(p)]
-        lines += ['        int %sRemaining = %s == null ? DirectBuffers.NULL : %s.isDirect() ? %s.remaining() '
-                  ': DirectBuffers.NOT_DIRECT;' % (n, n, n, n)]
+        # A buffer GL writes: a read-only one is refused (GL would write
+        # through its address all the same).
+        direct = '%s.isDirect() ? %s.remaining() : DirectBuffers.NOT_DIRECT' % (n, n)
+        if p.direction == 'out':
+            direct = '%s.isReadOnly() ? DirectBuffers.READ_ONLY : %s' % (n, direct)
+        lines += ['        int %sRemaining = %s == null ? DirectBuffers.NULL : %s;' % (n, n, direct)]
         if p.base == 'void':
             lines += ['        int %sWidth = %s;' % (n, width)]
             width = '(long) %sWidth' % n

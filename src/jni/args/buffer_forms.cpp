@@ -8,6 +8,7 @@
 namespace {
 struct BufferClasses {
     jfieldID position = nullptr, limit = nullptr;
+    jmethodID read_only = nullptr;
     // Element widths of the buffer classes, for java.nio.Buffer arguments.
     jclass classes[7] = {};
     int widths[7] = {1, 2, 2, 4, 4, 8, 8};
@@ -20,6 +21,7 @@ const BufferClasses &buffer_classes(JNIEnv *env)
         jclass buffer = env->FindClass("java/nio/Buffer");
         b.position = env->GetFieldID(buffer, "position", "I");
         b.limit = env->GetFieldID(buffer, "limit", "I");
+        b.read_only = env->GetMethodID(buffer, "isReadOnly", "()Z");
         env->DeleteLocalRef(buffer);
         const char *names[7] = {"java/nio/ByteBuffer", "java/nio/ShortBuffer", "java/nio/CharBuffer",
                                 "java/nio/IntBuffer", "java/nio/FloatBuffer", "java/nio/LongBuffer",
@@ -50,10 +52,19 @@ bool DirectBuffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes
 {
     if (!buffer)
         return take(env, 0, ARG_NULL_BUFFER, 0, nullable, writes, function, argument);
+    const BufferClasses &c = buffer_classes(env);
+    // GL would write through the address of a read-only view (of a file
+    // mapped read-only, say) as if it were not.
+    if (writes) {
+        const bool read_only = env->CallBooleanMethod(buffer, c.read_only);
+        if (env->ExceptionCheck())
+            return false;
+        if (read_only)
+            return take(env, 0, ARG_READ_ONLY, 0, nullable, writes, function, argument);
+    }
     at_ = static_cast<char *>(env->GetDirectBufferAddress(buffer));
     if (!at_)
         return take(env, 0, ARG_NOT_DIRECT, 0, nullable, writes, function, argument);
-    const BufferClasses &c = buffer_classes(env);
     const int width = width_ ? width_ : width_of(env, c, buffer);
     const jint position = env->GetIntField(buffer, c.position);
     const jint limit = env->GetIntField(buffer, c.limit);

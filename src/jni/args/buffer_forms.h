@@ -19,11 +19,13 @@ public:
     DirectBuffer(const DirectBuffer &) = delete;
     DirectBuffer &operator=(const DirectBuffer &) = delete;
 
-    // Null, direct, and long enough; false with the exception pending.
+    // Null, direct, writable where GL `writes`, and long enough; false with
+    // the exception pending.
     bool check(JNIEnv *env, jobject buffer, bool nullable, bool writes, const char *function, const char *argument);
     // The same from what Java read of the buffer: the address of its element
     // at the position, the remaining elements (ARG_NULL_BUFFER for null,
-    // ARG_NOT_DIRECT for a heap buffer) and, for java.nio.Buffer, the width.
+    // ARG_READ_ONLY for a read-only one GL writes, ARG_NOT_DIRECT for a heap
+    // buffer) and, for java.nio.Buffer, the width.
     bool take(JNIEnv *env, jlong address, jint remaining, jint width, bool nullable, bool writes,
               const char *function, const char *argument);
     void *data() { return gl_; }
