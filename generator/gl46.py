@@ -61,9 +61,10 @@ class Command(C.Entry):
 
 
 def length_rule(row):
-    """A parameter's row, with the room its native copy holds."""
-    row.room = L.room(row, {})
-    row.draw_copy = False
+    """A parameter's row, with the room its native copy holds; a draw's
+    lists go to GL as the copy its check read."""
+    row.draw_copy = L.draw_copied(row, 'draw' in STEPS.get(row.function, ((), {}))[0])
+    row.room = L.DRAW_ROOM if row.draw_copy else L.room(row, {})
     return row
 
 
@@ -485,6 +486,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 lines += snippet('buffer_take', width_expr=n + '_width' if untyped else '0', **values)
             else:
                 lines += snippet('buffer_check', **values)
+            if getattr(rule, 'draw_copy', False):
+                lines += snippet('buffer_copy', **values)
             args[p.name] = 'static_cast<%s>(b_%s.data())' % (p.ctype, n)
             if p.direction == 'out':
                 after += snippet('buffer_out', **values)

@@ -1,6 +1,7 @@
 #include "jni/args/buffer_forms.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "jni/args/arg_refuse.h"
@@ -46,6 +47,11 @@ int width_of(JNIEnv *env, const BufferClasses &c, jobject buffer)
 
 const unsigned char kMark = 0xA5;
 }  // namespace
+
+DirectBuffer::~DirectBuffer()
+{
+    free(heap_);
+}
 
 bool DirectBuffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes, const char *function,
                          const char *argument)
@@ -119,4 +125,21 @@ void DirectBuffer::write(JNIEnv *env, const char *function, const char *argument
         return;
     }
     memcpy(at_, room_, size_t(n));
+}
+
+bool DirectBuffer::copy(JNIEnv *env, const char *function)
+{
+    if (!at_ || count_ <= 0 || room_used_)
+        return true;
+    const int64_t n = bytes_ ? count_ : count_ * width_;
+    if (n <= int64_t(kRoom)) {
+        gl_ = room_;
+    } else {
+        heap_ = malloc(size_t(n));
+        if (!heap_)
+            return arg_refuse(env, function, arg_no_memory("a copy of the buffer", n));
+        gl_ = heap_;
+    }
+    memcpy(gl_, at_, size_t(n));
+    return true;
 }
