@@ -61,9 +61,10 @@ class Command(C.Entry):
 
 
 def length_rule(row):
-    """A parameter's row, with the room its native copy holds."""
-    row.room = L.room(row, {})
-    row.draw_copy = False
+    """A parameter's row, with the room its native copy holds; a draw's
+    lists go to GL as the copy its check read."""
+    row.draw_copy = L.draw_copied(row, 'draw' in STEPS.get(row.function, ((), {}))[0])
+    row.room = L.DRAW_ROOM if row.draw_copy else L.room(row, {})
     return row
 
 
@@ -539,6 +540,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
                 lines += snippet('buffer_take', width_expr=n + '_width' if untyped else '0', **values)
             else:
                 lines += snippet('buffer_check', **values)
+            if getattr(rule, 'draw_copy', False):
+                lines += snippet('buffer_copy', **values)
             args[p.name] = 'static_cast<%s>(b_%s.data())' % (p.ctype, n)
             if p.direction == 'out':
                 after += snippet('buffer_out', **values)
@@ -894,6 +897,8 @@ def form_doc(c, form, params, jr, names):
     lines += [' * ' + t for t in check_docs.throws_lines(checks)]
     if form == 'buffer':
         lines.append(' * @throws IllegalArgumentException when a buffer is not direct')
+        if any(pk == 'buffer' and p.direction == 'out' for _, pk, p in params):
+            lines.append(' * @throws java.nio.ReadOnlyBufferException when a buffer GL writes into is read-only')
     if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) or
            (pk in ('array', 'buffer') and null_offset_lines(c, p, c.rules[p.name], '', '')) for _, pk, p in params):
         lines.append(' * @throws IllegalStateException when an offset (or a null that GL takes as offset 0) goes '
@@ -1091,8 +1096,12 @@ def direct_method(c, params, jr, decl):
             nparams.append('%s %s' % (jt, n))
             continue
         width = 'DirectBuffers.width(%s)' % n if p.base == 'void' else '%dL' % CPP_WIDTH[java_scalar(p)]
-        lines += ['        int %sRemaining = %s == null ? DirectBuffers.NULL : %s.isDirect() ? %s.remaining() '
-                  ': DirectBuffers.NOT_DIRECT;' % (n, n, n, n)]
+        # A buffer GL writes: a read-only one is refused (GL would write
+        # through its address all the same).
+        direct = '%s.isDirect() ? %s.remaining() : DirectBuffers.NOT_DIRECT' % (n, n)
+        if p.direction == 'out':
+            direct = '%s.isReadOnly() ? DirectBuffers.READ_ONLY : %s' % (n, direct)
+        lines += ['        int %sRemaining = %s == null ? DirectBuffers.NULL : %s;' % (n, n, direct)]
         if p.base == 'void':
             lines += ['        int %sWidth = %s;' % (n, width)]
             width = '(long) %sWidth' % n

@@ -85,12 +85,20 @@ def by_parameter(rows, entries, pnames):
     # changed them in between.
     draws = {e.name for e in entries if 'draw' in e.extras}
     for r in rows:
-        r.draw_copy = r.function in draws and r.parameter in ('first', 'count')
+        r.draw_copy = draw_copied(r, r.function in draws)
         r.room = DRAW_ROOM if r.draw_copy else room(r, largest)
     return rules
 
 
 DRAW_ROOM = 16
+# A draw's lists of firsts, counts and base vertices: what its check reads.
+DRAW_LISTS = ('first', 'count', 'basevertex')
+
+
+def draw_copied(rule, draws):
+    """Whether GL gets the copy of an array (or buffer) the check of a draw
+    (`draws`: the rule's function draws) reads."""
+    return draws and rule.parameter in DRAW_LISTS and rule.kind == 'array'
 
 
 def room(rule, largest):

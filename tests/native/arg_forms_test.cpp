@@ -103,6 +103,19 @@ TEST(ArgForms, ABufferFromItsPositionAndRoomForAnyAnswer)
     DirectBuffer h(1, 1, true);
     EXPECT_FALSE(h.check(env, heap, false, false, "f", "a"));
     EXPECT_EQ(taken_exception(env), "java.lang.IllegalArgumentException: f: a is not a direct buffer");
+    // A read-only view GL would write into is refused, of any count; GL may
+    // read one.
+    jobject read_only = env->CallObjectMethod(
+        direct_at(env, memory, 64, 0), env->GetMethodID(byte_buffer, "asReadOnlyBuffer", "()Ljava/nio/ByteBuffer;"));
+    ASSERT_FALSE(env->ExceptionCheck());
+    for (int64_t count : {int64_t(4), int64_t(-1), int64_t(0)}) {
+        DirectBuffer out(count, 1, true);
+        EXPECT_FALSE(out.check(env, read_only, true, true, "f", "a")) << count;
+        EXPECT_EQ(taken_exception(env), "java.nio.ReadOnlyBufferException: f: a is a read-only buffer");
+    }
+    DirectBuffer in(4, 1, true);
+    ASSERT_TRUE(in.check(env, read_only, false, false, "f", "a"));
+    EXPECT_EQ(in.data(), memory);
 }
 
 TEST(ArgForms, AStringTableHoldsCountsAndLengthsToTheStrings)
@@ -214,6 +227,10 @@ TEST(ArgForms, EachCheckGivesItsStatusAndTheJniSideItsException)
          "java.lang.ArrayIndexOutOfBoundsException: f: data needs 9 bytes, has 8"},
         {check_buffer(0x1000, 2, 4, true, 8, false, "data"), ""},
         {check_buffer(0x1000, 0, 4, false, ARG_KEPT, false, "pointer"), ""},
+        {check_buffer(0, ARG_READ_ONLY, 4, false, 3, false, "params"),
+         "java.nio.ReadOnlyBufferException: f: params is a read-only buffer"},
+        {check_buffer(0, ARG_READ_ONLY, 4, false, -1, true, "params"),
+         "java.nio.ReadOnlyBufferException: f: params is a read-only buffer"},
         {check_string(true, 6, 7, false, "string", 0),
          "java.lang.ArrayIndexOutOfBoundsException: f: string[0] needs 7 bytes, has 6"},
         {check_string(true, 6, -1, false, "string"), ""},
@@ -243,6 +260,7 @@ TEST(ArgForms, EachCheckGivesItsStatusAndTheJniSideItsException)
     } fits[] = {
         {0x1000, 4, 4, 4, true, true},   {0x1000, 3, 4, 4, false, true}, {0x1000, 4, 4, 17, false, false},
         {0, 4, 4, 4, false, false},      {0x1000, 4, 4, -1, false, false}, {0x1000, 4, 0, 4, true, true},
+        {0x1000, ARG_READ_ONLY, 4, 0, false, false},
     };
     for (const auto &f : fits) {
         EXPECT_EQ(buffer_fits(f.address, f.remaining, f.count), f.fits) << f.remaining << " for " << f.count;

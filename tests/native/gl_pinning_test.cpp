@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl46_natives_decl.h"
 #include "gl/generated/gl_natives_decl.h"
 #include "loader/generated/dispatch.h"
 #include "native/jni_recording.h"
@@ -24,6 +25,20 @@ void JNICALL read_then_overwrite(JNIEnv *env, jintArray a, jsize start, jsize n,
     const jint large[2] = {1 << 20, 1 << 20};
     if (unchanged_jni->GetArrayLength(env, a) >= 2)
         unchanged_jni->SetIntArrayRegion(env, a, 0, 2, large);
+}
+
+// The same for an int[] pinned: written where the native reads it once it
+// holds the pointer.
+void *JNICALL pin_then_overwrite(JNIEnv *env, jarray a, jboolean *is_copy)
+{
+    void *p = unchanged_jni->GetPrimitiveArrayCritical(env, a, is_copy);
+    jclass ints = unchanged_jni->FindClass(env, "[I");
+    if (p && unchanged_jni->IsInstanceOf(env, a, ints) && unchanged_jni->GetArrayLength(env, a) >= 2) {
+        const jint large[2] = {1 << 20, 1 << 20};
+        memcpy(p, large, sizeof large);
+    }
+    unchanged_jni->DeleteLocalRef(env, ints);
+    return p;
 }
 }  // namespace
 
@@ -51,6 +66,14 @@ TEST(Pinning, MultiDrawsHandGlTheCountsTheyChecked)
          [](JNIEnv *e, jintArray first, jintArray count) {
              Java_tavoro_GLFuncZekJNI_glMultiDrawArraysEXT(e, nullptr, 4, first, count, 2);
          }},
+        {"glMultiDrawArrays", {{1, firsts}, {2, counts}},
+         [](JNIEnv *e, jintArray first, jintArray count) {
+             Java_tavoro_GL46_glMultiDrawArrays__I_3I_3II(e, nullptr, 4, first, count, 2);
+         }},
+        {"glMultiDrawElementArrayAPPLE", {{1, firsts}, {2, counts}},
+         [](JNIEnv *e, jintArray first, jintArray count) {
+             Java_tavoro_GL46_glMultiDrawElementArrayAPPLE__I_3I_3II(e, nullptr, 4, first, count, 2);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.gl);
@@ -61,6 +84,7 @@ TEST(Pinning, MultiDrawsHandGlTheCountsTheyChecked)
         JNINativeInterface_ table = *env->functions;
         unchanged_jni = env->functions;
         table.GetIntArrayRegion = read_then_overwrite;
+        table.GetPrimitiveArrayCritical = pin_then_overwrite;
         env->functions = &table;
         c.call(env, first, count);
         env->functions = unchanged_jni;
@@ -71,6 +95,32 @@ TEST(Pinning, MultiDrawsHandGlTheCountsTheyChecked)
             EXPECT_EQ(memcmp(calls[0].bytes[arg.first], arg.second, 2 * sizeof(jint)), 0) << "argument " << arg.first;
     }
     env->PopLocalFrame(nullptr);
+}
+
+// A direct buffer's counts, which another thread may write while GL runs,
+// reach GL as the copy of what was checked, not as the buffer's memory.
+TEST(Pinning, MultiDrawsHandGlACopyOfTheirDirectBuffers)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    const int drawcount = 300;  // more than a native copy holds in itself
+    std::vector<jint> first(drawcount + 1), count(drawcount + 1);
+    for (int i = 0; i <= drawcount; i++)
+        first[i] = i, count[i] = 3;
+    for (int at : {1, 0}) {
+        SCOPED_TRACE(at);
+        fake().reset();
+        Java_tavoro_GL46_nglMultiDrawArrays(env, nullptr, 4, jlong(reinterpret_cast<intptr_t>(&first[at])),
+                                            drawcount, jlong(reinterpret_cast<intptr_t>(&count[0])), drawcount,
+                                            at ? drawcount : 2);
+        ASSERT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        const auto calls = fake().calls_of("glMultiDrawArrays");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_NE(calls[0].args[1], uint64_t(reinterpret_cast<uintptr_t>(&first[at])));
+        EXPECT_NE(calls[0].args[2], uint64_t(reinterpret_cast<uintptr_t>(&count[0])));
+        EXPECT_EQ(memcmp(calls[0].bytes[1], &first[at], 2 * sizeof(jint)), 0);
+        EXPECT_EQ(memcmp(calls[0].bytes[2], &count[0], 2 * sizeof(jint)), 0);
+    }
 }
 
 TEST(Pinning, NullArraysAreNeitherPinnedNorReleasedAndOrderIsKept)

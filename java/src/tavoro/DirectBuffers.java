@@ -15,13 +15,17 @@ import java.nio.LongBuffer;
  * The memory of a direct buffer as the GL46 natives take it: an address and a
  * count of remaining elements, read here so that a native needs no JNI call
  * to reach the buffer. The address comes from the buffer's own field; where
- * that cannot be read, from one native call.
+ * that cannot be read, from one native call. A buffer GL writes into is
+ * also asked whether it is read-only: its address would let GL write all
+ * the same.
  */
 final class DirectBuffers {
     /** The count passed for a null buffer. */
     static final int NULL = -1;
     /** The count passed for a buffer that is not direct (the native refuses it). */
     static final int NOT_DIRECT = -2;
+    /** The count passed for a read-only buffer GL would write into (the native refuses it). */
+    static final int READ_ONLY = -3;
 
     // Unsafe.getLong(Object, long) bound to the Unsafe instance, and the offset
     // of Buffer.address; null when either is not available.

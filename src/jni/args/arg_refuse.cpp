@@ -5,6 +5,39 @@
 
 #include "jni/jnitools.h"
 
+namespace {
+// An exception whose class has no constructor that takes a message
+// (java.nio.ReadOnlyBufferException): made bare, then given its message,
+// which JNI may set although the field is private.  Without that field the
+// exception goes bare.
+void throw_bare(JNIEnv *env, const char *name, const char *message)
+{
+    jclass k = env->FindClass(name);
+    if (!k)
+        return;
+    jmethodID make = env->GetMethodID(k, "<init>", "()V");
+    jthrowable e = make ? static_cast<jthrowable>(env->NewObject(k, make)) : nullptr;
+    env->DeleteLocalRef(k);
+    if (!e)
+        return;
+    jclass throwable = env->FindClass("java/lang/Throwable");
+    jfieldID detail = throwable ? env->GetFieldID(throwable, "detailMessage", "Ljava/lang/String;") : nullptr;
+    if (!detail)
+        env->ExceptionClear();
+    jstring text = detail ? env->NewStringUTF(message) : nullptr;
+    if (text) {
+        env->SetObjectField(e, detail, text);
+        env->DeleteLocalRef(text);
+    } else {
+        env->ExceptionClear();
+    }
+    if (throwable)
+        env->DeleteLocalRef(throwable);
+    env->Throw(e);
+    env->DeleteLocalRef(e);
+}
+}  // namespace
+
 bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &s)
 {
     char indexed[96];
@@ -37,6 +70,12 @@ bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &s)
         jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %" PRId64 " is not a live %s", function,
                             s.need, s.argument);
         break;
+    case ArgFault::ReadOnly: {
+        char message[192];
+        snprintf(message, sizeof message, "%s: %s is a read-only buffer", function, argument);
+        throw_bare(env, "java/nio/ReadOnlyBufferException", message);
+        break;
+    }
     case ArgFault::NoMemory:
         if (s.need >= 0)
             jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for %s of %" PRId64 " bytes",

@@ -15,6 +15,7 @@ enum class ArgFault : uint8_t {
     UnknownSize,  // the library cannot tell what GL reads or writes
     NoMemory,     // no native room for a copy
     NotLive,      // a handle that names no live object of its kind
+    ReadOnly,     // a read-only buffer where GL writes
 };
 
 // An argument's verdict.  For a failed one: the argument (element `index`
@@ -83,6 +84,8 @@ inline ArgStatus check_bytes(bool present, int64_t length, int64_t width, int64_
 // one that has no address (a heap buffer).
 #define ARG_NULL_BUFFER (-1)
 #define ARG_NOT_DIRECT (-2)
+// ... and for a read-only buffer GL would write into.
+#define ARG_READ_ONLY (-3)
 // The count of a buffer GL keeps the address of and reads later: not checked.
 #define ARG_KEPT (-2)
 
@@ -101,7 +104,7 @@ inline bool buffer_fits_bytes(int64_t address, int32_t remaining, int32_t width,
 }
 
 // A direct buffer of `remaining` elements of `width` bytes at `address`
-// (ARG_NULL_BUFFER, ARG_NOT_DIRECT as above) of which GL reads or writes
+// (ARG_NULL_BUFFER, ARG_NOT_DIRECT, ARG_READ_ONLY as above) of which GL reads or writes
 // `count` elements, or bytes for untyped data (`bytes`); a negative count
 // (unknown, or ARG_KEPT) checks only null and address.
 inline ArgStatus check_buffer(int64_t address, int64_t remaining, int64_t width, bool bytes, int64_t count,
@@ -109,6 +112,8 @@ inline ArgStatus check_buffer(int64_t address, int64_t remaining, int64_t width,
 {
     if (remaining == ARG_NULL_BUFFER)
         return count == 0 || nullable ? arg_ok() : arg_fault(ArgFault::Null, argument);
+    if (remaining == ARG_READ_ONLY)
+        return arg_fault(ArgFault::ReadOnly, argument);
     if (remaining < 0 || !address)
         return arg_fault(ArgFault::NotDirect, argument);
     if (count < 0)

@@ -1,6 +1,7 @@
 #include "jni/args/buffer_forms.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "jni/args/arg_refuse.h"
@@ -8,6 +9,7 @@
 namespace {
 struct BufferClasses {
     jfieldID position = nullptr, limit = nullptr;
+    jmethodID read_only = nullptr;
     // Element widths of the buffer classes, for java.nio.Buffer arguments.
     jclass classes[7] = {};
     int widths[7] = {1, 2, 2, 4, 4, 8, 8};
@@ -20,6 +22,7 @@ const BufferClasses &buffer_classes(JNIEnv *env)
         jclass buffer = env->FindClass("java/nio/Buffer");
         b.position = env->GetFieldID(buffer, "position", "I");
         b.limit = env->GetFieldID(buffer, "limit", "I");
+        b.read_only = env->GetMethodID(buffer, "isReadOnly", "()Z");
         env->DeleteLocalRef(buffer);
         const char *names[7] = {"java/nio/ByteBuffer", "java/nio/ShortBuffer", "java/nio/CharBuffer",
                                 "java/nio/IntBuffer", "java/nio/FloatBuffer", "java/nio/LongBuffer",
@@ -45,15 +48,29 @@ int width_of(JNIEnv *env, const BufferClasses &c, jobject buffer)
 const unsigned char kMark = 0xA5;
 }  // namespace
 
+DirectBuffer::~DirectBuffer()
+{
+    free(heap_);
+}
+
 bool DirectBuffer::check(JNIEnv *env, jobject buffer, bool nullable, bool writes, const char *function,
                          const char *argument)
 {
     if (!buffer)
         return take(env, 0, ARG_NULL_BUFFER, 0, nullable, writes, function, argument);
+    const BufferClasses &c = buffer_classes(env);
+    // GL would write through the address of a read-only view (of a file
+    // mapped read-only, say) as if it were not.
+    if (writes) {
+        const bool read_only = env->CallBooleanMethod(buffer, c.read_only);
+        if (env->ExceptionCheck())
+            return false;
+        if (read_only)
+            return take(env, 0, ARG_READ_ONLY, 0, nullable, writes, function, argument);
+    }
     at_ = static_cast<char *>(env->GetDirectBufferAddress(buffer));
     if (!at_)
         return take(env, 0, ARG_NOT_DIRECT, 0, nullable, writes, function, argument);
-    const BufferClasses &c = buffer_classes(env);
     const int width = width_ ? width_ : width_of(env, c, buffer);
     const jint position = env->GetIntField(buffer, c.position);
     const jint limit = env->GetIntField(buffer, c.limit);
@@ -108,4 +125,21 @@ void DirectBuffer::write(JNIEnv *env, const char *function, const char *argument
         return;
     }
     memcpy(at_, room_, size_t(n));
+}
+
+bool DirectBuffer::copy(JNIEnv *env, const char *function)
+{
+    if (!at_ || count_ <= 0 || room_used_)
+        return true;
+    const int64_t n = bytes_ ? count_ : count_ * width_;
+    if (n <= int64_t(kRoom)) {
+        gl_ = room_;
+    } else {
+        heap_ = malloc(size_t(n));
+        if (!heap_)
+            return arg_refuse(env, function, arg_no_memory("a copy of the buffer", n));
+        gl_ = heap_;
+    }
+    memcpy(gl_, at_, size_t(n));
+    return true;
 }

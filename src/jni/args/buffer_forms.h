@@ -18,17 +18,24 @@ public:
     DirectBuffer(int64_t count, int width, bool bytes) : count_(count), width_(width), bytes_(bytes) {}
     DirectBuffer(const DirectBuffer &) = delete;
     DirectBuffer &operator=(const DirectBuffer &) = delete;
+    ~DirectBuffer();
 
-    // Null, direct, and long enough; false with the exception pending.
+    // Null, direct, writable where GL `writes`, and long enough; false with
+    // the exception pending.
     bool check(JNIEnv *env, jobject buffer, bool nullable, bool writes, const char *function, const char *argument);
     // The same from what Java read of the buffer: the address of its element
     // at the position, the remaining elements (ARG_NULL_BUFFER for null,
-    // ARG_NOT_DIRECT for a heap buffer) and, for java.nio.Buffer, the width.
+    // ARG_READ_ONLY for a read-only one GL writes, ARG_NOT_DIRECT for a heap
+    // buffer) and, for java.nio.Buffer, the width.
     bool take(JNIEnv *env, jlong address, jint remaining, jint width, bool nullable, bool writes,
               const char *function, const char *argument);
     void *data() { return gl_; }
     // The buffer's remaining bytes.
     int64_t bytes() const { return have_; }
+    // After a check, for a list a draw's check reads (its counts): GL gets a
+    // copy of the elements GL reads, so that another thread writing the
+    // buffer after the check cannot move GL's reads past what was checked.
+    bool copy(JNIEnv *env, const char *function);
     // After the call, for room GL wrote into: the answer into the buffer,
     // refused when it is longer than the buffer's remaining elements.
     void write(JNIEnv *env, const char *function, const char *argument);
@@ -43,5 +50,6 @@ private:
     int64_t have_ = 0;     // its remaining bytes
     void *gl_ = nullptr;   // what GL gets
     bool room_used_ = false;
+    void *heap_ = nullptr;  // a copy larger than the room
     alignas(8) unsigned char room_[kRoom];
 };

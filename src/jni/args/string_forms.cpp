@@ -179,12 +179,13 @@ jstring string_result(JNIEnv *env, const char *text, const char *fallback)
 {
     if (arg_java_threw(env))
         return nullptr;
-    return env->NewStringUTF(text ? text : fallback);
+    // Driver text is bytes of no promised encoding; NewStringUTF takes only
+    // modified UTF-8.
+    const char *t = text ? text : fallback;
+    return t ? jni_text_string(env, t, strlen(t)) : nullptr;
 }
 
 jstring utf8_result(JNIEnv *env, const char *text)
 {
-    if (!text || env->ExceptionCheck())
-        return nullptr;
-    return jni_text_string(env, text, strlen(text));
+    return string_result(env, text, nullptr);
 }

@@ -99,10 +99,10 @@ private:
     char *chars_ = room_;
 };
 
-// The text a query returned, as a Java String of its bytes as they are
-// (modified UTF-8), `fallback` for none; null when Java code GL called
-// threw (its exception goes on).
+// The text a query returned (glGetString, GLU's strings), converted from
+// UTF-8 as every text from the driver is: a byte that is no UTF-8 becomes
+// U+FFFD.  `fallback` for none (null: a null String); null when Java code
+// GL called threw (its exception goes on).
 jstring string_result(JNIEnv *env, const char *text, const char *fallback);
-// The same converted from UTF-8 (a byte that is no UTF-8 becomes U+FFFD);
-// null for none and while an exception is pending.
+// The same with no fallback.
 jstring utf8_result(JNIEnv *env, const char *text);
