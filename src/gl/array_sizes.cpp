@@ -1,6 +1,7 @@
 #include "gl/array_sizes.h"
 
 #include "gl/image_size.h"
+#include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "platform/gl_constants.h"
 
@@ -298,4 +299,13 @@ int64_t pwl_count(int64_t count, int64_t stride, GLenum type)
     if (!k || count < 1 || stride < 0)
         return 0;
     return (count - 1) * stride + k;
+}
+
+bool nurbs_type_known(JNIEnv *env, GLenum type, const char *function, const char *argument)
+{
+    if (nurbs_components(type))
+        return true;
+    jnitoolsThrowByName(env, "java/lang/UnsupportedOperationException",
+                        "%s: the library does not know how much GLU reads through %s", function, argument);
+    return false;
 }

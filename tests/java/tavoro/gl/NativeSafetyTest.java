@@ -1,0 +1,104 @@
+package tavoro.gl;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.IntBuffer;
+
+import java.lang.reflect.InvocationTargetException;
+
+import org.junit.jupiter.api.Test;
+
+import tavoro.GL46;
+import tavoro.test.TestLibrary;
+
+/**
+ * Calls that ended the JVM or reached past their arguments, against Mesa:
+ * each now either does what GL says or throws before GL is called.
+ */
+class NativeSafetyTest extends MesaGL46Test {
+    NativeSafetyTest() {
+        super(16, 16);
+    }
+
+    interface AttribQuery {
+        void get(int index, int pname, int[] params);
+    }
+
+    @Test
+    void integerVertexAttribQueriesReturnTheFourComponents() {
+        AttribQuery[] queries = {gl::glGetVertexAttribIiv, gl::glGetVertexAttribIivEXT, gl::glGetVertexAttribIuiv,
+            gl::glGetVertexAttribIuivEXT};
+        String[] names = {"glGetVertexAttribIiv", "glGetVertexAttribIivEXT", "glGetVertexAttribIuiv",
+            "glGetVertexAttribIuivEXT"};
+        gl.glVertexAttribI4i(1, 5, -6, 7, -8);
+        for (int q = 0; q < queries.length; q++) {
+            int[] v = new int[4];
+            queries[q].get(1, GL46.GL_CURRENT_VERTEX_ATTRIB, v);
+            assertArrayEquals(new int[] {5, -6, 7, -8}, v, names[q]);
+            int n = q;
+            ArrayIndexOutOfBoundsException e = assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> queries[n].get(1, GL46.GL_CURRENT_VERTEX_ATTRIB, new int[3]));
+            assertEquals(names[q] + ": params needs 4 elements, has 3", e.getMessage());
+            // A pname of one answer needs one element.
+            int[] one = {-1};
+            queries[q].get(1, GL46.GL_VERTEX_ATTRIB_ARRAY_ENABLED, one);
+            assertEquals(0, one[0], names[q]);
+        }
+        IntBuffer b = ByteBuffer.allocateDirect(16).order(ByteOrder.nativeOrder()).asIntBuffer();
+        gl.glGetVertexAttribIiv(1, GL46.GL_CURRENT_VERTEX_ATTRIB, b);
+        assertEquals(-8, b.get(3));
+        assertEquals(0, gl.glGetError());
+    }
+
+    static Object glu(String name, Class<?>[] types, Object... args) throws Throwable {
+        Object glu = TestLibrary.newGLU();
+        try {
+            return glu.getClass().getMethod(name, types).invoke(glu, args);
+        } catch (InvocationTargetException e) {
+            throw e.getCause();
+        }
+    }
+
+    static final Class<?>[] PWL = {long.class, int.class, float[].class, int.class, int.class};
+    static final Class<?>[] CURVE = {long.class, int.class, float[].class, int.class, float[].class, int.class,
+        int.class};
+    static final Class<?>[] SURFACE = {long.class, int.class, float[].class, int.class, float[].class, int.class,
+        int.class, float[].class, int.class, int.class, int.class};
+
+    @Test
+    void nurbsOfATypeTheLibraryDoesNotKnowAreRefused() throws Throwable {
+        long nurb = (Long) glu("gluNewNurbsRenderer", new Class<?>[0]);
+        float[] knots = {0, 0, 0, 0, 1, 1, 1, 1};
+        float[] points = new float[64];
+        Class<?>[] begin = {long.class};
+        for (int type : new int[] {0x1234, 0, -1, GL46.GL_MAP2_VERTEX_3 + 100}) {
+            UnsupportedOperationException e = assertThrows(UnsupportedOperationException.class,
+                () -> glu("gluPwlCurve", PWL, nurb, 4, points, 2, type));
+            assertEquals("gluPwlCurve: the library does not know how much GLU reads through data", e.getMessage());
+            e = assertThrows(UnsupportedOperationException.class,
+                () -> glu("gluNurbsSurface", SURFACE, nurb, 8, knots, 8, knots, 12, 3, points, 4, 4, type));
+            assertEquals("gluNurbsSurface: the library does not know how much GLU reads through control",
+                e.getMessage());
+            e = assertThrows(UnsupportedOperationException.class,
+                () -> glu("gluNurbsCurve", CURVE, nurb, 8, knots, 3, points, 4, type));
+            assertEquals("gluNurbsCurve: the library does not know how much GLU reads through control",
+                e.getMessage());
+        }
+        // The types it knows still draw.
+        glu("gluBeginCurve", begin, nurb);
+        glu("gluNurbsCurve", CURVE, nurb, 8, knots, 3, points, 4, GL46.GL_MAP1_VERTEX_3);
+        glu("gluEndCurve", begin, nurb);
+        glu("gluBeginSurface", begin, nurb);
+        glu("gluNurbsSurface", SURFACE, nurb, 8, knots, 8, knots, 12, 3, points, 4, 4, GL46.GL_MAP2_VERTEX_3);
+        glu("gluBeginTrim", begin, nurb);
+        glu("gluPwlCurve", PWL, nurb, 5, new float[] {0, 0, 1, 0, 1, 1, 0, 1, 0, 0}, 2, 100210);  // GLU_MAP1_TRIM_2
+        glu("gluEndTrim", begin, nurb);
+        glu("gluEndSurface", begin, nurb);
+        glu("gluDeleteNurbsRenderer", begin, nurb);
+        assertEquals(0, gl.glGetError());
+    }
+}
