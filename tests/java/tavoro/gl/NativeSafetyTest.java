@@ -3,16 +3,20 @@ package tavoro.gl;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.IntBuffer;
 
 import java.lang.reflect.InvocationTargetException;
+import java.util.HashSet;
+import java.util.Set;
 
 import org.junit.jupiter.api.Test;
 
 import tavoro.GL46;
+import tavoro.GLContext;
 import tavoro.test.TestLibrary;
 
 /**
@@ -99,6 +103,41 @@ class NativeSafetyTest extends MesaGL46Test {
         glu("gluEndTrim", begin, nurb);
         glu("gluEndSurface", begin, nurb);
         glu("gluDeleteNurbsRenderer", begin, nurb);
+        assertEquals(0, gl.glGetError());
+    }
+
+    Set<String> advertised() {
+        Set<String> out = new HashSet<>();
+        int[] n = new int[1];
+        gl.glGetIntegerv(GL46.GL_NUM_EXTENSIONS, n);
+        for (int i = 0; i < n[0]; i++)
+            out.add(gl.glGetStringi(GL46.GL_EXTENSIONS, i));
+        return out;
+    }
+
+    @Test
+    void commandsTheContextDoesNotOfferDoNothing() {
+        GLContext.tvoFetchGLFunctions0(null, null, false, true, false);  // a fill with this context current
+        Set<String> offered = advertised();
+        // Mesa's library has the commands of extensions this renderer does
+        // not advertise; some crash the driver.
+        assumeFalse(offered.contains("GL_INTEL_performance_query"));
+        int[] id = {-7};
+        gl.glGetFirstPerfQueryIdINTEL(id);
+        assertEquals(-7, id[0]);
+        gl.glGetPerfQueryIdByNameINTEL("x\0".getBytes(java.nio.charset.StandardCharsets.US_ASCII), id);
+        assertEquals(-7, id[0]);
+        // A command of a version above the context's: glPolygonOffsetClamp is GL 4.6.
+        String version = gl.glGetString(GL46.GL_VERSION);
+        if (version.compareTo("4.6") < 0 && !offered.contains("GL_ARB_polygon_offset_clamp")) {
+            gl.glPolygonOffsetClamp(1, 2, 3);
+            assertEquals(0, gl.glGetError());  // not called: no error either
+        }
+        // What it offers is still there.
+        float[] width = {0};
+        gl.glLineWidth(3);
+        gl.glGetFloatv(GL46.GL_LINE_WIDTH, width);
+        assertEquals(3f, width[0]);
         assertEquals(0, gl.glGetError());
     }
 }
