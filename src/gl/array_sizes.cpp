@@ -1,4 +1,5 @@
 #include "gl/array_sizes.h"
+#include "gl/debug_output.h"
 
 #include "gl/image_size.h"
 #include "jni/jnitools.h"
@@ -41,6 +42,7 @@ int64_t image(bool pack, int dims, GLenum format, GLenum type, int64_t width, in
 int64_t level_parameter(GLenum target, GLint level, GLenum pname)
 {
     GLint v = 0;
+    OwnGLQueries own;
     if (disp__glGetTexLevelParameteriv)
         disp__glGetTexLevelParameteriv(target, level, pname, &v);
     return nonneg(v);
@@ -52,6 +54,7 @@ int64_t table_parameter(F core, F ext, F sgi, GLenum target, GLenum pname)
 {
     GLint v = 0;
     F fn = core ? core : ext ? ext : sgi;
+    OwnGLQueries own;
     if (fn)
         fn(target, pname, &v);
     return nonneg(v);
@@ -95,6 +98,7 @@ int64_t get_integer(GLenum pname)
 int64_t tex_parameter_int(GLenum target, GLenum pname)
 {
     GLint v = 0;
+    OwnGLQueries own;
     if (disp__glGetTexParameteriv)
         disp__glGetTexParameteriv(target, pname, &v);
     return nonneg(v);
@@ -233,6 +237,7 @@ int64_t map_values(GLenum target, GLenum query)
         return two ? 4 : 2;
     case GL_COEFF: {
         GLint order[2] = {0, 0};
+        OwnGLQueries own;
         if (disp__glGetMapiv)
             disp__glGetMapiv(target, GL_ORDER, order);
         return two ? nonneg(order[0]) * nonneg(order[1]) * k : nonneg(order[0]) * k;
@@ -263,6 +268,7 @@ int64_t nv_control_points_bytes(GLenum type, int64_t ustride, int64_t vstride, i
 int64_t nv_map_order(GLenum target, GLuint index, GLenum pname)
 {
     GLint v = 0;
+    OwnGLQueries own;
     if (disp__glGetMapAttribParameterivNV)
         disp__glGetMapAttribParameterivNV(target, index, pname, &v);
     return nonneg(v);
@@ -271,6 +277,7 @@ int64_t nv_map_order(GLenum target, GLuint index, GLenum pname)
 int64_t program_string_nv_bytes(GLuint id)
 {
     GLint v = 0;
+    OwnGLQueries own;
     if (disp__glGetProgramivNV)
         disp__glGetProgramivNV(id, GL_PROGRAM_LENGTH_NV, &v);
     return nonneg(v);

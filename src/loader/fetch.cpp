@@ -69,7 +69,7 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int 
         if (!loadGLLibrary(gl_name, glu_name, verbose) && !loader_gl_loaded())
             return 0;
     }
-    fill_offers_begin(gl_name, glu_name);
+    fill_offers_begin();
     fill(dispatch_gl_glu_slots, gl_name, glu_name, verbose);
     // The registry's later commands, with every fill; they print no lines.
     fill_later(dispatch_gl46_slots);

@@ -18,10 +18,12 @@ bool noted;
 int major, minor;
 std::vector<std::string> extensions;  // sorted
 
+// Found as the later commands are, so that the fill's own lookups and lines
+// stay as they were.
 template <typename F>
-F lookup(const char *gl_name, const char *glu_name, const char *name)
+F lookup(const char *name)
 {
-    return platform_symbol_cast<F>(getGLProcAddressHelper(gl_name, glu_name, name, nullptr, 0));
+    return platform_symbol_cast<F>(loader_later_entry(name));
 }
 
 bool advertised(const std::string &extension)
@@ -51,18 +53,18 @@ bool offered_by(const char *providers)
 }
 }  // namespace
 
-void fill_offers_begin(const char *gl_name, const char *glu_name)
+void fill_offers_begin()
 {
     fill_offers_end();
     using GetString = const GLubyte *(GLAPIENTRY *)(GLenum);
     using GetStringi = const GLubyte *(GLAPIENTRY *)(GLenum, GLuint);
     using GetIntegerv = void(GLAPIENTRY *)(GLenum, GLint *);
-    auto get_string = lookup<GetString>(gl_name, glu_name, "glGetString");
+    auto get_string = lookup<GetString>("glGetString");
     const char *version = get_string ? reinterpret_cast<const char *>(get_string(GL_VERSION)) : nullptr;
     if (!version || sscanf(version, "%d.%d", &major, &minor) != 2)
         return;
-    auto get_stringi = major >= 3 ? lookup<GetStringi>(gl_name, glu_name, "glGetStringi") : nullptr;
-    auto get_integerv = lookup<GetIntegerv>(gl_name, glu_name, "glGetIntegerv");
+    auto get_stringi = major >= 3 ? lookup<GetStringi>("glGetStringi") : nullptr;
+    auto get_integerv = lookup<GetIntegerv>("glGetIntegerv");
     if (get_stringi && get_integerv) {
         // A core profile has no GL_EXTENSIONS string.
         GLint count = 0;

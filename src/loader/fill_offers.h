@@ -6,7 +6,7 @@
 
 // Notes the current context's version and extensions; with no context
 // current (or none GL tells of) every entry is taken as found.
-void fill_offers_begin(const char *gl_name, const char *glu_name);
+void fill_offers_begin();
 // Whether an entry found for the GL, GLU or WGL function may stay filled:
 // GLU, WGL and functions of no known provider always; a GL function when
 // the context noted has a version or advertised extension providing it.

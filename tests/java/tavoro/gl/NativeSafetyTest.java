@@ -2,6 +2,8 @@ package tavoro.gl;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
@@ -17,6 +19,7 @@ import org.junit.jupiter.api.Test;
 
 import tavoro.GL46;
 import tavoro.GLContext;
+import tavoro.context.ChildProcess;
 import tavoro.test.TestLibrary;
 
 /**
@@ -139,5 +142,40 @@ class NativeSafetyTest extends MesaGL46Test {
         gl.glGetFloatv(GL46.GL_LINE_WIDTH, width);
         assertEquals(3f, width[0]);
         assertEquals(0, gl.glGetError());
+    }
+
+    @Test
+    void theLibrarysOwnQueriesReachNoListenerAndLeaveNoError() throws Exception {
+        int[] texture = new int[1];
+        gl.glGenTextures(1, texture);
+        gl.glBindTexture(GL46.GL_TEXTURE_2D, texture[0]);
+        gl.glTexImage2D(GL46.GL_TEXTURE_2D, 0, GL46.GL_RGBA, 4, 4, 0, GL46.GL_RGBA, GL46.GL_UNSIGNED_BYTE, (byte[]) null);
+        gl.glEnable(GL46.GL_DEBUG_OUTPUT);
+        java.util.List<String> heard = new java.util.ArrayList<>();
+        gl.glDebugMessageCallback((source, type, id, severity, text) -> heard.add(text));
+        gl.glGetTexImage(GL46.GL_TEXTURE_2D, 99, GL46.GL_RGBA, GL46.GL_UNSIGNED_BYTE, new byte[64]);
+        assertEquals(1, heard.size(), heard.toString());
+        assertTrue(heard.get(0).contains("glGetTexImage"), heard.toString());
+        assertEquals(GL46.GL_INVALID_VALUE, gl.glGetError());
+        assertEquals(0, gl.glGetError());
+        // An error the program left pending is still the first one GL gives.
+        heard.clear();
+        gl.glEnable(0x1234);
+        gl.glGetCompressedTexImage(GL46.GL_TEXTURE_2D, -3, new byte[64]);
+        assertTrue(heard.stream().noneMatch(t -> t.contains("Level")), heard.toString());
+        assertEquals(GL46.GL_INVALID_ENUM, gl.glGetError());
+        assertEquals(0, gl.glGetError());
+        gl.glDebugMessageCallback(null);
+
+        // A listener that throws: what comes out is the program's call's
+        // message, and the native makes no JNI call after it.
+        ChildProcess child = ChildProcess.run(ThrowingListenerChild.class, true);
+        assertEquals(0, child.status, child.out + child.err);
+        assertFalse(child.out.contains("WARNING in native method"), child.out);
+        String[] lines = child.out.strip().split("\n");
+        assertEquals(4, lines.length, child.out);
+        assertTrue(lines[0].startsWith("threw: ") && lines[0].contains("glGetTexImage"), child.out);
+        assertTrue(lines[1].startsWith("threw: ") && lines[1].contains("glGetTexImage"), child.out);
+        assertTrue(lines[3].startsWith("threw: ") && lines[3].contains("glGetCompressedTexImage"), child.out);
     }
 }
