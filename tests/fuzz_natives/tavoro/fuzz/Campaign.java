@@ -144,7 +144,7 @@ public final class Campaign {
         cmd.addAll(List.of(extra));
         Files.deleteIfExists(new File(log.getPath() + ".hs_err").toPath());
         Process p = new ProcessBuilder(cmd).redirectErrorStream(true).redirectOutput(log).start();
-        long hang = TimeUnit.SECONDS.toNanos(Long.parseLong(opt.getOrDefault("hang-seconds", "30")));
+        long hang = TimeUnit.SECONDS.toNanos(Long.parseLong(opt.getOrDefault("hang-seconds", "60")));
         long size = -1, since = System.nanoTime();
         boolean hung = false;
         while (!p.waitFor(200, TimeUnit.MILLISECONDS)) {

@@ -60,6 +60,9 @@ public final class Child {
             + "|glCopyImageSubData.*|glClearTex.*|glGenerate.*Mipmap.*|glMultiTexImage.*|glMultiTexSubImage.*"
             + "|glCompressed.*|glResize.*|glDeformationMap.*|glConvolution.*|glColorTable.*|glHistogram.*"
             + "|glGen.*|glDelete.*|glCreate.*|glIsList|glListBase");
+    /** Draws: their first integer is a mode, the others count vertices, instances or primitives. */
+    private static final java.util.regex.Pattern DRAWS = java.util.regex.Pattern.compile(
+        "gl(Multi)?(Mode)?Draw.*|glArrayElement.*|glEvalMesh.*|glEvalPoint.*|glCallList.*|glDispatchCompute.*");
     /** Commands whose integers are counts of objects made or deleted, never enums. */
     private static final java.util.regex.Pattern COUNTS = java.util.regex.Pattern.compile(
         "glGen.*|glDelete.*|glCreate.*");
@@ -169,7 +172,7 @@ public final class Child {
             String[] d = new String[types.length];
             for (int i = 0; i < types.length; i++)
                 d[i] = args.draw(types[i], BOUNDED.matcher(m.getName()).matches(),
-                    COUNTS.matcher(m.getName()).matches());
+                    COUNTS.matcher(m.getName()).matches() || (i > 0 && DRAWS.matcher(m.getName()).matches()));
             String t = call(seq, owner(m), m, d, targets, args);
             if (t != null)
                 thrown.merge(t, 1, Integer::sum);
