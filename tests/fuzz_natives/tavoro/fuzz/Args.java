@@ -369,7 +369,7 @@ final class Args {
         Random fill = new Random(Integer.parseInt(p[3].substring(1)));
         for (int i = pos * size; i < lim * size; i++)
             bytes.put(i, p[3].charAt(0) == 'z' ? 0 : p[3].charAt(0) == 'f' ? (byte) -1
-                : p[3].charAt(0) == 's' ? (byte) (i % 4 == 0 ? fill.nextInt(4) : 0) : (byte) fill.nextInt());
+                : p[3].charAt(0) == 's' ? (byte) ((i - pos * size) % 4 == 0 ? fill.nextInt(4) : 0) : (byte) fill.nextInt());
         Buffer b;
         switch (kind) {
             case 'S': b = bytes.asShortBuffer(); break;

@@ -59,13 +59,14 @@ public final class Child {
             + "|glBlitFramebuffer.*|glBlitNamedFramebuffer.*|glReadPixels|glReadnPixels.*|glViewport.*|glScissor.*"
             + "|glCopyImageSubData.*|glClearTex.*|glGenerate.*Mipmap.*|glMultiTexImage.*|glMultiTexSubImage.*"
             + "|glCompressed.*|glResize.*|glDeformationMap.*|glConvolution.*|glColorTable.*|glHistogram.*"
-            + "|glGen.*|glDelete.*|glCreate.*|glIsList|glListBase");
+            + "|glGen.*|glDelete.*|glCreate.*|glIsList|glListBase"
+            + "|gluCylinder|gluSphere|gluDisk|gluPartialDisk|gluBuild.*Mipmap.*|gluScaleImage");
     /** Draws: their first integer is a mode, the others count vertices, instances or primitives. */
     private static final java.util.regex.Pattern DRAWS = java.util.regex.Pattern.compile(
         "gl(Multi)?(Mode)?Draw.*|glArrayElement.*|glEvalMesh.*|glEvalPoint.*|glCallList.*|glDispatchCompute.*");
     /** Commands whose integers are counts of objects made or deleted, never enums. */
     private static final java.util.regex.Pattern COUNTS = java.util.regex.Pattern.compile(
-        "glGen.*|glDelete.*|glCreate.*");
+        "glGen.*|glDelete.*|glCreate.*|gluCylinder|gluSphere|gluDisk|gluPartialDisk");
 
     private Child() {}
 

@@ -76,6 +76,16 @@ final class Commands {
         return false;
     }
 
+    /** Whether a name is left out: named, or starting with a name that ends in {@code *}. */
+    static boolean leftOut(String name, Set<String> leftOut) {
+        if (leftOut.contains(name))
+            return true;
+        for (String p : leftOut)
+            if (p.endsWith("*") && name.startsWith(p.substring(0, p.length() - 1)))
+                return true;
+        return false;
+    }
+
     /**
      * The callable methods of the classes, in a fixed order: GLU's all, GL's
      * those the context offers, none of the names left out.
@@ -88,7 +98,7 @@ final class Commands {
                 if (m.getDeclaringClass() == Object.class || Modifier.isStatic(m.getModifiers()))
                     continue;
                 String n = m.getName();
-                if (leftOut.contains(n) || !seen.add(c.getName() + " " + m))
+                if (leftOut(n, leftOut) || !seen.add(c.getName() + " " + m))
                     continue;
                 if (n.startsWith("glu") || (n.startsWith("gl") && offered(n, contextVersion, advertised)))
                     out.add(m);
