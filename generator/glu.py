@@ -210,6 +210,11 @@ def registration(e):
     return lines
 
 
+# Sizes by a NURBS type: GLU reads an array of a type the library does not
+# know as far as it likes, so such a type is refused.
+NURBS_SIZE = re.compile(r'(nurbs_curve_count|nurbs_surface_count|pwl_count)\(')
+
+
 def array_checks(e, rules):
     """Before anything is pinned: a required array that is null, and an
     array shorter than its size rule (bytes for untyped data)."""
@@ -221,6 +226,8 @@ def array_checks(e, rules):
         n, where = cname(p.name), '"%s", "%s"' % (e.name, p.name)
         if rule.required:
             out.append('!present(env, %s, %s)' % (n, where))
+        if rule.size and NURBS_SIZE.match(rule.size):
+            out.append('!nurbs_type_known(env, type, %s)' % where)
         if rule.size:
             need = L.need(rule, e, cname)
             if is_untyped(p):  # always in a family, whose body knows the array type

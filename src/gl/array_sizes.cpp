@@ -1,6 +1,8 @@
 #include "gl/array_sizes.h"
+#include "gl/debug_output.h"
 
 #include "gl/image_size.h"
+#include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "platform/gl_constants.h"
 
@@ -40,6 +42,7 @@ int64_t image(bool pack, int dims, GLenum format, GLenum type, int64_t width, in
 int64_t level_parameter(GLenum target, GLint level, GLenum pname)
 {
     GLint v = 0;
+    OwnGLQueries own;
     if (disp__glGetTexLevelParameteriv)
         disp__glGetTexLevelParameteriv(target, level, pname, &v);
     return nonneg(v);
@@ -51,6 +54,7 @@ int64_t table_parameter(F core, F ext, F sgi, GLenum target, GLenum pname)
 {
     GLint v = 0;
     F fn = core ? core : ext ? ext : sgi;
+    OwnGLQueries own;
     if (fn)
         fn(target, pname, &v);
     return nonneg(v);
@@ -94,6 +98,7 @@ int64_t get_integer(GLenum pname)
 int64_t tex_parameter_int(GLenum target, GLenum pname)
 {
     GLint v = 0;
+    OwnGLQueries own;
     if (disp__glGetTexParameteriv)
         disp__glGetTexParameteriv(target, pname, &v);
     return nonneg(v);
@@ -232,6 +237,7 @@ int64_t map_values(GLenum target, GLenum query)
         return two ? 4 : 2;
     case GL_COEFF: {
         GLint order[2] = {0, 0};
+        OwnGLQueries own;
         if (disp__glGetMapiv)
             disp__glGetMapiv(target, GL_ORDER, order);
         return two ? nonneg(order[0]) * nonneg(order[1]) * k : nonneg(order[0]) * k;
@@ -262,6 +268,7 @@ int64_t nv_control_points_bytes(GLenum type, int64_t ustride, int64_t vstride, i
 int64_t nv_map_order(GLenum target, GLuint index, GLenum pname)
 {
     GLint v = 0;
+    OwnGLQueries own;
     if (disp__glGetMapAttribParameterivNV)
         disp__glGetMapAttribParameterivNV(target, index, pname, &v);
     return nonneg(v);
@@ -270,6 +277,7 @@ int64_t nv_map_order(GLenum target, GLuint index, GLenum pname)
 int64_t program_string_nv_bytes(GLuint id)
 {
     GLint v = 0;
+    OwnGLQueries own;
     if (disp__glGetProgramivNV)
         disp__glGetProgramivNV(id, GL_PROGRAM_LENGTH_NV, &v);
     return nonneg(v);
@@ -298,4 +306,13 @@ int64_t pwl_count(int64_t count, int64_t stride, GLenum type)
     if (!k || count < 1 || stride < 0)
         return 0;
     return (count - 1) * stride + k;
+}
+
+bool nurbs_type_known(JNIEnv *env, GLenum type, const char *function, const char *argument)
+{
+    if (nurbs_components(type))
+        return true;
+    jnitoolsThrowByName(env, "java/lang/UnsupportedOperationException",
+                        "%s: the library does not know how much GLU reads through %s", function, argument);
+    return false;
 }

@@ -5,6 +5,7 @@
 // The pname tables (pname_*) give -1 for a pname they do not know.
 #pragma once
 
+#include <jni.h>
 #include <stdint.h>
 
 #include "gl/generated/pname_counts.h"
@@ -59,3 +60,6 @@ int64_t nurbs_curve_count(int64_t knots, int64_t stride, int64_t order, GLenum t
 int64_t nurbs_surface_count(int64_t sKnots, int64_t tKnots, int64_t sStride, int64_t tStride, int64_t sOrder,
                             int64_t tOrder, GLenum type);
 int64_t pwl_count(int64_t count, int64_t stride, GLenum type);
+// GLU reads the points of a type it knows only: for any other the library
+// cannot say how far, and throws UnsupportedOperationException; false then.
+bool nurbs_type_known(JNIEnv *env, GLenum type, const char *function, const char *argument);

@@ -43,6 +43,12 @@ struct Waiting {
 };
 thread_local std::vector<Waiting> waiting;
 
+const GLenum kInvalidEnum = 0x0500, kInvalidValue = 0x0501, kInvalidOperation = 0x0502;
+const GLenum kQueryResult = 0x8866;
+
+// Open spans of the library's own queries on this thread.
+thread_local int own_queries;
+
 // Puts (or, for a null object, removes) the listener of a context's
 // record; the reference it held is returned for deletion.
 jobject replace(ContextState &s, jobject object, jmethodID message)
@@ -84,6 +90,8 @@ void deliver_waiting(JNIEnv *env)
 void GLAPIENTRY on_message(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                            const char *message, const void *)
 {
+    if (own_queries > 0)
+        return;
     JavaVM *vm = java_vm.load(std::memory_order_acquire);
     JNIEnv *env = nullptr;
     if (!vm || vm->GetEnv(reinterpret_cast<void **>(&env), JNI_VERSION_1_2) != JNI_OK)
@@ -142,6 +150,37 @@ void set_listener(JNIEnv *env, jobject listener, SetCallbackFn set_callback, con
 }
 }  // namespace
 
+
+OwnGLQueries::OwnGLQueries() : pending_(disp__glGetError ? disp__glGetError() : GL_NO_ERROR)
+{
+    own_queries++;
+}
+
+OwnGLQueries::~OwnGLQueries()
+{
+    // GL keeps a flag per error code at most.
+    for (int i = 0; i < 8 && disp__glGetError && disp__glGetError() != GL_NO_ERROR; i++) {
+    }
+    GLint ignored = 0;
+    switch (pending_) {
+    case kInvalidEnum:
+        if (disp__glEnable)
+            disp__glEnable(0);
+        break;
+    case kInvalidValue:
+        if (disp__glGenTextures)
+            disp__glGenTextures(-1, nullptr);
+        break;
+    case kInvalidOperation:
+        // Query name 0 is never a query object.
+        if (gl46__glGetQueryObjectiv)
+            gl46__glGetQueryObjectiv(0, kQueryResult, &ignored);
+        break;
+    default:
+        break;
+    }
+    own_queries--;
+}
 
 void debug_output_release(JNIEnv *env, ContextState &s)
 {

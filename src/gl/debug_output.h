@@ -9,6 +9,23 @@
 // The listeners set on all contexts are counted in arg_java_listeners
 // (jni/args/java_calls.h), which the argument forms read.
 
+// The span of the library's own GL queries (how much GL will write, from GL
+// state): their messages reach no listener, and the errors they raise are
+// taken back from GL, the error the program left pending put back (an
+// invalid enum, value or operation; GL has no call that raises the others
+// without changing state).  So a throwing listener leaves no exception
+// pending before the program's own GL call.
+class OwnGLQueries {
+public:
+    OwnGLQueries();
+    ~OwnGLQueries();
+    OwnGLQueries(const OwnGLQueries &) = delete;
+    OwnGLQueries &operator=(const OwnGLQueries &) = delete;
+
+private:
+    unsigned pending_;
+};
+
 // Drops the listener of a context that is gone, deleting its global
 // reference.
 void debug_output_release(JNIEnv *env, ContextState &s);

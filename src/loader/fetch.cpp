@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "loader/dispatch_clear.h"
+#include "loader/fill_offers.h"
 #include "loader/generated/dispatch.h"
 #include "loader/generated/gl46_dispatch.h"
 #include "loader/loader.h"
@@ -15,6 +16,8 @@ void fill(const DispatchSlot (&slots)[N], const char *gl_name, const char *glu_n
 {
     for (const DispatchSlot &s : slots) {
         void *address = getGLProcAddressHelper(gl_name, glu_name, s.name, nullptr, verbose);
+        if (address && !fill_offers(s.name))
+            address = nullptr;
         memcpy(s.entry, &address, sizeof address);
     }
 }
@@ -24,6 +27,8 @@ void fill_later(const DispatchSlot (&slots)[N])
 {
     for (const DispatchSlot &s : slots) {
         void *address = loader_later_entry(s.name);
+        if (address && !fill_offers(s.name))
+            address = nullptr;
         memcpy(s.entry, &address, sizeof address);
     }
 }
@@ -64,9 +69,11 @@ TAVORO_EXPORT int fetch_GL_FUNCS(const char *gl_name, const char *glu_name, int 
         if (!loadGLLibrary(gl_name, glu_name, verbose) && !loader_gl_loaded())
             return 0;
     }
+    fill_offers_begin();
     fill(dispatch_gl_glu_slots, gl_name, glu_name, verbose);
     // The registry's later commands, with every fill; they print no lines.
     fill_later(dispatch_gl46_slots);
+    fill_offers_end();
     gl_first_fetch = 0;
     return fetch_WGL_FUNCS(gl_name, glu_name, force, refetch, verbose);
 }
