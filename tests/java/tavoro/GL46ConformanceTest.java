@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
@@ -30,11 +31,14 @@ import tavoro.test.TestLibrary;
  * scalars arrive bit-exact, arrays, direct buffers (from their position),
  * offsets and strings arrive as GL expects them, outputs hold what GL wrote,
  * results come back; short arrays and buffers, heap buffers and nulls where
- * GL reads are refused before GL is called; with no entries nothing is called.
+ * GL reads are refused before GL is called, and raw native pointers without
+ * the opt-in; with no entries nothing is called.
  */
 class GL46ConformanceTest {
     static final int SNAPSHOT = 8;
     static final int COUNT = 2;  // the value of every scalar that sizes an array
+    // Raw native pointers reach GL only with the opt-in; the fake GL takes any value.
+    static final boolean RAW_POINTERS = Boolean.getBoolean("tavoro.rawPointers");
 
     GL46 gl;
 
@@ -117,6 +121,11 @@ class GL46ConformanceTest {
             boolean offsets = hasKind(s, "offset");
             fresh(s);
             FakeGL.setResult(s.name, resultBits(s, seed));
+            if (hasRawPointer(s) && !RAW_POINTERS) {
+                assertThrows(UnsupportedOperationException.class, () -> c.invoke(gl), s.name);
+                assertEquals(0, FakeGL.callCount(), s.name + " passed a raw pointer without the opt-in");
+                continue;
+            }
             Object result = c.invoke(gl);
             if (hasKind(s, "callback")) {
                 assertEquals(0, FakeGL.callCount(), s.name + " sets no callback");
@@ -341,7 +350,7 @@ class GL46ConformanceTest {
         if (kind.matches("[sc][1248]")) {
             int width = kind.charAt(1) - '0';
             assertEquals(scalarBits(arg, width), bits, what);
-        } else if (kind.equals("handle") || kind.startsWith("offset")) {
+        } else if (kind.equals("handle") || kind.equals("raw") || kind.startsWith("offset")) {
             assertEquals(((Long) arg).longValue(), bits, what);
         } else if (kind.equals("string")) {
             assertArrayEquals(prefix(((String) arg).getBytes(StandardCharsets.UTF_8)), FakeGL.callBytes(call, ci), what);
@@ -437,7 +446,8 @@ class GL46ConformanceTest {
         if (kind.matches("s[1248]"))
             return scalar(t, seed);
         switch (kind.replaceAll("\\..*", "")) {
-        case "handle": return 0x7654321000L + seed;
+        case "handle":
+        case "raw": return 0x7654321000L + seed;
         case "callback": return 0L;
         case "offset": return 0x10000L + seed * 8L;
         case "string": return "text-" + seed + "-\u00e9";
@@ -548,6 +558,13 @@ class GL46ConformanceTest {
 
     static int index(Shape s, int k) {
         return Integer.parseInt(part(s, k, 2));
+    }
+
+    static boolean hasRawPointer(Shape s) {
+        for (String p : s.params)
+            if (p.split(":")[1].equals("raw"))
+                return true;
+        return false;
     }
 
     static boolean hasKind(Shape s, String kind) {
