@@ -9,6 +9,7 @@
 #include "gl/image_size.h"
 #include "jni/args/arg_refuse.h"
 #include "jni/critical.h"
+#include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
 #include "platform/gl_constants.h"
@@ -44,6 +45,20 @@ int64_t readback_bytes(int row_length, int skip_pixels, int skip_rows, int width
     store.alignment = alignment;
     const int64_t need = image_bytes(store, 2, group, bitmap, width, height, 1);
     return need >= 0 ? need : INT64_MAX;
+}
+
+// The pixel pack buffer bound, 0 for none: with one bound GL would take the
+// array's address as an offset into it.  Asked only of a GL that has the
+// binding (2.1 on), where the query raises no error.
+GLint pack_buffer_bound()
+{
+    int major = 0, minor = 0;
+    const char *version = disp__glGetString ? reinterpret_cast<const char *>(disp__glGetString(GL_VERSION)) : nullptr;
+    if (!version || sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 21)
+        return 0;
+    GLint bound = 0;
+    disp__glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
+    return bound;
 }
 
 // A multisampled default framebuffer is read through a resolve into a
@@ -156,6 +171,11 @@ void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows,
         readback_bytes(row_length, skip_pixels, skip_rows, width, height, GLenum(format), GLenum(type), elem);
     if (need > bytes) {
         arg_refuse_short(env, "tvoReadPixelGL2AWT", "pixels", need, bytes, true);
+        return;
+    }
+    if (const GLint bound = pack_buffer_bound()) {
+        jnitoolsThrowByName(env, "java/lang/IllegalStateException",
+                            "tvoReadPixelGL2AWT: pixels is an array, but GL_PIXEL_PACK_BUFFER_BINDING is %d", int(bound));
         return;
     }
     GLint saved[12];

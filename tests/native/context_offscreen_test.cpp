@@ -340,6 +340,42 @@ TEST(ContextOffscreen, ReadsThatDoNotFitTheirArrayAreRefused)
     Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr);
 }
 
+// With a pixel pack buffer bound GL would write the pixels into it, at the
+// array's address taken as an offset: refused, the array untouched.
+TEST(ContextOffscreen, ReadbackWithAPixelPackBufferBoundIsRefused)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    Open o = open_offscreen(64, 48);
+    ASSERT_TRUE(make_current(o));
+    draw_scene();
+    auto gen = reinterpret_cast<void (*)(GLsizei, GLuint *)>(loader_later_entry("glGenBuffers"));
+    auto bind = reinterpret_cast<void (*)(GLenum, GLuint)>(loader_later_entry("glBindBuffer"));
+    auto del = reinterpret_cast<void (*)(GLsizei, const GLuint *)>(loader_later_entry("glDeleteBuffers"));
+    ASSERT_TRUE(gen && bind && del);
+    GLuint pbo = 0;
+    gen(1, &pbo);
+    bind(0x88EB, pbo);  // GL_PIXEL_PACK_BUFFER
+    jintArray a = env->NewIntArray(4);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, a);
+    EXPECT_EQ(take_exception(env), "java.lang.IllegalStateException: tvoReadPixelGL2AWT: pixels is an array, but "
+                                   "GL_PIXEL_PACK_BUFFER_BINDING is " + std::to_string(pbo));
+    jint px[4];
+    env->GetIntArrayRegion(a, 0, 4, px);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(disp__glGetError(), 0u);
+    bind(0x88EB, 0);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, a);
+    EXPECT_EQ(take_exception(env), "");
+    env->GetIntArrayRegion(a, 0, 4, px);
+    EXPECT_EQ(uint32_t(px[0]), expected(0, 0));
+    del(1, &pbo);
+    free_ctx(o);
+    Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr);
+}
+
 TEST(ContextOffscreen, ADisplayListCompiledInOneContextDrawsInTheSharingOne)
 {
     fetch_real_gl();
