@@ -844,8 +844,9 @@ def param_doc(c, p, pk, rule, names):
     if pk == 'handle':
         return 'a pointer-sized value, passed as it is'
     if pk == 'raw':
-        return ('a raw native pointer that GL dereferences and no one can check: passed as it is only when the '
-                'JVM runs with {@code -Dtavoro.rawPointers=true} (a made-up value crashes the driver)')
+        return ('a raw native pointer that GL dereferences and no one can check (a made-up value crashes the '
+                'driver): passed as it is only when the system property {@code tavoro.rawPointers} is {@code true}, '
+                'by which the program promises a live object of its kind')
     if pk == 'callback':
         return 'not used: the library sets no callback of this kind, and the method does nothing'
     if pk == 'lengths':
