@@ -64,4 +64,22 @@ class ContextSwitchErrorsTest extends MesaGL46Test {
         assertTrue(ctx.makeCurrent());
         assertBound(fb);
     }
+
+    @Test
+    void freeWithAFramebufferObjectBoundInACoreProfile() {
+        GLCapabilities caps = new GLCapabilities();
+        caps.majorVersion = 3;
+        caps.minorVersion = 3;
+        caps.profile = GLCapabilities.PROFILE_CORE;
+        GLContext core = new GLContext(32, 16, caps);
+        assertTrue(ctx.free());
+        assertTrue(core.open());
+        int fb = framebuffer();
+        assertTrue(core.free());
+        assertTrue(core.makeCurrent());
+        assertBound(fb);
+        assertTrue(core.free());
+        assertTrue(core.destroy());
+        assertTrue(ctx.makeCurrent());
+    }
 }
