@@ -93,12 +93,16 @@ def refresh_parameters(gl_xml, renames, entries):
 # What the registry's C types make of a parameter, for the rows of a new command.
 STRING_TYPES = ('GLchar', 'GLcharARB')
 POINTER_SCALARS = ('GLsync', 'GLeglImageOES', 'GLeglClientBufferEXT', 'GLVULKANPROCNV')
+# Of those, the ones GL dereferences and cannot validate: refused without the opt-in.
+RAW_POINTERS = ('GLeglImageOES', 'GLeglClientBufferEXT')
 
 
 def proposed_kind(p):
     if not p.is_pointer:
         if p.base.startswith('GLDEBUGPROC'):
             return 'callback'
+        if p.base in RAW_POINTERS:
+            return 'raw'
         return 'handle' if p.base in POINTER_SCALARS else 'scalar'
     if p.ctype.startswith('struct'):
         return 'handle'
@@ -156,7 +160,7 @@ def proposed_rows(name, params, lens):
         kind = proposed_kind(p)
         if kind == 'scalar':
             continue
-        size, null = proposed_size(p, names, lens.get((name, p.name))) if kind not in ('handle', 'callback') \
+        size, null = proposed_size(p, names, lens.get((name, p.name))) if kind not in ('handle', 'raw', 'callback') \
             else ('-', '-')
         out[p.name] = lengths.Length([name, p.name, kind, p.direction or '-', '-', size, null, '-', '-'])
     if any(r.kind == 'strings' for r in out.values()) and 'length' in out:

@@ -307,7 +307,7 @@ def fake_function(i, e):
         for k, p in enumerate(ps):
             n = cname(p.name)
             # Pointer-sized values of the later commands are no data.
-            if not p.is_pointer or getattr(e, 'kinds', {}).get(p.name) == 'handle':
+            if not p.is_pointer or getattr(e, 'kinds', {}).get(p.name) in ('handle', 'raw'):
                 continue
             if p.direction == 'out' and p.depth == 2:
                 lines.append('    fake_fill_query(%d, reinterpret_cast<void **>(%s));' % (i, n))

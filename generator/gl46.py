@@ -114,7 +114,7 @@ def build(gl_xml, entries, table):
             if row is None and p.is_pointer:
                 raise ValueError('parameters.cat: no row for %s.%s (catalogue/derive.py adds it)' % (name, p.name))
             c.kinds[p.name] = row.kind if row else 'scalar'
-            if row and row.kind not in ('handle', 'callback'):
+            if row and row.kind not in ('handle', 'raw', 'callback'):
                 c.rules[p.name] = length_rule(row)
         out.append(c)
     return out
@@ -168,7 +168,7 @@ def param_java(c, p, form, letter):
     kind = c.kinds[p.name]
     if kind == 'scalar':
         return java_scalar(p), 'scalar'
-    if kind in ('handle', 'callback'):
+    if kind in ('handle', 'raw', 'callback'):
         return 'long', kind
     if kind == 'string':
         return 'String', 'string'
@@ -434,7 +434,7 @@ def fast_buffers(c, form, params):
 
 def value_arg(p, pk, n):
     """What GL gets for a scalar or handle parameter."""
-    return c_arg_cast(p, n) if pk == 'handle' or p.base == 'GLboolean' else n
+    return c_arg_cast(p, n) if pk in ('handle', 'raw') or p.base == 'GLboolean' else n
 
 
 class SplitBody(list):
@@ -496,7 +496,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         rule = c.rules.get(p.name)
         values = dict(name=n, function=fname, argument=p.name, neutral=neutral,
                       nullable='true' if rule and rule.nullable else 'false')
-        if pk in ('scalar', 'handle'):
+        if pk in ('scalar', 'handle', 'raw'):
             args[p.name] = value_arg(p, pk, n)
         elif pk == 'offset':
             binding, null_ok = offset_binding(c, p)
@@ -562,6 +562,11 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     for k, p, rule in pinned:
         if k == 'copy':
             lines += L.copy_in_lines(c, p, rule, C.cname)
+    # A raw pointer reaches GL only when the program opted in.
+    raw = [p for _, pk, p in params if pk == 'raw'][:1]
+    for p in raw:
+        lines += snippet('refuse_if', condition='!raw_pointers_allowed(env, "%s", "%s")' % (fname, p.name),
+                         neutral=neutral)
     pins = [p for k, p, _ in pinned if k == 'pin']
     if string_target:
         length_p, chars_p = string_target
@@ -905,6 +910,9 @@ def form_doc(c, form, params, jr, names):
                      'through a binding with no buffer object bound, or one the context does not know')
     if any(pk in ('string', 'strings') for _, pk, _ in params):
         lines.append(' * @throws NullPointerException when a string GL reads is null')
+    if any(pk == 'raw' for _, pk, _ in params):
+        lines.append(' * @throws UnsupportedOperationException unless the system property {@code tavoro.rawPointers} '
+                     'is {@code true} (read once, at the first such call): GL would dereference the raw pointer')
     lines.append(' */')
     return '\n'.join('    ' + l for l in lines)
 
@@ -914,6 +922,10 @@ def param_doc(c, p, pk, rule, names):
         return ''
     if pk == 'handle':
         return 'a pointer-sized value, passed as it is'
+    if pk == 'raw':
+        return ('a raw native pointer that GL dereferences and no one can check (a made-up value crashes the '
+                'driver): passed as it is only when the system property {@code tavoro.rawPointers} is {@code true}, '
+                'by which the program promises a live object of its kind')
     if pk == 'callback':
         return 'not used: the library sets no callback of this kind, and the method does nothing'
     if pk == 'lengths':

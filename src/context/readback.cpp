@@ -7,7 +7,9 @@
 
 #include "context/context.h"
 #include "gl/image_size.h"
+#include "jni/args/arg_refuse.h"
 #include "jni/critical.h"
+#include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "loader/loader.h"
 #include "platform/gl_constants.h"
@@ -18,27 +20,45 @@ const GLenum kStore[12] = {GL_PACK_SWAP_BYTES,    GL_PACK_LSB_FIRST,    GL_PACK_
                            GL_PACK_SKIP_PIXELS,   GL_PACK_ALIGNMENT,    GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST,
                            GL_UNPACK_ROW_LENGTH,  GL_UNPACK_SKIP_ROWS,  GL_UNPACK_SKIP_PIXELS, GL_UNPACK_ALIGNMENT};
 
-// Whether a read lands inside an array of the given bytes, laid out by the
-// pack parameters (alignment = the element size).  Reads of nothing fit;
-// unknown formats and types, negative parameters and overflow do not.
-bool readback_fits(int64_t array_bytes, int row_length, int skip_pixels, int skip_rows, int width, int height,
-                   GLenum format, GLenum type, int alignment)
+// Bytes from the array's start to the end of the read, laid out by the pack
+// parameters (alignment = the element size), as the GL natives count them:
+// reads of nothing and GL_BITMAP with another format need none, a format
+// or type not known here the widest pixel, and negative parameters or
+// overflow more than any array holds.
+int64_t readback_bytes(int row_length, int skip_pixels, int skip_rows, int width, int height, GLenum format,
+                       GLenum type, int alignment)
 {
+    if (row_length < 0 || skip_pixels < 0 || skip_rows < 0)
+        return INT64_MAX;
     if (width <= 0 || height <= 0)
-        return row_length >= 0 && skip_pixels >= 0 && skip_rows >= 0;
+        return 0;
     bool bitmap;
-    const int64_t group = pixel_group_bytes(format, type, &bitmap);
+    int64_t group = pixel_group_bytes(format, type, &bitmap);
     if (bitmap && !group)
-        return true;  // GL refuses the combination and writes nothing
+        return 0;  // GL refuses the combination and writes nothing
     if (!group)
-        return false;
+        group = 16;
     PixelStore store;
     store.row_length = row_length;
     store.skip_pixels = skip_pixels;
     store.skip_rows = skip_rows;
     store.alignment = alignment;
     const int64_t need = image_bytes(store, 2, group, bitmap, width, height, 1);
-    return need >= 0 && need <= array_bytes;
+    return need >= 0 ? need : INT64_MAX;
+}
+
+// The pixel pack buffer bound, 0 for none: with one bound GL would take the
+// array's address as an offset into it.  Asked only of a GL that has the
+// binding (2.1 on), where the query raises no error.
+GLint pack_buffer_bound()
+{
+    int major = 0, minor = 0;
+    const char *version = disp__glGetString ? reinterpret_cast<const char *>(disp__glGetString(GL_VERSION)) : nullptr;
+    if (!version || sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 21)
+        return 0;
+    GLint bound = 0;
+    disp__glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
+    return bound;
 }
 
 // A multisampled default framebuffer is read through a resolve into a
@@ -147,8 +167,17 @@ void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows,
         return;
     const int elem = int(sizeof(Elem));
     const int64_t bytes = int64_t(env->GetArrayLength(array)) * elem;
-    if (!readback_fits(bytes, row_length, skip_pixels, skip_rows, width, height, GLenum(format), GLenum(type), elem))
+    const int64_t need =
+        readback_bytes(row_length, skip_pixels, skip_rows, width, height, GLenum(format), GLenum(type), elem);
+    if (need > bytes) {
+        arg_refuse_short(env, "tvoReadPixelGL2AWT", "pixels", need, bytes, true);
         return;
+    }
+    if (const GLint bound = pack_buffer_bound()) {
+        jnitoolsThrowByName(env, "java/lang/IllegalStateException",
+                            "tvoReadPixelGL2AWT: pixels is an array, but GL_PIXEL_PACK_BUFFER_BINDING is %d", int(bound));
+        return;
+    }
     GLint saved[12];
     for (int i = 0; i < 12; i++)
         getv(kStore[i], &saved[i]);

@@ -13,10 +13,7 @@ const size_t max_dib_bytes = size_t(1) << 30;
 struct GlCalls {
     void (*Finish)();
     void (*GetIntegerv)(GLenum, GLint *);
-    void (*PushAttrib)(GLbitfield);
-    void (*PopAttrib)();
-    void (*PushClientAttrib)(GLbitfield);
-    void (*PopClientAttrib)();
+    void (*GetFloatv)(GLenum, GLfloat *);
     void (*PixelStorei)(GLenum, GLint);
     void (*PixelTransferf)(GLenum, GLfloat);
     void (*ReadBuffer)(GLenum);
@@ -51,8 +48,7 @@ const GlCalls *gl_calls()
     static int state;  // 0 unknown, 1 ok, -1 missing
     if (state == 0) {
         bool ok = gl("glFinish", c.Finish) && gl("glGetIntegerv", c.GetIntegerv) &&
-                  gl("glPushAttrib", c.PushAttrib) && gl("glPopAttrib", c.PopAttrib) &&
-                  gl("glPushClientAttrib", c.PushClientAttrib) && gl("glPopClientAttrib", c.PopClientAttrib) &&
+                  gl("glGetFloatv", c.GetFloatv) &&
                   gl("glPixelStorei", c.PixelStorei) && gl("glPixelTransferf", c.PixelTransferf) &&
                   gl("glReadBuffer", c.ReadBuffer) && gl("glReadPixels", c.ReadPixels);
         gl("glBindFramebuffer", c.BindFramebuffer);
@@ -151,56 +147,61 @@ void platform_dib_copy_out(HDC dc, int gl_major, bool core)
     int h = b->height < dc->pbuffer_h ? b->height : dc->pbuffer_h;
 
     c->Finish();
-    // A core profile has no attribute stacks and no pixel transfer: what the
-    // copy changes is saved and put back one by one.
-    static const GLenum saved_stores[] = {GL_PACK_SWAP_BYTES, GL_PACK_LSB_FIRST, GL_PACK_ROW_LENGTH,
-                                          GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS, GL_PACK_ALIGNMENT};
-    GLint saved[6] = {0}, saved_read = GL_BACK;
-    if (core) {
-        for (int i = 0; i < 6; i++)
-            c->GetIntegerv(saved_stores[i], &saved[i]);
-        c->GetIntegerv(GL_READ_BUFFER, &saved_read);
-    } else {
-        c->PushAttrib(GL_PIXEL_MODE_BIT);
-        c->PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    }
-    GLint read_fb = 0, pack_buffer = 0, draw_buffer = GL_BACK;
+    // What the copy changes is saved and put back one by one, never on the
+    // attribute stacks (the program's may be full), and every call is one GL
+    // accepts in any state the program left: the copy adds no GL error for
+    // the program's next checked call to find.  The copy reads the default
+    // framebuffer, whatever framebuffer objects the program has bound.
+    GLint read_fb = 0, draw_fb = 0, pack_buffer = 0;
     if (gl_major >= 3 && c->BindFramebuffer) {
         c->GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fb);
+        c->GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fb);
         if (read_fb)
             c->BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        if (draw_fb)
+            c->BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
     if (gl_major >= 3 && c->BindBuffer) {
         c->GetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack_buffer);
         if (pack_buffer)
             c->BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
-    static const GLenum stores[] = {GL_PACK_SWAP_BYTES, GL_PACK_LSB_FIRST, GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS,
-                                    GL_PACK_SKIP_PIXELS};
-    for (GLenum s : stores)
-        c->PixelStorei(s, 0);
-    c->PixelStorei(GL_PACK_ALIGNMENT, 4);  // DIB rows are DWORD-aligned
-    c->PixelStorei(GL_PACK_ROW_LENGTH, b->width);
-    if (!core) {
-        c->PixelTransferf(GL_MAP_COLOR, 0);
-        static const GLenum scales[] = {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE},
-                            biases[] = {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS};
-        for (GLenum s : scales)
-            c->PixelTransferf(s, 1);
-        for (GLenum s : biases)
-            c->PixelTransferf(s, 0);
+    // Read what was drawn; with nothing drawn to (GL_NONE) or both buffers,
+    // what the program reads from, if anything.
+    GLint saved_read = GL_NONE, draw_buffer = GL_NONE;
+    c->GetIntegerv(GL_READ_BUFFER, &saved_read);
+    c->GetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+    const GLenum source =
+        GLenum(draw_buffer == GL_NONE || draw_buffer == GL_FRONT_AND_BACK ? saved_read : draw_buffer);
+    static const GLenum stores[] = {GL_PACK_SWAP_BYTES, GL_PACK_LSB_FIRST,   GL_PACK_ROW_LENGTH,
+                                    GL_PACK_SKIP_ROWS,  GL_PACK_SKIP_PIXELS, GL_PACK_ALIGNMENT};
+    const GLint store_values[] = {0, 0, b->width, 0, 0, 4};  // DIB rows are DWORD-aligned
+    GLint saved_stores[6];
+    for (int i = 0; i < 6; i++) {
+        c->GetIntegerv(stores[i], &saved_stores[i]);
+        if (saved_stores[i] != store_values[i])
+            c->PixelStorei(stores[i], store_values[i]);
     }
-    c->GetIntegerv(GL_DRAW_BUFFER, &draw_buffer);  // read what was drawn
-    c->ReadBuffer(GLenum(draw_buffer));
+    static const GLenum transfers[] = {GL_MAP_COLOR,   GL_RED_SCALE,   GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE,
+                                       GL_RED_BIAS,    GL_GREEN_BIAS,  GL_BLUE_BIAS,   GL_ALPHA_BIAS};
+    const GLfloat transfer_values[] = {0, 1, 1, 1, 1, 0, 0, 0, 0};
+    GLfloat saved_transfers[9];
+    if (!core)
+        for (int i = 0; i < 9; i++) {
+            c->GetFloatv(transfers[i], &saved_transfers[i]);
+            if (saved_transfers[i] != transfer_values[i])
+                c->PixelTransferf(transfers[i], transfer_values[i]);
+        }
+    if (source != GLenum(saved_read))
+        c->ReadBuffer(source);
     // A multisampled pbuffer reads as one sample per pixel: it is resolved
     // into a renderbuffer first, with the state the blit depends on put back.
-    GLint sample_buffers = 0, draw_fb = 0, renderbuffer = 0;
+    GLint sample_buffers = 0, renderbuffer = 0;
     GLuint fbo = 0, rb = 0;
     GLboolean scissor = 0, srgb = 0;
-    if (gl_major >= 3 && c->BlitFramebuffer)
+    if (gl_major >= 3 && c->BlitFramebuffer && source != GL_NONE)
         c->GetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
     if (sample_buffers > 0) {
-        c->GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fb);
         c->GetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
         scissor = c->IsEnabled(GL_SCISSOR_TEST);
         srgb = c->IsEnabled(GL_FRAMEBUFFER_SRGB);
@@ -220,11 +221,11 @@ void platform_dib_copy_out(HDC dc, int gl_major, bool core)
     }
     // GL's rows start at the bottom, as a bottom-up DIB's do.
     unsigned char *first = b->pixels + (b->top_down ? size_t(b->height - h) * b->stride : 0);
-    c->ReadPixels(0, 0, w, h, format, type, first);
+    if (source != GL_NONE)
+        c->ReadPixels(0, 0, w, h, format, type, first);
     if (sample_buffers > 0) {
         c->BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        c->BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_fb));
-        c->ReadBuffer(GLenum(draw_buffer));
+        c->BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         c->BindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
         c->DeleteFramebuffers(1, &fbo);
         c->DeleteRenderbuffers(1, &rb);
@@ -243,16 +244,19 @@ void platform_dib_copy_out(HDC dc, int gl_major, bool core)
         }
         free(tmp);
     }
+    if (source != GLenum(saved_read))
+        c->ReadBuffer(GLenum(saved_read));
+    if (!core)
+        for (int i = 0; i < 9; i++)
+            if (saved_transfers[i] != transfer_values[i])
+                c->PixelTransferf(transfers[i], saved_transfers[i]);
+    for (int i = 0; i < 6; i++)
+        if (saved_stores[i] != store_values[i])
+            c->PixelStorei(stores[i], saved_stores[i]);
     if (pack_buffer)
         c->BindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack_buffer));
+    if (draw_fb)
+        c->BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_fb));
     if (read_fb)
         c->BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fb));
-    if (core) {
-        for (int i = 0; i < 6; i++)
-            c->PixelStorei(saved_stores[i], saved[i]);
-        c->ReadBuffer(GLenum(saved_read));
-    } else {
-        c->PopClientAttrib();
-        c->PopAttrib();
-    }
 }

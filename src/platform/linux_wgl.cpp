@@ -179,16 +179,18 @@ void read_info(HGLRC rc)
         get_integerv(GL_CONTEXT_PROFILE_MASK, &mask);
         rc->core = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     }
-    // A core profile refuses GL_EXTENSIONS in glGetString with an error the
-    // program would find: it has only the indexed list.
-    const char *ext = rc->core ? nullptr : reinterpret_cast<const char *>(get_string(GL_EXTENSIONS));
+    // A core profile and a forward-compatible 3.x context refuse
+    // GL_EXTENSIONS in glGetString with an error the program would find:
+    // from 3.0 on the indexed list, which every such context has, is read.
+    const bool indexed = rc->major >= 3 && get_stringi && get_integerv;
+    const char *ext = indexed ? nullptr : reinterpret_cast<const char *>(get_string(GL_EXTENSIONS));
     if (ext) {
         rc->extensions += ext;
         rc->extensions += " ";
         return;
     }
     GLint n = 0;
-    if (get_stringi && get_integerv)
+    if (indexed)
         get_integerv(GL_NUM_EXTENSIONS, &n);
     for (GLint i = 0; i < n; i++)
         if (const GLubyte *e = get_stringi(GL_EXTENSIONS, GLuint(i)))

@@ -253,41 +253,51 @@ TEST(ContextOffscreen, ReadsThatDoNotFitTheirArrayAreRefused)
         int elem;  // 1, 2, 4: the array form
         jint row, skipPixels, skipRows, w, h, format, type;
         jsize exact;  // the smallest array length that fits
+        int64_t need;  // the bytes the read covers, which the refusal names
     } cases[] = {
-        {1, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, 18},  // rows of 9 bytes, no gap at alignment 1
-        {1, 0, 0, 0, 64, 48, GL_RGBA, GL_UNSIGNED_BYTE, 64 * 48 * 4},
-        {1, 10, 2, 3, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, (3 + 1) * 40 + 6 * 4},
-        {2, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_SHORT, 3 * 3 + 9},
-        {4, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, 3 + 3},  // rows padded to 12 bytes at alignment 4
-        {4, 5, 1, 1, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 2 * 5 + 3},
+        {1, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, 18, 18},  // rows of 9 bytes, no gap at alignment 1
+        {1, 0, 0, 0, 64, 48, GL_RGBA, GL_UNSIGNED_BYTE, 64 * 48 * 4, 64 * 48 * 4},
+        {1, 10, 2, 3, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, (3 + 1) * 40 + 6 * 4, (3 + 1) * 40 + 6 * 4},
+        {2, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_SHORT, 3 * 3 + 9, 36},
+        {4, 3, 0, 0, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, 3 + 3, 12 + 9},  // rows padded to 12 bytes at alignment 4
+        {4, 5, 1, 1, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 2 * 5 + 3, 52},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "form " << c.elem << " exact " << c.exact);
         for (jsize len : {c.exact - 1, c.exact}) {
             capture_start();
             jarray a;
+            std::string thrown;
             std::vector<uint8_t> got(size_t(len) * c.elem);
             if (c.elem == 1) {
                 a = env->NewByteArray(len);
                 Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, c.row, c.skipPixels, c.skipRows,
                                                                         0, 0, c.w, c.h, c.format, c.type, GL_BACK,
                                                                         jbyteArray(a));
+                thrown = take_exception(env);
                 env->GetByteArrayRegion(jbyteArray(a), 0, len, reinterpret_cast<jbyte *>(got.data()));
             } else if (c.elem == 2) {
                 a = env->NewShortArray(len);
                 Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3S(env, o.ctx, c.row, c.skipPixels, c.skipRows,
                                                                         0, 0, c.w, c.h, c.format, c.type, GL_BACK,
                                                                         jshortArray(a));
+                thrown = take_exception(env);
                 env->GetShortArrayRegion(jshortArray(a), 0, len, reinterpret_cast<jshort *>(got.data()));
             } else {
                 a = env->NewIntArray(len);
                 Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env, o.ctx, c.row, c.skipPixels, c.skipRows,
                                                                         0, 0, c.w, c.h, c.format, c.type, GL_BACK,
                                                                         jintArray(a));
+                thrown = take_exception(env);
                 env->GetIntArrayRegion(jintArray(a), 0, len, reinterpret_cast<jint *>(got.data()));
             }
             auto text = capture_end();
             EXPECT_EQ(text.first + text.second, "");
+            const int64_t need = c.need, have = int64_t(len) * c.elem;
+            EXPECT_EQ(thrown, len == c.exact ? std::string()
+                                             : "java.lang.ArrayIndexOutOfBoundsException: tvoReadPixelGL2AWT: "
+                                               "pixels needs " + std::to_string(need) + " bytes, has " +
+                                                   std::to_string(have));
             bool touched = false;
             for (uint8_t v : got)
                 touched |= v != 0;
@@ -299,21 +309,69 @@ TEST(ContextOffscreen, ReadsThatDoNotFitTheirArrayAreRefused)
             env->DeleteLocalRef(a);
         }
     }
-    // Negative layouts and unknown formats are refused; null arrays and empty reads touch nothing.
+    // Negative layouts and overflowing ones are refused, an unknown format is
+    // counted at the widest pixel (16 bytes), as the GL natives count it; null
+    // arrays and empty reads touch nothing.
+    const std::string too_short =
+        "java.lang.ArrayIndexOutOfBoundsException: tvoReadPixelGL2AWT: pixels needs 9223372036854775807 bytes, has 65536";
     jbyteArray big = env->NewByteArray(1 << 16);
     Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, -1, 0, 0, 0, 0, 2, 2, GL_RGBA,
                                                             GL_UNSIGNED_BYTE, GL_BACK, big);
-    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, 0x1234,
-                                                            GL_UNSIGNED_BYTE, GL_BACK, big);
-    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, GL_RGBA,
-                                                            GL_UNSIGNED_BYTE, GL_BACK, nullptr);
+    EXPECT_EQ(take_exception(env), too_short);
     Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0x7FFFFFFF, 0, 0x7FFFFFFF, 0, 0, 2, 2,
                                                             GL_RGBA, GL_UNSIGNED_BYTE, GL_BACK, big);
+    EXPECT_EQ(take_exception(env), too_short);
+    jbyteArray small = env->NewByteArray(63);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, 0x1234,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, small);
+    EXPECT_EQ(take_exception(env),
+              "java.lang.ArrayIndexOutOfBoundsException: tvoReadPixelGL2AWT: pixels needs 64 bytes, has 63");
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, nullptr);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3B(env, o.ctx, 0, 0, 0, 0, 0, 0, 5, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, small);
+    EXPECT_EQ(take_exception(env), "");
     jbyte first[8];
     env->GetByteArrayRegion(big, 0, 8, first);
     for (jbyte v : first)
         EXPECT_EQ(v, 0);
     EXPECT_EQ(disp__glGetError(), 0u);
+    free_ctx(o);
+    Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr);
+}
+
+// With a pixel pack buffer bound GL would write the pixels into it, at the
+// array's address taken as an offset: refused, the array untouched.
+TEST(ContextOffscreen, ReadbackWithAPixelPackBufferBoundIsRefused)
+{
+    fetch_real_gl();
+    JNIEnv *env = test_env();
+    Open o = open_offscreen(64, 48);
+    ASSERT_TRUE(make_current(o));
+    draw_scene();
+    auto gen = reinterpret_cast<void (*)(GLsizei, GLuint *)>(loader_later_entry("glGenBuffers"));
+    auto bind = reinterpret_cast<void (*)(GLenum, GLuint)>(loader_later_entry("glBindBuffer"));
+    auto del = reinterpret_cast<void (*)(GLsizei, const GLuint *)>(loader_later_entry("glDeleteBuffers"));
+    ASSERT_TRUE(gen && bind && del);
+    GLuint pbo = 0;
+    gen(1, &pbo);
+    bind(0x88EB, pbo);  // GL_PIXEL_PACK_BUFFER
+    jintArray a = env->NewIntArray(4);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, a);
+    EXPECT_EQ(take_exception(env), "java.lang.IllegalStateException: tvoReadPixelGL2AWT: pixels is an array, but "
+                                   "GL_PIXEL_PACK_BUFFER_BINDING is " + std::to_string(pbo));
+    jint px[4];
+    env->GetIntArrayRegion(a, 0, 4, px);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(disp__glGetError(), 0u);
+    bind(0x88EB, 0);
+    Java_tavoro_GLContext_tvoReadPixelGL2AWT__IIIIIIIIII_3I(env, o.ctx, 0, 0, 0, 0, 0, 2, 2, GL_RGBA,
+                                                            GL_UNSIGNED_BYTE, GL_BACK, a);
+    EXPECT_EQ(take_exception(env), "");
+    env->GetIntArrayRegion(a, 0, 4, px);
+    EXPECT_EQ(uint32_t(px[0]), expected(0, 0));
+    del(1, &pbo);
     free_ctx(o);
     Java_tavoro_GLContext_tvoDestroyNative(env, o.ctx, nullptr);
 }

@@ -464,3 +464,143 @@ TEST(PlatformOffscreen, ThousandContextCyclesKeepMemoryAndDescriptorsFlat)
 #endif
     printf("1000 cycles: fds %zu -> %zu, resident %ld -> %ld kB\n", fds, open_fds(), rss, resident_kb());
 }
+
+// Letting go of the DC copies the default framebuffer into the DIB whatever
+// the program left bound or set: its framebuffer object, a draw buffer of
+// GL_NONE, a full attribute stack.  The copy leaves no GL error and no state
+// behind for the program's next checked call to be blamed for.
+TEST(PlatformOffscreen, TheCopyIntoTheDibLeavesTheProgramsStateAndErrorsAlone)
+{
+    struct Fbo {
+        void (*GenFramebuffers)(int, unsigned *);
+        void (*BindFramebuffer)(unsigned, unsigned);
+        void (*DeleteFramebuffers)(int, const unsigned *);
+        void (*GenRenderbuffers)(int, unsigned *);
+        void (*BindRenderbuffer)(unsigned, unsigned);
+        void (*RenderbufferStorage)(unsigned, unsigned, int, int);
+        void (*FramebufferRenderbuffer)(unsigned, unsigned, unsigned, unsigned);
+        void (*DeleteRenderbuffers)(int, const unsigned *);
+        void (*GetIntegerv)(unsigned, int *);
+        void (*DrawBuffer)(unsigned);
+        void (*PushAttrib)(unsigned);
+        void (*PopAttrib)();
+        void (*PushClientAttrib)(unsigned);
+        void (*PopClientAttrib)();
+        void (*PixelTransferf)(unsigned, float);
+        void (*GetFloatv)(unsigned, float *);
+    } f;
+    void *lib = dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+    bind(lib, "glGenFramebuffers", f.GenFramebuffers);
+    bind(lib, "glBindFramebuffer", f.BindFramebuffer);
+    bind(lib, "glDeleteFramebuffers", f.DeleteFramebuffers);
+    bind(lib, "glGenRenderbuffers", f.GenRenderbuffers);
+    bind(lib, "glBindRenderbuffer", f.BindRenderbuffer);
+    bind(lib, "glRenderbufferStorage", f.RenderbufferStorage);
+    bind(lib, "glFramebufferRenderbuffer", f.FramebufferRenderbuffer);
+    bind(lib, "glDeleteRenderbuffers", f.DeleteRenderbuffers);
+    bind(lib, "glGetIntegerv", f.GetIntegerv);
+    bind(lib, "glDrawBuffer", f.DrawBuffer);
+    bind(lib, "glPushAttrib", f.PushAttrib);
+    bind(lib, "glPopAttrib", f.PopAttrib);
+    bind(lib, "glPushClientAttrib", f.PushClientAttrib);
+    bind(lib, "glPopClientAttrib", f.PopClientAttrib);
+    bind(lib, "glPixelTransferf", f.PixelTransferf);
+    bind(lib, "glGetFloatv", f.GetFloatv);
+    const unsigned READ_FB = 0x8CA8, DRAW_FB = 0x8CA9, READ_FB_BINDING = 0x8CAA, DRAW_FB_BINDING = 0x8CA6,
+                   RENDERBUFFER = 0x8D41, COLOR0 = 0x8CE0, RGBA8 = 0x8058, READ_BUFFER = 0x0C02,
+                   DRAW_BUFFER = 0x0C01, NONE = 0, ATTRIB_DEPTH = 0x0BB0, MAX_ATTRIB_DEPTH = 0x0D35,
+                   CLIENT_DEPTH = 0x0BB1, MAX_CLIENT_DEPTH = 0x0D3B, PIXEL_MODE_BIT = 0x20, ALL_CLIENT = 0xFFFFFFFF,
+                   RED_SCALE = 0x0D14;
+    enum Bound { Both, DrawOnly, ReadOnly, Neither };
+    struct Case {
+        const char *what;
+        Bound fbo;
+        bool draw_none;    // the default framebuffer's draw buffer set to GL_NONE
+        bool full_stacks;  // both attribute stacks pushed to their limit
+    } cases[] = {
+        {"framebuffer object bound", Both, false, false},
+        {"framebuffer object bound to draw", DrawOnly, false, false},
+        {"framebuffer object bound to read", ReadOnly, false, false},
+        {"default draw buffer GL_NONE", Neither, true, false},
+        {"attribute stacks full", Neither, false, true},
+        {"all of it", Both, true, true},
+    };
+    const Gl &g = gl();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Offscreen o;
+        ASSERT_TRUE(o.open(16, 8));
+        ASSERT_TRUE(wglMakeCurrent(o.dc, o.rc));
+        g.ClearColor(1.0f, 0.5f, 0.0f, 1.0f);  // the default framebuffer, which the DIB shows
+        g.Clear(GL_COLOR_BUFFER_BIT);
+        int def_read = -1, def_draw = -1;  // the default framebuffer's, GL_FRONT when single-buffered
+        f.GetIntegerv(READ_BUFFER, &def_read);
+        f.GetIntegerv(DRAW_BUFFER, &def_draw);
+        unsigned fb = 0, rb = 0;
+        f.GenRenderbuffers(1, &rb);
+        f.BindRenderbuffer(RENDERBUFFER, rb);
+        f.RenderbufferStorage(RENDERBUFFER, RGBA8, 16, 8);
+        f.GenFramebuffers(1, &fb);
+        f.BindFramebuffer(DRAW_FB, fb);
+        f.FramebufferRenderbuffer(DRAW_FB, COLOR0, RENDERBUFFER, rb);
+        g.ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        g.Clear(GL_COLOR_BUFFER_BIT);
+        f.BindFramebuffer(DRAW_FB, 0);
+        if (c.draw_none)
+            f.DrawBuffer(NONE);
+        if (c.fbo == Both || c.fbo == DrawOnly)
+            f.BindFramebuffer(DRAW_FB, fb);
+        if (c.fbo == Both || c.fbo == ReadOnly)
+            f.BindFramebuffer(READ_FB, fb);
+        int depth = 0, max = 0, client_depth = 0, client_max = 0;
+        if (c.full_stacks) {
+            f.GetIntegerv(MAX_ATTRIB_DEPTH, &max);
+            f.GetIntegerv(MAX_CLIENT_DEPTH, &client_max);
+            for (int i = 0; i < max; i++)
+                f.PushAttrib(PIXEL_MODE_BIT);
+            for (int i = 0; i < client_max; i++)
+                f.PushClientAttrib(ALL_CLIENT);
+            f.PixelTransferf(RED_SCALE, 0.5f);  // the program's, in the level on top
+        }
+        f.GetIntegerv(ATTRIB_DEPTH, &depth);
+        f.GetIntegerv(CLIENT_DEPTH, &client_depth);
+        ASSERT_EQ(g.GetError(), 0u);
+
+        ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+        EXPECT_EQ(pixel_of(o, 3, 3), 0xFFFF8000u) << "the default framebuffer, as drawn";
+        ASSERT_TRUE(wglMakeCurrent(o.dc, o.rc));
+        EXPECT_EQ(g.GetError(), 0u) << "an error the program did not make";
+        int read_fb = -1, draw_fb = -1, now_depth = -1, now_client = -1, read = -1, draw = -1;
+        f.GetIntegerv(READ_FB_BINDING, &read_fb);
+        f.GetIntegerv(DRAW_FB_BINDING, &draw_fb);
+        f.GetIntegerv(ATTRIB_DEPTH, &now_depth);
+        f.GetIntegerv(CLIENT_DEPTH, &now_client);
+        EXPECT_EQ(read_fb, c.fbo == Both || c.fbo == ReadOnly ? int(fb) : 0);
+        EXPECT_EQ(draw_fb, c.fbo == Both || c.fbo == DrawOnly ? int(fb) : 0);
+        EXPECT_EQ(now_depth, depth);
+        EXPECT_EQ(now_client, client_depth);
+        f.GetIntegerv(READ_BUFFER, &read);
+        f.GetIntegerv(DRAW_BUFFER, &draw);
+        EXPECT_EQ(read, c.fbo == Both || c.fbo == ReadOnly ? int(COLOR0) : def_read);
+        EXPECT_EQ(draw, c.fbo == Both || c.fbo == DrawOnly ? int(COLOR0) : c.draw_none ? int(NONE) : def_draw);
+        if (c.full_stacks) {  // under the bindings they were pushed with
+            float scale = 0;
+            f.GetFloatv(RED_SCALE, &scale);
+            EXPECT_EQ(scale, 0.5f);
+            for (int i = 0; i < max; i++)
+                f.PopAttrib();
+            for (int i = 0; i < client_max; i++)
+                f.PopClientAttrib();
+        }
+        f.BindFramebuffer(READ_FB, 0);
+        f.BindFramebuffer(DRAW_FB, 0);
+        f.GetIntegerv(READ_BUFFER, &read);
+        f.GetIntegerv(DRAW_BUFFER, &draw);
+        EXPECT_EQ(read, def_read) << "the default framebuffer's own read buffer";
+        EXPECT_EQ(draw, c.draw_none ? int(NONE) : def_draw);
+        EXPECT_EQ(g.GetError(), 0u);
+        f.DeleteFramebuffers(1, &fb);
+        f.DeleteRenderbuffers(1, &rb);
+        wglMakeCurrent(nullptr, nullptr);
+    }
+}

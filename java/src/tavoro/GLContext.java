@@ -467,7 +467,11 @@ public class GLContext {
      * with glReadPixels straight into the array; the caller's pixel-store state is
      * put back afterwards. The context must be current on the calling thread.
      * An array too short for the rectangle, as the row length, skips, format and
-     * type lay it out, is left unchanged.
+     * type lay it out, is left unchanged and the call throws
+     * {@code ArrayIndexOutOfBoundsException} ("tvoReadPixelGL2AWT: pixels needs
+     * 16384 bytes, has 16380"); so do negative row lengths and skips. With a
+     * pixel pack buffer bound (where GL would take the array's address as an
+     * offset into it) the call throws {@code IllegalStateException}.
      *
      * @param rowLength pixels per row of the destination (GL_PACK_ROW_LENGTH; 0: the width)
      * @param skipPixels pixels to skip at the start of each destination row

@@ -32,11 +32,14 @@ import tavoro.test.TestLibrary;
  * scalars arrive bit-exact, arrays, direct buffers (from their position),
  * offsets and strings arrive as GL expects them, outputs hold what GL wrote,
  * results come back; short arrays and buffers, heap buffers and nulls where
- * GL reads are refused before GL is called; with no entries nothing is called.
+ * GL reads are refused before GL is called, and raw native pointers without
+ * the opt-in; with no entries nothing is called.
  */
 class GL46ConformanceTest {
     static final int SNAPSHOT = 8;
     static final int COUNT = 2;  // the value of every scalar that sizes an array
+    // Raw native pointers reach GL only with the opt-in; the fake GL takes any value.
+    static final boolean RAW_POINTERS = Boolean.getBoolean("tavoro.rawPointers");
 
     GL46 gl;
 
@@ -125,6 +128,11 @@ class GL46ConformanceTest {
             if (mapRefused(s, c)) {
                 assertThrows(UnsupportedOperationException.class, () -> c.invoke(gl), s.name);
                 assertEquals(-1, lastCallOf(s.name), s.name + " reached GL");
+                continue;
+            }
+            if (hasRawPointer(s) && !RAW_POINTERS) {
+                assertThrows(UnsupportedOperationException.class, () -> c.invoke(gl), s.name);
+                assertEquals(0, FakeGL.callCount(), s.name + " passed a raw pointer without the opt-in");
                 continue;
             }
             Object result = c.invoke(gl);
@@ -363,7 +371,7 @@ class GL46ConformanceTest {
         if (kind.matches("[sc][1248]")) {
             int width = kind.charAt(1) - '0';
             assertEquals(scalarBits(arg, width), bits, what);
-        } else if (kind.equals("handle") || kind.startsWith("offset")) {
+        } else if (kind.equals("handle") || kind.equals("raw") || kind.startsWith("offset")) {
             assertEquals(((Long) arg).longValue(), bits, what);
         } else if (kind.equals("string")) {
             assertArrayEquals(prefix(((String) arg).getBytes(StandardCharsets.UTF_8)), FakeGL.callBytes(call, ci), what);
@@ -459,7 +467,8 @@ class GL46ConformanceTest {
         if (kind.matches("s[1248]"))
             return scalar(t, seed);
         switch (kind.replaceAll("\\..*", "")) {
-        case "handle": return 0x7654321000L + seed;
+        case "handle":
+        case "raw": return 0x7654321000L + seed;
         case "callback": return 0L;
         case "offset": return 0x10000L + seed * 8L;
         case "string": return "text-" + seed + "-\u00e9";
@@ -570,6 +579,13 @@ class GL46ConformanceTest {
 
     static int index(Shape s, int k) {
         return Integer.parseInt(part(s, k, 2));
+    }
+
+    static boolean hasRawPointer(Shape s) {
+        for (String p : s.params)
+            if (p.split(":")[1].equals("raw"))
+                return true;
+        return false;
     }
 
     static boolean hasKind(Shape s, String kind) {

@@ -1,8 +1,10 @@
 package tavoro.context;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import org.junit.jupiter.api.BeforeAll;
@@ -40,9 +42,27 @@ class OffscreenContextTest {
                 if (red != null)
                     assertEquals(red ? 0xFF0000FF : 0xFFFF0000, px[y * 64 + x], "pixel " + x + "," + y);
             }
-        int[] small = new int[10];
-        ctx.tvoReadPixelGL2AWT(64, 0, 0, 0, 0, 64, 48, Gl.GL_RGBA, Gl.GL_UNSIGNED_BYTE, Gl.GL_BACK, small);
-        assertEquals(0, small[0]);  // refused: does not fit
+        // One element short in each form: refused, the sentinel untouched.
+        byte[] b = {7, 7, 7};
+        int[] i = {7};
+        short[] sh = {7, 7, 7, 7, 7};
+        String thrown = assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> ctx.tvoReadPixelGL2AWT(0, 0, 0, 0, 0, 2, 1, Gl.GL_RGBA, Gl.GL_UNSIGNED_BYTE, Gl.GL_BACK, b))
+                        .getMessage();
+        assertEquals("tvoReadPixelGL2AWT: pixels needs 8 bytes, has 3", thrown);
+        thrown = assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> ctx.tvoReadPixelGL2AWT(0, 0, 0, 0, 0, 2, 1, Gl.GL_RGBA, Gl.GL_UNSIGNED_BYTE, Gl.GL_BACK, i))
+                        .getMessage();
+        assertEquals("tvoReadPixelGL2AWT: pixels needs 8 bytes, has 4", thrown);
+        thrown = assertThrows(ArrayIndexOutOfBoundsException.class,
+                () -> ctx.tvoReadPixelGL2AWT(64, 0, 0, 0, 0, 1, 2, Gl.GL_RGBA, Gl.GL_UNSIGNED_BYTE, Gl.GL_BACK, sh))
+                        .getMessage();
+        assertEquals("tvoReadPixelGL2AWT: pixels needs 260 bytes, has 10", thrown);
+        assertArrayEquals(new byte[] {7, 7, 7}, b);
+        assertArrayEquals(new int[] {7}, i);
+        assertArrayEquals(new short[] {7, 7, 7, 7, 7}, sh);
+        ctx.tvoReadPixelGL2AWT(0, 0, 0, 0, 0, 64, 48, Gl.GL_RGBA, Gl.GL_UNSIGNED_BYTE, Gl.GL_BACK, (int[]) null);
+        assertEquals(0, ((Number) Gl.call("glGetError")).intValue());
         assertTrue(ctx.swap());
         assertTrue(ctx.free());
         assertTrue(ctx.destroy());
