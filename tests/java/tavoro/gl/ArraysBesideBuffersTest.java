@@ -92,7 +92,8 @@ class ArraysBesideBuffersTest extends MesaGL46Test {
         c.add(new Case(GL_ELEMENT_ARRAY_BUFFER, "glDrawRangeElements", "indices", "an array",
             () -> design.glDrawRangeElements(GL_POINTS, 0, 2, 3, GL_UNSIGNED_INT, new int[3])));
         c.add(new Case(GL_ELEMENT_ARRAY_BUFFER, "glMultiDrawElementsEXT", "indices", "an array",
-            () -> design.glMultiDrawElementsEXT(GL_POINTS, new int[] {3}, GL_UNSIGNED_INT, new int[][] {{0, 1, 2}}, 1)));
+            () -> design.glMultiDrawElementsEXT(GL_POINTS, new int[] {3}, GL_UNSIGNED_INT, new int[][] {{0, 1, 2}},
+                1)));
         c.add(new Case(GL_ELEMENT_ARRAY_BUFFER, "glDrawElementsInstanced", "indices", "an array",
             () -> gl.glDrawElementsInstanced(GL_POINTS, 3, GL_UNSIGNED_INT, new int[3], 2)));
         c.add(new Case(GL_ELEMENT_ARRAY_BUFFER, "glDrawElementsBaseVertex", "indices", "a buffer",
@@ -114,7 +115,8 @@ class ArraysBesideBuffersTest extends MesaGL46Test {
             () -> design.glGetPixelMapfv(GL_PIXEL_MAP_I_TO_R, new float[64])));
         // Pixels GL reads.
         c.add(new Case(GL_PIXEL_UNPACK_BUFFER, "glTexImage2D", "pixels", "an array",
-            () -> design.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, new int[W * H])));
+            () -> design.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                new int[W * H])));
         c.add(new Case(GL_PIXEL_UNPACK_BUFFER, "glTexSubImage2D", "pixels", "an array",
             () -> design.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, new int[W * H])));
         c.add(new Case(GL_PIXEL_UNPACK_BUFFER, "glTexSubImage2D", "pixels", "a buffer",
@@ -251,7 +253,8 @@ class ArraysBesideBuffersTest extends MesaGL46Test {
         assertDoesNotThrow(pointer, "unbound");
         design.glPopClientAttrib();
         IllegalStateException e = assertThrows(IllegalStateException.class, pointer, "restored");
-        assertEquals("glVertexPointer: pointer is an array, but GL_ARRAY_BUFFER_BINDING is " + vertices, e.getMessage());
+        assertEquals("glVertexPointer: pointer is an array, but GL_ARRAY_BUFFER_BINDING is " + vertices,
+            e.getMessage());
         gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
         gl.glDeleteBuffers(2, new int[] {inVao, vertices});
         gl.glDeleteVertexArrays(1, vao);
