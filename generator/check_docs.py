@@ -103,9 +103,11 @@ def param_text(rule, untyped, writes, names):
     else:
         unit = 'bytes' if untyped else 'elements'
         text = 'checked: it must hold at least ' + need_text(rule.size, unit, writes, names)
-    if rule.nullable:
-        return text + '; null passes {@code NULL} to GL'
-    return text + '; null is refused'
+    text += '; null passes {@code NULL} to GL' if rule.nullable else '; null is refused'
+    if rule.offset:
+        text += ('; refused while a buffer object is bound to {@code %s}, where GL would take the array as an '
+                 'offset into it' % rule.offset[0])
+    return text
 
 
 def refused_after(rule, writes):
@@ -126,4 +128,8 @@ def throws_lines(checks):
     if any(not r.nullable for r, _ in used):
         lines.append('@throws NullPointerException when an array that GL reads or writes is null; the message '
                      'names the function and the argument')
+    if any(r.offset for r, _ in used):
+        lines.append('@throws IllegalStateException when an array or buffer is given while a buffer object is bound '
+                     'where GL would take it as an offset, before GL is called; the message names the function, '
+                     'the argument and the binding')
     return lines

@@ -156,7 +156,8 @@ def deferred_body(e):
     enum = 'DEFERRED_' + slot.upper()
     index = 'static_cast<GLuint>(%s)' % cname(index_param) if index_param else '0'
     n = cname(kept.name)
-    lines = ['    DeferredData d;']
+    lines = L.bound_lines(e, kept, e.lengths[kept.name], cname, neutral(e))
+    lines.append('    DeferredData d;')
     if kept.direction == 'out':
         size, = [cname(p.name) for p in ps if p.base == 'GLsizei']
         lines += L.check_lines(e, kept, e.lengths[kept.name], cname, neutral(e))

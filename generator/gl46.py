@@ -75,10 +75,7 @@ def any_size(rule, null):
                                  rule.keeps]))
 
 
-# The native's name of each binding (src/gl/offsets.h).
-OFFSET_TARGETS = {'GL_ARRAY_BUFFER_BINDING': 'OFFSET_ARRAY', 'GL_ELEMENT_ARRAY_BUFFER_BINDING': 'OFFSET_ELEMENT',
-                  'GL_DRAW_INDIRECT_BUFFER_BINDING': 'OFFSET_INDIRECT', 'GL_PIXEL_PACK_BUFFER_BINDING': 'OFFSET_PACK',
-                  'GL_PIXEL_UNPACK_BUFFER_BINDING': 'OFFSET_UNPACK', 'GL_QUERY_BUFFER_BINDING': 'OFFSET_QUERY'}
+OFFSET_TARGETS = L.OFFSET_TARGETS
 
 
 def offset_binding(cmd, p):
@@ -429,6 +426,9 @@ def fast_buffers(c, form, params):
     bufs = [p for _, pk, p in params if pk == 'buffer']
     if not bufs or any(quick_count(c, p) is None for p in bufs):
         return None
+    # A buffer GL may take as an offset is refused with a buffer object bound: the checked path asks.
+    if any(offset_binding(c, p) for p in bufs):
+        return None
     return bufs
 
 
@@ -529,6 +529,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             untyped = p.base == 'void'
             lines += null_offset_lines(c, p, rule, '%s_remaining == ARG_NULL_BUFFER' % n if direct_form(c, form)
                                        else '!' + n, neutral)
+            lines += L.bound_lines(c, p, rule, C.cname, neutral, 'a buffer',
+                                   n + '_remaining >= 0' if direct_form(c, form) else n)
             if rule.size == 'unknown':
                 lines += snippet('unknown_size', **values)
                 rule = any_size(rule, 'null')
@@ -548,6 +550,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
         else:  # array
             e = c
             lines += null_offset_lines(c, p, rule, '!' + n, neutral)
+            lines += L.bound_lines(c, p, rule, C.cname, neutral)
             if rule.size == 'unknown':
                 lines += snippet('unknown_size', **values)
                 rule = any_size(rule, 'null')
@@ -781,8 +784,9 @@ def native_text(jr, name, jparams, body):
 def kept_array_lines(c, params, fn_expr, slot):
     """An array pointer GL keeps, from a Java array: GL gets a native copy
     owned by the pointer's slot, as the catalogue's pointer functions do."""
-    lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return;', '    DeferredData d;',
-             '    if (!deferred_copy(env, pointer, d))', '        return;']
+    lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return;']
+    lines += L.bound_lines(c, [p for _, _, p in params if p.name == 'pointer'][0], c.rules['pointer'], C.cname, '')
+    lines += ['    DeferredData d;', '    if (!deferred_copy(env, pointer, d))', '        return;']
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p.name == 'pointer' else
                      c_arg_cast(p, C.cname(p.name)) if p.base == 'GLboolean' else C.cname(p.name)
                      for _, _, p in params)

@@ -35,6 +35,8 @@ class Rule:
         self.required = False
         self.size = ''
         self.pad = 0
+        # The binding GL would read GLU's copies of the array through.
+        self.offset = None
 
 
 def read_rules(path):
@@ -48,6 +50,7 @@ def read_rules(path):
             continue
         rule = rules.setdefault((row.function, row.parameter), Rule())
         rule.required = row.null != 'null'
+        rule.offset = row.offset
         m = re.match(r'^pad\((\d+)\)$', row.size)
         if m:
             rule.pad = int(m.group(1))
@@ -264,6 +267,9 @@ def body(e, rules):
         lines += take_handle(e, handle)
     if 'context' in e.extras:
         lines += snippet('refuse_if', condition='!glu_context_current(env, "%s")' % e.name, neutral=neutral(e))
+    for p in arrays:
+        if (e.name, p.name) in rules:
+            lines += L.bound_lines(e, p, rules[(e.name, p.name)], cname, neutral(e))
     checks = array_checks(e, rules)
     if checks:
         lines += snippet('refuse_if', condition=' ||\n        '.join(checks), neutral=neutral(e))

@@ -103,6 +103,10 @@ def array_doc(e, p, rule):
     if rule.pad:
         parts.append('GLU uses %d element%s: a shorter array reaches it as a copy padded with zeros' % (
             rule.pad, 's' if rule.pad > 1 else ''))
+    if rule.offset:
+        parts.append('GLU hands GL its own copies of the image, which GL would take as offsets into a buffer '
+                     'object bound to {@code %s}: the call is refused with {@code IllegalStateException} while '
+                     'one is' % rule.offset[0])
     return '; '.join(parts)
 
 
@@ -162,7 +166,9 @@ def method_doc(e, rules, makers, indent='    '):
     if any(r.size for r in rule_of.values()):
         lines.append(' * @throws ArrayIndexOutOfBoundsException when an array is shorter than GLU needs')
     if 'context' in e.extras:
-        lines.append(' * @throws IllegalStateException when no GL context is current')
+        lines.append(' * @throws IllegalStateException when no GL context is current%s' % (
+            ', or a buffer object is bound where GL would take GLU\'s copies as offsets'
+            if any(r.offset for r in rule_of.values()) else ''))
     if registers:
         lines.append(' * @throws IllegalArgumentException when {@code which} is not a callback kind of this '
                      'object')

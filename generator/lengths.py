@@ -8,6 +8,10 @@ import catalogue as C
 from render import snippet
 
 COLUMNS = ('function', 'parameter', 'kind', 'dir', 'len', 'size', 'null', 'binding', 'keeps')
+# The native's name of each binding (src/gl/offsets.h).
+OFFSET_TARGETS = {'GL_ARRAY_BUFFER_BINDING': 'OFFSET_ARRAY', 'GL_ELEMENT_ARRAY_BUFFER_BINDING': 'OFFSET_ELEMENT',
+                  'GL_DRAW_INDIRECT_BUFFER_BINDING': 'OFFSET_INDIRECT', 'GL_PIXEL_PACK_BUFFER_BINDING': 'OFFSET_PACK',
+                  'GL_PIXEL_UNPACK_BUFFER_BINDING': 'OFFSET_UNPACK', 'GL_QUERY_BUFFER_BINDING': 'OFFSET_QUERY'}
 # A small array moves through native storage with one Get/Set<Type>ArrayRegion
 # (cheaper than a critical pin); larger ones are pinned after the check.
 COPY_LIMIT = 64
@@ -240,10 +244,13 @@ def taken(e, rules):
 
 
 def array_lines(e, ptrs, rules, cname, neutral):
-    """Before any pin: every array's check, then the small inputs' copies."""
+    """Before any pin: every array's binding and check, then the small
+    inputs' copies."""
     last = taken(e, rules)
     last = last.name if last else None
     lines = []
+    for p in ptrs:
+        lines += bound_lines(e, p, rules[p.name], cname, neutral)
     for p in ptrs:
         if p.name != last:
             lines += check_lines(e, p, rules[p.name], cname, neutral)
@@ -254,6 +261,17 @@ def array_lines(e, ptrs, rules, cname, neutral):
         if p.name != last:
             lines += copy_in_lines(e, p, rules[p.name], cname)
     return lines
+
+
+def bound_lines(e, p, rule, cname, neutral, form='an array', present=None):
+    """Client memory where GL takes the pointer as an offset into a bound
+    buffer object: a Java array or direct buffer (`present`: the C test that
+    one was given, not null) is refused while a buffer object is bound there,
+    as GL would take its address as the offset.  Null keeps its meaning."""
+    if rule.offset is None:
+        return []
+    return snippet('bound_refusal', present=present or cname(p.name), target=OFFSET_TARGETS[rule.offset[0]], form=form,
+                   function=e.name, argument=p.name, neutral=neutral)
 
 
 def check_lines(e, p, rule, cname, neutral, take=False):

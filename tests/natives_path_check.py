@@ -4,11 +4,11 @@
     natives_path_check.py CATALOGUE FIGURES.json GL_NATIVES.cpp GLU_NATIVES.cpp GL46_EXPORTS GL46_NATIVES.cpp...
 
 GL: a scalar native loads its entry, tests it and calls it; an array native
-calls only the length checks, the size rules, the native copies and the pins
-of one ArrayPins object sized for them, released right after the GL call or
-before a draw's refusal (a pin that fails returns: no release is written on
-a way out, no array is pinned outside it); the seven overloads of a function
-each call its one body with their element width.  Natives whose
+calls only the length and binding checks, the size rules, the native copies
+and the pins of one ArrayPins object sized for them, released right after
+the GL call or before a draw's refusal (a pin that fails returns: no release
+is written on a way out, no array is pinned outside it); the seven overloads
+of a function each call its one body with their element width.  Natives whose
 storage outlives the call (kept pointers, arrays of arrays, pointer queries)
 and those with steps of their own (the extra column, String results) are
 counted apart, and every native's kind must be the one the generator's
@@ -45,8 +45,10 @@ SCALAR = {'fn', 'static_cast'}
 # The pins of one call: an ArrayPins object, its pins (in, out, table) and
 # the one release after the call.
 ARRAY = SCALAR | {'pins', 'in', 'out', 'table', 'release'}
-# The length checks and the native copies of small arrays.
-CHECKS = {'array_fits', 'bytes_fit', 'check', 'take', 'read', 'mark', 'write', 'data', 'reinterpret_cast', 'int64_t'}
+# The length checks, the refusal of client memory beside a bound buffer
+# object and the native copies of small arrays.
+CHECKS = {'array_fits', 'bytes_fit', 'buffer_object_bound', 'check', 'take', 'read', 'mark', 'write', 'data',
+          'reinterpret_cast', 'int64_t'}
 SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'gl', 'array_sizes.h')
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.

@@ -90,11 +90,13 @@ struct ContextState {
     jmethodID message = nullptr;
     // The buffer object bound to each target an offset is taken from
     // (offsets.h), as GL last answered, for the targets whose bit is set in
-    // `bindings_known`; every bind, delete and restore the library passes
-    // to GL clears the bits.  A record per thread (GL made current by
-    // other means) keeps none: its context may change unseen.
+    // `bindings_known` (in `bindings_absent` too where the context has no
+    // such binding); every bind, delete and restore the library passes to
+    // GL clears the bits.  A record per thread (GL made current by other
+    // means) keeps none: its context may change unseen.
     GLint bindings[8] = {};
     unsigned char bindings_known = 0;
+    unsigned char bindings_absent = 0;
     bool own_context = false;
     // The views of mapped buffer objects (mappings.h); null until a map.
     BufferMappings *mappings = nullptr;

@@ -1,7 +1,9 @@
-// The offset forms of the GL46 natives: a long that GL takes as an offset
-// into the buffer object bound to a target, and as a client address when
-// none is bound.  The natives refuse an offset with no buffer object bound
-// where GL would read or write through it, before GL is called.
+// The buffer bindings through which GL takes a pointer parameter as an
+// offset into a bound buffer object.  The offset forms of the GL46 natives
+// (a long) are refused with no buffer object bound where GL would read or
+// write through them as an address; a Java array or direct buffer is
+// refused with one bound, where GL would take its address as an offset.
+// Both before GL is called.
 #pragma once
 
 #include <jni.h>
@@ -25,10 +27,18 @@ enum OffsetTarget {
 // binds, deletes or restores buffer objects or vertex arrays runs.
 bool offset_target_bound(JNIEnv *env, OffsetTarget target, const char *function, const char *argument);
 
+// Whether a buffer object is bound to the target, so that GL would take the
+// client memory given for the argument (`form`: "an array", "a buffer") as
+// an offset into it: true, with an IllegalStateException pending ("f: p is
+// an array, but GL_..._BINDING is 3").  A context without the binding, or
+// no context, binds nothing there.  The answer is kept as above.
+bool buffer_object_bound(JNIEnv *env, OffsetTarget target, const char *form, const char *function,
+                         const char *argument);
+
 // A native that may change which buffer objects are bound (glBindBuffer,
 // glDeleteBuffers, glBindVertexArray, glPopClientAttrib...): the current
 // context's answers are asked of GL again.  Nothing to do (and nothing
-// looked up) until an offset form has run in the process.
+// looked up) until an answer was kept in the process.
 void offset_bindings_changed();
 // As the library is loaded: no answer kept anywhere.
 void offsets_reset();

@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/gl_constants.h"
+
 namespace {
 std::vector<FakeCall> calls;
 std::vector<uint64_t> results;
@@ -10,7 +12,18 @@ int answer_wgl;
 // Offsets into buffer objects are no addresses: a test passing them turns
 // the reads and writes through pointers off.
 int touch_pointers = 1;
-std::map<GLenum, GLint> integers;
+// As a GL with no buffer object bound anywhere: client memory is client
+// memory.  A test binds one with fakegl_set_integer, or erases the answer
+// (a context without the binding).
+std::map<GLenum, GLint> no_buffers_bound()
+{
+    std::map<GLenum, GLint> m;
+    for (GLenum pname : {GL_ARRAY_BUFFER_BINDING, GL_ELEMENT_ARRAY_BUFFER_BINDING, GL_DRAW_INDIRECT_BUFFER_BINDING,
+                         GL_PIXEL_PACK_BUFFER_BINDING, GL_PIXEL_UNPACK_BUFFER_BINDING, GL_QUERY_BUFFER_BINDING})
+        m[pname] = 0;
+    return m;
+}
+std::map<GLenum, GLint> integers = no_buffers_bound();
 
 int entry_index(const char *name)
 {
@@ -92,7 +105,7 @@ FAKE_EXPORT void fakegl_reset(void)
     results.assign(static_cast<size_t>(fake_entry_count), 0);
     answer_wgl = 0;
     touch_pointers = 1;
-    integers.clear();
+    integers = no_buffers_bound();
 }
 
 FAKE_EXPORT int fakegl_call_count(void)

@@ -38,7 +38,8 @@ void fake_snapshot(int arg, const void *p);
 void fake_snapshot_table(int arg, const void *const *p);
 void fake_fill(int arg, void *p, int bytes);
 void fake_fill_query(int entry, void **p);
-// glGetIntegerv's answer for a pname a test set (fakegl_set_integer).
+// glGetIntegerv's answer for a pname a test set (fakegl_set_integer); the
+// buffer bindings answer 0 until a test sets or erases them.
 void fake_answer_integer(GLenum pname, GLint *p);
 uint64_t fake_result_bits(int entry);
 void *fake_wgl_lookup(const char *name);

@@ -273,7 +273,7 @@ class GL46ConformanceTest {
                 if (type.isPrimitive())
                     continue;
                 c.args[k] = null;
-                fresh(s);
+                freshAllBound(s);
                 try {
                     c.invoke(gl);
                     int call = lastCallOf(s.name);
@@ -282,6 +282,11 @@ class GL46ConformanceTest {
                         assertEquals(0L, FakeGL.callArg(call, index(s, k)), s.name + " argument " + k);
                 } catch (NullPointerException e) {
                     assertTrue(e.getMessage().startsWith(s.name + ": " + parameterName(c, k)), e.getMessage());
+                    assertEquals(-1, lastCallOf(s.name), s.name);
+                } catch (IllegalStateException e) {
+                    // Another array of the call goes through the same binding: with a buffer bound it is refused.
+                    assertTrue(e.getMessage().matches(s.name + ": \\w+ is (an array|a buffer), but GL_\\w+ is 7")
+                        && !e.getMessage().startsWith(s.name + ": " + parameterName(c, k) + " "), e.getMessage());
                     assertEquals(-1, lastCallOf(s.name), s.name);
                 }
             }
@@ -561,8 +566,22 @@ class GL46ConformanceTest {
 
     // ---- helpers ------------------------------------------------------------------
 
-    /** The fake afresh for a call of the shape: with a buffer object bound to every binding an offset goes through. */
-    static void fresh(Shape s) {
+    /**
+     * The fake afresh for a call of the shape: with a buffer object bound to every binding an offset of the call
+     * goes through, and none where it passes arrays and buffers (which GL would take as offsets then).
+     */
+    static void fresh(Shape s) throws ReflectiveOperationException {
+        FakeGL.reset();
+        FakeGL.touchPointers(!hasKind(s, "offset"));
+        for (String p : s.params) {
+            String kind = p.split(":")[1];
+            if (kind.startsWith("offset.") || kind.startsWith("pointers."))
+                FakeGL.setInteger(GL46.class.getField(kind.split("\\.")[1]).getInt(null), 7);
+        }
+    }
+
+    /** The fake afresh, with a buffer object bound to every binding: a null array or buffer is offset 0 there. */
+    static void freshAllBound(Shape s) {
         FakeGL.reset();
         FakeGL.touchPointers(!hasKind(s, "offset"));
         for (int pname : BINDINGS)
