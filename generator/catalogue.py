@@ -138,6 +138,12 @@ class Entry:
         return () if self.extra == '-' else tuple(self.extra.split(','))
 
     @property
+    def own_steps(self):
+        """The extra steps that give a native a body of its own: all but the
+        resolve before a read of pixels, which every form takes as it is."""
+        return tuple(x for x in self.extras if x != 'read_resolve')
+
+    @property
     def kept(self):
         """(slot, parameter after @ or None) of a GL function that keeps its
         pointer, else None."""

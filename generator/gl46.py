@@ -603,7 +603,12 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     if fast:
-        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines)
+        fast = lines[:3] + fast_lines(c, params, jr)
+    for body in (lines, fast or []):
+        if has_step(c, 'read_resolve'):
+            emit.read_resolve(body)
+    if fast:
+        return SplitBody(fast, lines)
     return lines
 
 
@@ -826,7 +831,7 @@ def buffer_candidates(entries):
     reads or writes it during the call, its count known or any."""
     out = []
     for e in entries:
-        if e.table != 'gl' or e.keeps != '-' or e.extras:
+        if e.table != 'gl' or e.keeps != '-' or e.own_steps:
             continue
         ptrs = [p for p in e.plist if p.is_pointer]
         if len(ptrs) != 1 or ptrs[0].depth != 1:
