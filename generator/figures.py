@@ -18,7 +18,7 @@ def gl_kind(e):
     """How a GL native's body goes: only its entry (scalar), checked arrays
     around it (array), or storage or steps of its own (other)."""
     outliving = e.keeps != '-' or any(p.depth == 2 for p in e.plist if p.is_array)
-    if e.own_steps or C.java_result(e) == 'String' or outliving:
+    if e.extras or C.java_result(e) == 'String' or outliving:
         return 'other'
     return 'array' if e.arrays != '-' else 'scalar'
 

@@ -53,6 +53,7 @@ SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}, 'buffer_binds': {'offset_bindings_changed'},
+               'read_resolve': {'resolved'},
                'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit',
                         'i_indices'}}
 STRING_CALLS = {'gl_string_result'}
