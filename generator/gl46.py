@@ -281,7 +281,7 @@ def call_result(c, jr, call):
         return ['    %s;' % call], []
     if jr == 'String' and r == 'GLubyte *':
         return ['    const GLubyte *r = %s;' % call], ['    return gl46_string(env, r);']
-    if jr == 'java.nio.ByteBuffer' and has_step(c, 'map'):
+    if has_step(c, 'map') and (jr == 'java.nio.ByteBuffer' or view_map(c)):
         return map_lines(c, call)
     if jr == 'java.nio.ByteBuffer':
         return ['    void *r = %s;' % call], ['    return gl46_mapping(env, r, %s);' % map_capacity(c)]
@@ -327,7 +327,7 @@ def map_lines(c, call):
     access = 'static_cast<GLbitfield>(access)' if ranged else 'mapping_access(static_cast<GLenum>(access))'
     req = '    const MapRequest m = {"%s", %s, static_cast<GLuint>(%s), %s, %s, %s};' % (
         c.name, family, obj, C.cname('offset') if ranged else '0', C.cname('length') if ranged else '-1', access)
-    return ([req, '    if (!mapping_allowed(env, m))', '        return nullptr;', '    void *r = %s;' % call],
+    return ([req, '    if (!mapping_allowed(env, m))', '        return 0;', '    void *r = %s;' % call],
             ['    return mapping_view(env, m, r);'])
 
 
@@ -698,6 +698,8 @@ def command_natives(c):
             methods.append((c, form, letter, params, form_result(c, form)))
             continue
         jr = form_result(c, form)
+        # A map's native gives the stamp of its view (mappings.h).
+        native_jr = 'long' if view_map(c) else jr
         types = [jt for jt, _, _ in params]
         name = native_name(c, form, types, overloaded)
         jparams = jni_params(c, form, params)
@@ -708,7 +710,7 @@ def command_natives(c):
         elif slot and form == 'array':
             body = kept_array_lines(c, params, fn_expr, slot)
         else:
-            body = native_lines(c, form, letter, params, jr, fn_expr)
+            body = native_lines(c, form, letter, params, native_jr, fn_expr)
         if slot and form in ('buffer', 'offset'):
             # GL holds the buffer's address until the pointer is set again.
             if form == 'buffer':
@@ -741,7 +743,7 @@ def command_natives(c):
             body.append('    draw_divisors_set();')
         if has_step(c, 'vertex_array'):
             body.append('    draw_vertex_arrays_bound();')
-        natives.append(native_text(jr, name, jparams, body))
+        natives.append(native_text(native_jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
 
@@ -1078,10 +1080,9 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
         elif view_map(c):
             call_args = ', '.join(C.jname(p.name) for _, _, p in params)
             body += ['    public %s {' % decl,
-                     '        java.nio.ByteBuffer v = n%s(%s);' % (c.name, call_args),
-                     '        return v == null ? null : v.clear().order(java.nio.ByteOrder.nativeOrder());',
+                     '        return mappedView(n%s(%s));' % (c.name, call_args),
                      '    }',
-                     '    private native %s n%s(%s);' % (jr, c.name, ', '.join(
+                     '    private native long n%s(%s);' % (c.name, ', '.join(
                          '%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))]
         else:
             body.append('    public native %s;' % decl)

@@ -115,6 +115,11 @@ bool buffer_object_bound(JNIEnv *env, OffsetTarget target, const char *form, con
     return true;
 }
 
+bool offset_binding(OffsetTarget target, GLint *bound)
+{
+    return binding_of(target, *bound) == ANSWERED;
+}
+
 void offset_bindings_changed()
 {
     // A context moves between threads through make-current, which orders
