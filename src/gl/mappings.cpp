@@ -80,15 +80,15 @@ bool bound_family(MapFamily f)
 }
 
 // The targets whose binding the context's record keeps (offsets.h).
-bool kept_binding(GLenum target, GLint *name)
+bool kept_binding(ContextState *s, GLenum target, GLint *name)
 {
     switch (target) {
-    case 0x8892: return offset_binding(OFFSET_ARRAY, name);
-    case 0x8893: return offset_binding(OFFSET_ELEMENT, name);
-    case 0x88EB: return offset_binding(OFFSET_PACK, name);
-    case 0x88EC: return offset_binding(OFFSET_UNPACK, name);
-    case 0x8F3F: return offset_binding(OFFSET_INDIRECT, name);
-    case 0x9192: return offset_binding(OFFSET_QUERY, name);
+    case 0x8892: return offset_binding(s, OFFSET_ARRAY, name);
+    case 0x8893: return offset_binding(s, OFFSET_ELEMENT, name);
+    case 0x88EB: return offset_binding(s, OFFSET_PACK, name);
+    case 0x88EC: return offset_binding(s, OFFSET_UNPACK, name);
+    case 0x8F3F: return offset_binding(s, OFFSET_INDIRECT, name);
+    case 0x9192: return offset_binding(s, OFFSET_QUERY, name);
     default: return false;
     }
 }
@@ -97,12 +97,12 @@ bool kept_binding(GLenum target, GLint *name)
 // only, so that the query raises no error of its own.  It picks the view
 // to hand out again, never where the program's bytes go: an unmap finds
 // GL's mapping by its address.
-uint64_t key_of(MapFamily family, GLuint object)
+uint64_t key_of(ContextState *s, MapFamily family, GLuint object)
 {
     if (!bound_family(family))
         return object;
     GLint name = 0;
-    if (kept_binding(object, &name))
+    if (kept_binding(s, object, &name))
         return GLuint(name);
     GLenum binding = binding_of(object);
     if (!binding || !disp__glGetIntegerv)
@@ -173,7 +173,7 @@ Mapping *live(MapFamily family, GLuint object, BufferMappings *&in)
             return nullptr;
         }
     }
-    auto it = b.buffers.find(key_of(family, object));
+    auto it = b.buffers.find(key_of(s, family, object));
     if (it == b.buffers.end() || !it->second.gl)
         return nullptr;
     if (!bound_family(family) && gl_pointer(family, object, known) != it->second.gl && known)
@@ -343,7 +343,7 @@ jlong mapping_view(JNIEnv *env, const MapRequest &m, void *at)
     char *gl = static_cast<char *>(at);
     if (f.raw)
         return raw_view(env, m, b, gl, length);
-    const uint64_t key = key_of(m.family, m.object);
+    const uint64_t key = key_of(s, m.family, m.object);
     Mapping &r = b.buffers[key];
     if (!r.view || r.capacity != length) {
         jobject v = env->CallStaticObjectMethod(f.byte_buffer, f.allocate, jint(length));

@@ -68,19 +68,25 @@ void read_resolve_mark_current()
         read_resolve_surfaces.store(true, std::memory_order_relaxed);
 }
 
-bool read_resolve_begin(ReadResolve *r, GLint *x, GLint *y, GLsizei width, GLsizei height, GLenum format)
+bool read_resolve_begin(ReadResolve *r, GLint *x, GLint *y, GLsizei width, GLsizei height, GLenum format,
+                        bool multisampled)
 {
-    Calls c;
-    if (width <= 0 || height <= 0 || !colour_format(format) || !calls(&c))
+    if (width <= 0 || height <= 0 || !colour_format(format) || !disp__glGetIntegerv)
         return false;
-    GLint read_fb = -1, read_buffer = GL_NONE, sample_buffers = 0;
+    // Else a read that needs no resolve asks GL one thing.
+    GLint sample_buffers = multisampled ? 1 : 0;
+    if (!multisampled)
+        disp__glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+    Calls c;
+    if (sample_buffers <= 0 || !calls(&c))
+        return false;
+    GLint read_fb = -1, read_buffer = GL_NONE;
     disp__glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fb);
     if (read_fb != 0)
         return false;  // a framebuffer object of the program's: GL reads it as it is
-    disp__glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
     disp__glGetIntegerv(GL_READ_BUFFER, &read_buffer);
-    if (sample_buffers <= 0 || read_buffer == GL_NONE)
-        return false;  // nothing to resolve, or GL's own refusal
+    if (read_buffer == GL_NONE)
+        return false;  // GL's own refusal
     disp__glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &r->draw_fb);
     disp__glGetIntegerv(GL_RENDERBUFFER_BINDING, &r->bound_renderbuffer);
     // The blit is cut by the scissor, converted under GL_FRAMEBUFFER_SRGB
@@ -128,9 +134,14 @@ void read_resolve_end(ReadResolve *r)
     r->active = false;
 }
 
-void ResolvedRead::marked(jint &x, jint &y, jint width, jint height, jint format)
+bool read_resolve_marked()
 {
     ContextState *s = context_state();
-    if (s && s->multisampled_surface)
-        read_resolve_begin(&r_, &x, &y, width, height, GLenum(format));
+    return s && s->multisampled_surface;
+}
+
+void ResolvedRead::marked(jint &x, jint &y, jint width, jint height, jint format)
+{
+    if (read_resolve_marked())
+        read_resolve_begin(&r_, &x, &y, width, height, GLenum(format), true);
 }

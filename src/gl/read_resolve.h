@@ -25,10 +25,15 @@ struct ReadResolve {
 };
 
 // Resolves the rectangle when framebuffer 0 is bound for reading, is
-// multisampled, has a colour buffer selected and `format` is a colour
-// format, on GL 3.0 on; x and y become the rectangle's place in the resolved
-// copy.  False, nothing changed, otherwise.
-bool read_resolve_begin(ReadResolve *r, GLint *x, GLint *y, GLsizei width, GLsizei height, GLenum format);
+// multisampled (`multisampled`: known to be, a marked surface; else as
+// GL_SAMPLE_BUFFERS says, which tells of the framebuffer bound for drawing),
+// has a colour buffer selected and `format` is a colour format, on GL 3.0
+// on; x and y become the rectangle's place in the resolved copy.  False,
+// nothing changed, otherwise.
+bool read_resolve_begin(ReadResolve *r, GLint *x, GLint *y, GLsizei width, GLsizei height, GLenum format,
+                        bool multisampled);
+// Whether the current context's default framebuffer is a marked surface.
+bool read_resolve_marked();
 // Deletes the copy and puts the bindings and state back.
 void read_resolve_end(ReadResolve *r);
 

@@ -137,35 +137,8 @@ class MultisampledReadbackTest {
         return r;
     }
 
-    @Test
-    void everySurfaceReadsTheResolvedPixelsAndLeavesTheStateAsItWas() {
-        int[] box = new int[4];
-        // A scissor box that would cut a blit the resolve does not disable.
-        gl.glEnable(GL_SCISSOR_TEST);
-        gl.glScissor(0, 0, 1, 1);
-        int[][] rectangles = {{0, 0, N, N}, {5, 3, 17, 11}, {N - 1, N - 1, 1, 1}};
-        try {
-            for (Map.Entry<String, Function<int[], byte[]>> read : reads().entrySet())
-                for (int[] q : rectangles) {
-                    String what = read.getKey() + " at " + q[0] + "," + q[1] + " " + q[2] + "x" + q[3];
-                    assertArrayEquals(resolvedPart(q[0], q[1], q[2], q[3]), read.getValue().apply(q), what);
-                    assertEquals(0, gl.glGetError(), what);
-                    assertEquals(0, get(GL_READ_FRAMEBUFFER_BINDING), what);
-                    assertEquals(0, get(GL_DRAW_FRAMEBUFFER_BINDING), what);
-                    assertEquals(0, get(GL_RENDERBUFFER_BINDING), what);
-                    assertEquals(GL_BACK, get(GL_READ_BUFFER), what);
-                    assertTrue(gl.glIsEnabled(GL_SCISSOR_TEST), what);
-                    gl.glGetIntegerv(GL_SCISSOR_BOX, box);
-                    assertArrayEquals(new int[] {0, 0, 1, 1}, box, what);
-                }
-        } finally {
-            gl.glDisable(GL_SCISSOR_TEST);
-            gl.glScissor(0, 0, N, N);
-        }
-    }
-
-    @Test
-    void aFramebufferObjectOfTheProgramsIsReadAsItIs() {
+    /** A single-sampled framebuffer object of the program's, cleared green, bound to both targets. */
+    static int[] greenFramebuffer() {
         int[] fbo = new int[1], rb = new int[1];
         gl.glGenRenderbuffers(1, rb);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
@@ -175,6 +148,58 @@ class MultisampledReadbackTest {
         gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
         gl.glClearColor(0, 1, 0, 1);
         gl.glClear(0x4000);
+        gl.glClearColor(0, 0, 0, 1);
+        return new int[] {fbo[0], rb[0]};
+    }
+
+    static void deleteFramebuffer(int[] made) {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl.glDeleteFramebuffers(1, new int[] {made[0]});
+        gl.glDeleteRenderbuffers(1, new int[] {made[1]});
+    }
+
+    @Test
+    void everySurfaceReadsTheResolvedPixelsAndLeavesTheStateAsItWas() {
+        int[] box = new int[4];
+        // A scissor box that would cut a blit the resolve does not disable.
+        gl.glEnable(GL_SCISSOR_TEST);
+        gl.glScissor(0, 0, 1, 1);
+        int[][] rectangles = {{0, 0, N, N}, {5, 3, 17, 11}, {N - 1, N - 1, 1, 1}};
+        // Drawn to the default framebuffer, then to a framebuffer object of the
+        // program's (whose GL_SAMPLE_BUFFERS is 0) while the default one is read.
+        int[] drawn = greenFramebuffer();
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        try {
+            for (int draw : new int[] {0, drawn[0]}) {
+                gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+                for (Map.Entry<String, Function<int[], byte[]>> read : reads().entrySet())
+                    for (int[] q : rectangles) {
+                        String what = read.getKey() + " at " + q[0] + "," + q[1] + " " + q[2] + "x" + q[3]
+                                + ", drawing to " + draw;
+                        assertArrayEquals(resolvedPart(q[0], q[1], q[2], q[3]), read.getValue().apply(q), what);
+                        assertEquals(0, gl.glGetError(), what);
+                        assertEquals(0, get(GL_READ_FRAMEBUFFER_BINDING), what);
+                        assertEquals(draw, get(GL_DRAW_FRAMEBUFFER_BINDING), what);
+                        assertEquals(0, get(GL_RENDERBUFFER_BINDING), what);
+                        assertEquals(GL_BACK, get(GL_READ_BUFFER), what);
+                        assertTrue(gl.glIsEnabled(GL_SCISSOR_TEST), what);
+                        gl.glGetIntegerv(GL_SCISSOR_BOX, box);
+                        assertArrayEquals(new int[] {0, 0, 1, 1}, box, what);
+                    }
+            }
+        } finally {
+            deleteFramebuffer(drawn);
+            gl.glDisable(GL_SCISSOR_TEST);
+            gl.glScissor(0, 0, N, N);
+        }
+    }
+
+    @Test
+    void aFramebufferObjectOfTheProgramsIsReadAsItIs() {
+        int[] made = greenFramebuffer();
+        int[] fbo = {made[0]}, rb = {made[1]};
         // Read from the program's object, drawn to the default framebuffer.
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         byte[] green = new byte[N * N * 4];
@@ -191,11 +216,7 @@ class MultisampledReadbackTest {
                 assertEquals(rb[0], get(GL_RENDERBUFFER_BINDING), read.getKey());
             }
         } finally {
-            gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
-            gl.glDeleteFramebuffers(1, fbo);
-            gl.glDeleteRenderbuffers(1, rb);
-            gl.glClearColor(0, 0, 0, 1);
+            deleteFramebuffer(made);
         }
     }
 
