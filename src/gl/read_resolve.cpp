@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 #define GL_RASTERIZER_DISCARD 0x8C89
+#define GL_MAX_RENDERBUFFER_SIZE 0x84E8
 
 std::atomic<bool> read_resolve_surfaces{false};
 
@@ -87,6 +88,11 @@ bool read_resolve_begin(ReadResolve *r, GLint *x, GLint *y, GLsizei width, GLsiz
     disp__glGetIntegerv(GL_READ_BUFFER, &read_buffer);
     if (read_buffer == GL_NONE)
         return false;  // GL's own refusal
+    // A copy GL cannot make would raise an error GL's read does not.
+    GLint most = 0;
+    disp__glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
+    if (width > most || height > most)
+        return false;
     disp__glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &r->draw_fb);
     disp__glGetIntegerv(GL_RENDERBUFFER_BINDING, &r->bound_renderbuffer);
     // The blit is cut by the scissor, converted under GL_FRAMEBUFFER_SRGB

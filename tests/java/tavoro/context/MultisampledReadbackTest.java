@@ -31,7 +31,8 @@ class MultisampledReadbackTest {
             GL_READ_FRAMEBUFFER_BINDING = 0x8CAA, GL_DRAW_FRAMEBUFFER_BINDING = 0x8CA6,
             GL_RENDERBUFFER = 0x8D41, GL_RENDERBUFFER_BINDING = 0x8CA7, GL_COLOR_ATTACHMENT0 = 0x8CE0,
             GL_RGBA8 = 0x8058, GL_SCISSOR_TEST = 0x0C11, GL_SCISSOR_BOX = 0x0C10, GL_READ_BUFFER = 0x0C02,
-            GL_PIXEL_PACK_BUFFER = 0x88EB, GL_STREAM_READ = 0x88E1, GL_NONE = 0, GL_INVALID_OPERATION = 0x0502;
+            GL_PIXEL_PACK_BUFFER = 0x88EB, GL_STREAM_READ = 0x88E1, GL_NONE = 0, GL_INVALID_OPERATION = 0x0502,
+            GL_MAX_RENDERBUFFER_SIZE = 0x84E8;
     static GL46 gl;
     static GLContext ctx;
     // The triangle as tvoReadPixelGL2AWT reads it: resolved.
@@ -221,12 +222,17 @@ class MultisampledReadbackTest {
     }
 
     @Test
-    void noColourBufferToReadIsGLsOwnRefusal() {
+    void readsTheResolveCannotCopyAreGLsOwn() {
+        // No colour buffer to read: GL's refusal.
         gl.glReadBuffer(GL_NONE);
         byte[] out = new byte[4];
         gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out);
         assertEquals(GL_INVALID_OPERATION, gl.glGetError());
         gl.glReadBuffer(GL_BACK);
+        assertEquals(0, gl.glGetError());
+        // A row wider than any renderbuffer: GL reads it without an error, and so does the library.
+        int wide = get(GL_MAX_RENDERBUFFER_SIZE) + 1;
+        gl.glReadPixels(0, 0, wide, 1, GL_RGBA, GL_UNSIGNED_BYTE, new byte[4 * wide]);
         assertEquals(0, gl.glGetError());
         assertEquals(0, get(GL_READ_FRAMEBUFFER_BINDING));
     }
