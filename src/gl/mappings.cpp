@@ -94,9 +94,10 @@ bool kept_binding(ContextState *s, GLenum target, GLint *name)
 }
 
 // The key of the buffer a map names; asked of GL after a successful map
-// only, so that the query raises no error of its own.  It picks the view
-// to hand out again, never where the program's bytes go: an unmap finds
-// GL's mapping by its address.
+// only, so that the query raises no error of its own.  A bound buffer
+// comes from the context's kept bindings where it has them (offsets.h): the
+// key picks the view to hand out again, and an unmap finds GL's mapping by
+// its address wherever GL can tell it.
 uint64_t key_of(ContextState *s, MapFamily family, GLuint object)
 {
     if (!bound_family(family))
