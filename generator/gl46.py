@@ -35,6 +35,8 @@ STEPS = {name: (tuple(extra.split(',')), roles)
          for name, (extra, roles) in C.command_steps(os.path.join(C.REGISTRY, '..', 'functions.cat')).items()}
 # The debug-output setters: natives written by hand in src/gl/debug_output.cpp.
 HAND_WRITTEN = tuple(n for n, (extra, _) in STEPS.items() if 'hand' in extra)
+# The native GL46's own Java code calls, written by hand (src/gl/mappings.cpp).
+TEMPLATE_NATIVES = ('nglMappedView',)
 # Untyped data as each Java primitive array, in the catalogue's overload order.
 LETTERS = C.OVERLOAD_LETTERS
 BUFFER_OF_JAVA = {'int': 'java.nio.IntBuffer', 'short': 'java.nio.ShortBuffer', 'byte': 'java.nio.ByteBuffer',
@@ -312,6 +314,12 @@ def view_map(c):
     method makes a view ready (whole, native byte order) in Java, where a
     view handed out again costs no JNI call."""
     return has_step(c, 'map') and not c.name.endswith('ATI')
+
+
+def native_result(c, form):
+    """The Java result of a form's native: a map's gives the stamp of its
+    view (src/gl/mappings.h), which its Java method turns into the view."""
+    return 'long' if view_map(c) else form_result(c, form)
 
 
 def map_lines(c, call):
@@ -698,8 +706,7 @@ def command_natives(c):
             methods.append((c, form, letter, params, form_result(c, form)))
             continue
         jr = form_result(c, form)
-        # A map's native gives the stamp of its view (mappings.h).
-        native_jr = 'long' if view_map(c) else jr
+        native_jr = native_result(c, form)
         types = [jt for jt, _, _ in params]
         name = native_name(c, form, types, overloaded)
         jparams = jni_params(c, form, params)
@@ -1052,7 +1059,7 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
     exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
-                     {name for name, _, _, _ in aliases} | {PREFIX + n for n in HAND_WRITTEN} |
+                     {name for name, _, _, _ in aliases} | {PREFIX + n for n in HAND_WRITTEN + TEMPLATE_NATIVES} |
                      (extra.exports if extra else set()))
     if extra:
         out.update(extra.files)

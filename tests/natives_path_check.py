@@ -319,7 +319,7 @@ def check_gl46(entries, exports_path, texts):
     aliases |= {'Java_tavoro_GL46_' + e.native_name(l) for e in gl for l in e.letters}
     aliases |= {'Java_tavoro_GL46_%s__%s' % (e.name, C.descriptor([t for t, _ in C.java_params(e)])) for e in gl}
     hand = {'Java_tavoro_GL46_' + n for n in ('glDebugMessageCallback', 'glDebugMessageCallbackARB',
-                                              'glDebugMessageCallbackKHR', 'isAvailable', 'features')}
+                                              'glDebugMessageCallbackKHR', 'isAvailable', 'features', 'nglMappedView')}
     own = {n.strip() for n in open(exports_path) if n.strip()} - aliases - hand
     if set(defined) != own or any(c != 1 for c in defined.values()):
         failures.append('GL46 natives: %d defined, %d listed; missing %s, extra or repeated %s' % (

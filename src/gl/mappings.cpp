@@ -383,7 +383,7 @@ jobject mapping_last_view(JNIEnv *env)
     return s && s->mappings && s->mappings->last ? env->NewLocalRef(s->mappings->last) : nullptr;
 }
 
-extern "C" JNIEXPORT jobject JNICALL Java_tavoro_GL46_nglMappedView(JNIEnv *env, jobject)
+JNIEXPORT jobject JNICALL Java_tavoro_GL46_nglMappedView(JNIEnv *env, jobject)
 {
     return mapping_last_view(env);
 }

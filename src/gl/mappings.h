@@ -49,8 +49,13 @@ bool mapping_raw_only(JNIEnv *env, const char *function);
 // only when the stamp is another, so a view handed out again costs no JNI
 // call beyond the map.
 jlong mapping_view(JNIEnv *env, const MapRequest &m, void *at);
-// The view of the calling thread's last map (GL46.nglMappedView).
+// The view of the calling thread's last map.
 jobject mapping_last_view(JNIEnv *env);
+
+extern "C" {
+// GL46.nglMappedView: mapping_last_view for GL46's Java methods.
+JNIEXPORT jobject JNICALL Java_tavoro_GL46_nglMappedView(JNIEnv *env, jobject);
+}
 
 // Before GL's unmap or flush: what the program wrote reaches GL's mapping.
 void mapping_unmap(MapFamily family, GLuint object);
