@@ -983,8 +983,9 @@ def param_doc(c, p, pk, rule, names):
     text = check_docs.param_text(rule, p.base == 'void', p.direction == 'out', names)
     what = 'GL writes into it during the call' if p.direction == 'out' else 'GL reads it during the call'
     if rule.keeps != '-':
-        what = ('GL keeps the address and writes into it in the render mode the function sets up'
-                if p.direction == 'out' else 'GL keeps the address and reads it at later draws')
+        what = ('GL keeps the address and writes into it after the call (selection and feedback results are '
+                'there once glRenderMode returns)' if p.direction == 'out'
+                else 'GL keeps the address and reads it at later draws')
         if pk == 'buffer':
             what += ': the buffer is held reachable until the pointer is set again'
     return what + ('; ' + text if text else '')
