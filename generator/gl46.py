@@ -1202,7 +1202,8 @@ def shapes_file(template, cmds, methods):
 
 
 def shape_count(c, rule):
-    """A count the conformance test can read: a number, a parameter name, or ? (state-dependent)."""
+    """A count the conformance test can read: a number, a parameter name, kept (GL keeps the address: the
+    whole buffer), or ? (state-dependent)."""
     s = rule.size
     if s.isdigit():
         return s
@@ -1211,7 +1212,7 @@ def shape_count(c, rule):
     m = re.match(r'^(\w+) ([*/]) (\d+)$', s)
     if m:
         return ''.join(m.groups())
-    if s in ('any', 'unknown'):
+    if s in ('any', 'unknown', 'kept'):
         return s
     return '?'
 
