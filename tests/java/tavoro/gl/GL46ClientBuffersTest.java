@@ -129,43 +129,43 @@ class GL46ClientBuffersTest extends MesaGL46Test {
     }
 
     /** A client array set from a buffer of two vertices (its enable, the call), and the draw's refusal. */
-    record Short(int array, Runnable set, String message) {}
+    record ShortArray(int array, Runnable set, String message) {}
 
-    Short[] shorts() {
-        return new Short[] {
-            new Short(GL_VERTEX_ARRAY, () -> gl.glInterleavedArrays(GL_C3F_V3F, 0, floats(0, new float[12])),
+    ShortArray[] shortArrays() {
+        return new ShortArray[] {
+            new ShortArray(GL_VERTEX_ARRAY, () -> gl.glInterleavedArrays(GL_C3F_V3F, 0, floats(0, new float[12])),
                 "vertex array needs 84 bytes, has 36"),
-            new Short(GL_VERTEX_ARRAY, () -> gl.glVertexPointer(2, GL_FLOAT, 0, floats(1, 0, 0, 0, 0)),
+            new ShortArray(GL_VERTEX_ARRAY, () -> gl.glVertexPointer(2, GL_FLOAT, 0, floats(1, 0, 0, 0, 0)),
                 "vertex array needs 32 bytes, has 16"),
-            new Short(GL_VERTEX_ARRAY, () -> gl.glVertexPointerEXT(2, GL_FLOAT, 0, 2, floats(0, 0, 0, 0, 0)),
+            new ShortArray(GL_VERTEX_ARRAY, () -> gl.glVertexPointerEXT(2, GL_FLOAT, 0, 2, floats(0, 0, 0, 0, 0)),
                 "vertex array needs 32 bytes, has 16"),
-            new Short(GL_COLOR_ARRAY, () -> gl.glColorPointer(3, GL_FLOAT, 0, floats(0, repeat(2, 1, 0, 0))),
+            new ShortArray(GL_COLOR_ARRAY, () -> gl.glColorPointer(3, GL_FLOAT, 0, floats(0, repeat(2, 1, 0, 0))),
                 "color array needs 48 bytes, has 24"),
-            new Short(GL_NORMAL_ARRAY, () -> gl.glNormalPointer(GL_FLOAT, 0, floats(0, repeat(2, 0, 0, 1))),
+            new ShortArray(GL_NORMAL_ARRAY, () -> gl.glNormalPointer(GL_FLOAT, 0, floats(0, repeat(2, 0, 0, 1))),
                 "normal array needs 48 bytes, has 24"),
-            new Short(GL_TEXTURE_COORD_ARRAY, () -> {
+            new ShortArray(GL_TEXTURE_COORD_ARRAY, () -> {
                 // On another client texture unit, which the check asks for.
                 gl.glClientActiveTexture(GL_TEXTURE1);
                 gl.glTexCoordPointer(2, GL_FLOAT, 0, floats(0, 0, 0, 0, 0));
             }, "texture coordinate array needs 32 bytes, has 16"),
-            new Short(GL_INDEX_ARRAY, () -> gl.glIndexPointer(GL_FLOAT, 0, floats(0, 0, 0)),
+            new ShortArray(GL_INDEX_ARRAY, () -> gl.glIndexPointer(GL_FLOAT, 0, floats(0, 0, 0)),
                 "index array needs 16 bytes, has 8"),
-            new Short(GL_EDGE_FLAG_ARRAY, () -> gl.glEdgeFlagPointer(0, ByteBuffer.allocateDirect(2).put(0, (byte) 1)),
+            new ShortArray(GL_EDGE_FLAG_ARRAY, () -> gl.glEdgeFlagPointer(0, ByteBuffer.allocateDirect(2).put(0, (byte) 1)),
                 "edge flag array needs 4 bytes, has 2"),
-            new Short(GL_SECONDARY_COLOR_ARRAY,
+            new ShortArray(GL_SECONDARY_COLOR_ARRAY,
                 () -> gl.glSecondaryColorPointerEXT(3, GL_FLOAT, 0, floats(0, repeat(2, 0, 1, 0))),
                 "secondary color array needs 48 bytes, has 24"),
-            new Short(GL_FOG_COORD_ARRAY, () -> gl.glFogCoordPointerEXT(GL_FLOAT, 0, floats(0, 0, 0)),
+            new ShortArray(GL_FOG_COORD_ARRAY, () -> gl.glFogCoordPointerEXT(GL_FLOAT, 0, floats(0, 0, 0)),
                 "fog coordinate array needs 16 bytes, has 8"),
             // The vertex array starts 12 bytes into each 24-byte element.
-            new Short(GL_VERTEX_ARRAY, () -> gl.glInterleavedArrays(GL_C3F_V3F, 0, floats(0, new float[12])),
+            new ShortArray(GL_VERTEX_ARRAY, () -> gl.glInterleavedArrays(GL_C3F_V3F, 0, floats(0, new float[12])),
                 "vertex array needs 84 bytes, has 36"),
         };
     }
 
     @Test
     void aDrawPastAShortBufferIsRefusedUntilItsArrayIsDisabled() {
-        assertAll(Arrays.stream(shorts()).map(s -> () -> {
+        assertAll(Arrays.stream(shortArrays()).map(s -> () -> {
             // Positions for every vertex from a copy, then the short array from a buffer.
             gl.glVertexPointer(2, GL_FLOAT, 0, QUAD);
             gl.glEnableClientState(GL_VERTEX_ARRAY);
