@@ -847,18 +847,10 @@ def alias_lines(entries, buffered):
 
 # ---- the catalogue's functions with a buffer form ----------------------------------------
 
-def offset_list(e, p):
-    """Whether a list of arrays is, in the buffer form, a list of offsets
-    into the buffer object GL reads them through (the multi-draws' indices,
-    as the later commands take them): a list of arrays has no buffer of its
-    own."""
-    return p.depth == 2 and e.lengths[p.name].offset is not None
-
-
 def buffer_candidates(entries):
     """Catalogue functions that also take direct buffers: every pointer one
-    level deep (or a list of offsets, offset_list), GL reads or writes it
-    during the call or keeps it (vertex arrays, selection and
+    level deep (a list of arrays has no buffer of its own), GL reads or
+    writes it during the call or keeps it (vertex arrays, selection and
     feedback buffers: the buffer is held and checked as the later commands'
     kept buffers are); not the pointer queries, whose answer is an address,
     nor the vertex array range, whose extent is its length argument."""
@@ -867,7 +859,7 @@ def buffer_candidates(entries):
         if e.table != 'gl':
             continue
         ptrs = [p for p in e.plist if p.is_pointer]
-        if not ptrs or any(p.depth != 1 and not offset_list(e, p) for p in ptrs):
+        if not ptrs or any(p.depth != 1 for p in ptrs):
             continue
         sizes = [e.lengths[p.name].size for p in ptrs]
         if 'query' in sizes or all(n == '0' for n in sizes) or (e.kept and e.kept[0] in UNKEPT_BUFFERS):
@@ -898,8 +890,7 @@ def offset_candidates(entries):
 def catalogue_command(e):
     """A catalogue function as a command of this module, with its rules."""
     c = Command(e.name, e.ret, e.params, e.provider)
-    c.kinds = {q.name: 'pointers' if offset_list(e, q) else e.lengths[q.name].kind if q.is_pointer else 'scalar'
-               for q in c.plist}
+    c.kinds = {q.name: e.lengths[q.name].kind if q.is_pointer else 'scalar' for q in c.plist}
     c.rules = {q.name: e.lengths[q.name] for q in c.plist if q.is_pointer}
     return c
 

@@ -312,30 +312,14 @@ class GL46ClientBuffersTest extends MesaGL46Test {
     }
 
     @Test
-    void buffersBesideBufferObjects() {
-        int[] objects = new int[2];
-        gl.glGenBuffers(2, objects);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, objects[0]);
-        gl.glBufferData(GL_ARRAY_BUFFER, 4 * QUAD.length, QUAD, GL_STATIC_DRAW);
+    void buffersBesideABoundBufferObjectAreRefused() {
+        int[] vbo = new int[1];
+        gl.glGenBuffers(1, vbo);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
         IllegalStateException e = assertThrows(IllegalStateException.class,
             () -> gl.glColorPointer(3, GL_FLOAT, 0, floats(0, 1, 0, 0)));
-        assertEquals("glColorPointer: pointer is a buffer, but GL_ARRAY_BUFFER_BINDING is " + objects[0],
-            e.getMessage());
-        // Lists of indices in an element buffer: their counts from a buffer, their offsets as longs.
-        gl.glVertexPointer(2, GL_FLOAT, 0, 0L);
+        assertEquals("glColorPointer: pointer is a buffer, but GL_ARRAY_BUFFER_BINDING is " + vbo[0], e.getMessage());
         gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-        gl.glEnableClientState(GL_VERTEX_ARRAY);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, objects[1]);
-        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 4 * INDICES.length, INDICES, GL_STATIC_DRAW);
-        gl.glColor3f(1, 0, 0);
-        draws("glMultiDrawElementsEXT", filled(RED, CLEAR),
-            () -> gl.glMultiDrawElementsEXT(GL_TRIANGLES, ints(3, 3), GL_UNSIGNED_INT, new long[] {0, 12}, 2));
-        // With a kept buffer enabled, which the library cannot check them against: refused.
-        gl.glColorPointer(3, GL_FLOAT, 0, floats(0, repeat(4, 1, 0, 0)));
-        gl.glEnableClientState(GL_COLOR_ARRAY);
-        refused("glMultiDrawElementsEXT: color array needs 25769803776 bytes, has 48",
-            () -> gl.glMultiDrawElementsEXT(GL_TRIANGLES, ints(3, 3), GL_UNSIGNED_INT, new long[] {0, 12}, 2));
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        gl.glDeleteBuffers(2, objects);
+        gl.glDeleteBuffers(1, vbo);
     }
 }
