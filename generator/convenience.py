@@ -18,6 +18,7 @@ for GL46.java, their export names and the table of them the tests read."""
 import re
 
 import catalogue as C
+import derived_forms
 import features
 import gl46
 import java_api
@@ -232,7 +233,7 @@ def native(template, f):
 
 # ---- Java -----------------------------------------------------------------------------------
 
-def method_doc(f):
+def method_doc(f, also=None):
     c = f.base
     proto = '{@code %s} (%s)' % (java_api.c_prototype(c), java_api.provider_text(c.provider))
     lines = ['/**']
@@ -243,6 +244,8 @@ def method_doc(f):
     else:
         lines.append(' * One value: calls %s with room for the value and returns it.' % proto)
         lines.append(' * A {@code pname} whose answer is more than one value is refused; {@code %s} takes it.' % c.name)
+    if also:
+        lines += [' *', ' * <p>' + also]
     lines.append(' *')
     for p, _ in f.params:
         lines.append(' * @param %s {@code %s %s}' % (C.jname(p.name), p.ctype, p.name) +
@@ -262,9 +265,9 @@ def method_doc(f):
     return '\n'.join('    ' + l for l in lines)
 
 
-def java_method(f):
+def java_method(f, also=None):
     params = ', '.join('%s %s' % (jt, C.jname(p.name)) for p, jt in f.params)
-    return '%s\n    public native %s %s(%s);' % (method_doc(f), f.result, f.method, params)
+    return '%s\n    public native %s %s(%s);' % (method_doc(f, also), f.result, f.method, params)
 
 
 # ---- the tests' table -----------------------------------------------------------------------
@@ -302,8 +305,20 @@ def test_row(f, pnames):
         ', '.join('"%s"' % jt for jt in f.java_types), ''.join(', "%s"' % s for s in spec))
 
 
-def test_file(template, fs, pnames):
-    rows = [test_row(f, pnames) for f in fs]
+def derived_row(f):
+    """One row of the forms that stand on a base method: the base method's
+    Java types and, per base argument, how the test makes it from the
+    form's (derived_forms' spec)."""
+    quote = lambda ts: ', '.join('"%s"' % t for t in ts)
+    pointers = ''.join('p' if p.is_pointer and f.c.kinds.get(p.name) not in ('handle', 'raw') else 's'
+                       for p in f.c.plist)
+    return '        derive("%s", "%s", "%s", %d, %d, "%s", new String[] {%s}, new String[] {%s}%s);' % (
+        f.rule, f.method, f.result, f.per, getattr(f, 'sized', -1), pointers, quote(f.types), quote(f.base_types),
+        ''.join(', "%s"' % s for s in f.spec))
+
+
+def test_file(template, fs, pnames, derived):
+    rows = [test_row(f, pnames) for f in fs] + [derived_row(f) for f in derived]
     parts = [rows[i:i + 300] for i in range(0, len(rows), 300)]
     calls = '\n'.join('        init%d();' % i for i in range(len(parts)))
     inits = ''.join('\n    private static void init%d() {\n%s\n    }\n' % (i, '\n'.join(r)) for i, r in enumerate(parts))
@@ -314,10 +329,51 @@ def test_file(template, fs, pnames):
 
 class Output:
     """What the module adds: its files, its Java methods for GL46.java and
-    its export names."""
+    its export names.  `finish` adds the forms that stand on GL46's own
+    methods once those are known, and the tests' table of every form."""
 
-    def __init__(self, files, java, exports):
-        self.files, self.java, self.exports = files, java, exports
+    def __init__(self, template, model, fs, files, flag_java, exports):
+        self.template, self.model, self.fs, self.files = template, model, fs, files
+        self.flag_java, self.exports = flag_java, exports
+        self.derived, self.families = [], {}
+        self.java = self._java()
+
+    def finish(self, methods, entries):
+        known = {f.method for f in self.fs}
+        self.derived = derived_forms.derive(methods, entries, known)
+        sigs = [(c.name, [t for t, _, _ in ps]) for c, _, _, ps, _ in derived_forms.records(methods, entries)]
+        sigs += [(f.method, f.java_types) for f in self.fs] + [(f.method, f.types) for f in self.derived]
+        faults = derived_forms.overload_faults(sigs)
+        if faults:
+            raise ValueError('GL46: overloads that clash or make calls ambiguous: ' + '; '.join(faults))
+        self.families = {}
+        for f in self.fs:
+            self.families.setdefault(f.base.name, []).append(derived_forms.signature(f.method, f.java_types))
+        for f in self.derived:
+            self.families.setdefault(f.method, []).append(derived_forms.signature(f.method, f.types))
+        self.null_casts = {c.name for c, form, _, ps, _ in derived_forms.records(methods, entries)
+                           if form == 'buffer' and any(pk == 'buffer' and p.base == 'void' and c.rules[p.name].nullable
+                                                       for _, pk, p in ps)}
+        self.java = self._java()
+        self.files['tests/java/generated/tavoro/test/GL46Forms.java'] = test_file(
+            self.template, self.fs, self.model.pnames, self.derived)
+
+    def also(self, name):
+        """The javadoc paragraph of a command's methods that names its shorter
+        forms, and the cast a null of untyped data needs."""
+        forms = self.families.get(name)
+        text = ''
+        if forms:
+            text = 'Also: %s.' % ', '.join('{@code %s}' % s for s in forms)
+        if name in getattr(self, 'null_casts', ()):
+            text += (' ' if text else '') + (
+                'A bare {@code null} for the data matches every array and buffer form alike, so it does not '
+                'compile: write {@code (java.nio.Buffer) null}.')
+        return text or None
+
+    def _java(self):
+        return '\n'.join([self.flag_java, ''] + [java_method(f, self.also(f.base.name)) for f in self.fs] +
+                         [f.java(self.also(f.method)) for f in self.derived])
 
 
 def build(template, model):
@@ -326,12 +382,11 @@ def build(template, model):
     files = {
         'src/gl/generated/gl46_forms.cpp': template('gl46_forms.cpp.tmpl', natives=natives,
                                                     registry=C.source_name(model.registry)),
-        'tests/java/generated/tavoro/test/GL46Forms.java': test_file(template, fs, model.pnames),
+        'tests/java/generated/tavoro/test/GL46Forms.java': test_file(template, fs, model.pnames, []),
     }
     files['src/gl/generated/gl46_forms_decl.h'] = template(
         'gl46_forms_decl.h.tmpl', declarations='\n'.join(declaration(f) for f in fs),
         registry=C.source_name(model.registry))
-    java = '\n'.join(java_method(f) for f in fs)
     flag_files, flag_java, flag_exports = features.files(template, model.registry)
     files.update(flag_files)
-    return Output(files, flag_java + '\n\n' + java, {f.export for f in fs} | flag_exports)
+    return Output(template, model, fs, files, flag_java, {f.export for f in fs} | flag_exports)
