@@ -351,9 +351,14 @@ class Output:
             self.families.setdefault(f.base.name, []).append(derived_forms.signature(f.method, f.java_types))
         for f in self.derived:
             self.families.setdefault(f.method, []).append(derived_forms.signature(f.method, f.types))
-        self.null_casts = {c.name for c, form, _, ps, _ in derived_forms.records(methods, entries)
-                           if form == 'buffer' and any(pk == 'buffer' and p.base == 'void' and c.rules[p.name].nullable
-                                                       for _, pk, p in ps)}
+        # Untyped data GL takes NULL for, in more than one array or buffer
+        # form: the cast a null needs, of the buffer form where there is one.
+        self.null_casts = {}
+        for c, form, _, ps, _ in derived_forms.records(methods, entries):
+            if any(pk in ('array', 'buffer') and p.base == 'void' and c.rules[p.name].nullable for _, pk, p in ps):
+                cast = 'java.nio.Buffer' if form == 'buffer' else 'byte[]'
+                if self.null_casts.get(c.name) != 'java.nio.Buffer':
+                    self.null_casts[c.name] = cast
         self.java = self._java()
         self.files['tests/java/generated/tavoro/test/GL46Forms.java'] = test_file(
             self.template, self.fs, self.model.pnames, self.derived)
@@ -365,10 +370,11 @@ class Output:
         text = ''
         if forms:
             text = 'Also: %s.' % ', '.join('{@code %s}' % s for s in forms)
-        if name in getattr(self, 'null_casts', ()):
+        cast = getattr(self, 'null_casts', {}).get(name)
+        if cast:
             text += (' ' if text else '') + (
                 'A bare {@code null} for the data matches every array and buffer form alike, so it does not '
-                'compile: write {@code (java.nio.Buffer) null}.')
+                'compile: write {@code (%s) null}.' % cast)
         return text or None
 
     def _java(self):

@@ -198,7 +198,15 @@ def sized_forms(rec):
             sized_index, sized_per = index[arr], per
         words = ['%s' % gl46_word(c, sized, params, arr_) for arr_ in sized]
         doc = ['Calls %s with %s.' % (base_doc(c, base_types), '; '.join(words)), '']
-        doc += ['@param %s see the base form' % n for _, n in fparams]
+        for t, n in fparams:
+            arr = [a for a in sized if jn([q for _, _, q in params if q.name == a][0]) == n]
+            if not arr:
+                doc.append('@param %s as the base form takes it' % n)
+                continue
+            what = 'GL reads' if [q for _, _, q in params if q.name == arr[0]][0].direction == 'in' else 'GL writes'
+            where = 'its elements' if t.endswith('[]') else 'its remaining elements'
+            doc.append('@param %s %s all of %s, which give {@code %s}%s' % (
+                n, what, where, sized[arr[0]][0], '; null: a count of 0' if c.rules[arr[0]].nullable else ''))
         if jr != 'void':
             doc.append('@return what the base form returns')
         if any(per_ > 1 for _, per_, _ in sized.values()):
@@ -243,7 +251,7 @@ def no_data_forms(rec):
     base_types = [t for t, _, _ in params]
     doc = ['Calls %s with no data ({@code NULL}): GL makes {@code %s} bytes of storage and leaves them '
            'undefined.' % (base_doc(c, base_types), rule.size), '']
-    doc += ['@param %s see the base form' % n for _, n in fparams]
+    doc += ['@param %s as the base form takes it' % n for _, n in fparams]
     return [Derived('nodata', c, fparams, jr, base_types, [returning(jr, call(c, args))], spec, doc)]
 
 
@@ -308,7 +316,7 @@ def text_forms(rec, known):
         if buffered:
             doc.append('GL\'s single values go into the buffers at their positions (which stay).')
         doc += ['']
-        doc += ['@param %s see the base form' % n for _, n in ps]
+        doc += ['@param %s as the base form takes it' % n for _, n in ps]
         doc.append('@return the text; null when the function is not available')
         out.append(Derived('text', c, ps, jr, base_types, body, spec, doc))
     return out
@@ -352,7 +360,7 @@ def char_forms(rec):
     doc = ['Calls %s with the text of each {@code CharSequence}%s.' % (
         base_doc(c, base_types), ' and its length in bytes (modified UTF-8, as GL gets it) for {@code %s}'
         % ', '.join(sorted(lengths)) if lengths else ''), '']
-    doc += ['@param %s see the base form' % n for _, n in fparams]
+    doc += ['@param %s as the base form takes it' % n for _, n in fparams]
     if jr != 'void':
         doc.append('@return what the base form returns')
     doc.append('@throws NullPointerException when a text is null')
@@ -402,7 +410,7 @@ def source_forms(rec):
     base_types = [t for t, _, _ in params]
     doc = ['Calls %s with the texts of {@code %s}, their count%s.' % (
         base_doc(c, base_types), s.name, ' and no lengths (each text to its end)' if lengths else ''), '']
-    doc += ['@param %s see the base form' % n for _, n in fparams]
+    doc += ['@param %s as the base form takes it' % n for _, n in fparams]
     if jr != 'void':
         doc.append('@return what the base form returns')
     doc.append('@throws NullPointerException when {@code %s} or one of its texts is null' % s.name)
