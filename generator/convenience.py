@@ -313,7 +313,7 @@ def derived_row(f):
     pointers = ''.join('p' if p.is_pointer and f.c.kinds.get(p.name) not in ('handle', 'raw') else 's'
                        for p in f.c.plist)
     return '        derive("%s", "%s", "%s", %d, %d, "%s", new String[] {%s}, new String[] {%s}%s);' % (
-        f.rule, f.method, f.result, f.per, getattr(f, 'sized', -1), pointers, quote(f.types), quote(f.base_types),
+        f.rule, f.method, f.result, f.per, f.sized, pointers, quote(f.types), quote(f.base_types),
         ''.join(', "%s"' % s for s in f.spec))
 
 

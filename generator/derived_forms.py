@@ -68,10 +68,12 @@ class Derived:
     that reaches GL, its body and the test table's spec of each base
     argument."""
 
-    def __init__(self, rule, c, params, result, base_types, body, spec, doc, per=0):
+    def __init__(self, rule, c, params, result, base_types, body, spec, doc):
         self.rule, self.c, self.params, self.result = rule, c, params, result
         self.method = c.name
-        self.base_types, self.body, self.spec, self.doc, self.per = base_types, body, spec, doc, per
+        self.base_types, self.body, self.spec, self.doc = base_types, body, spec, doc
+        # For the tests: the sized parameter, and the elements one count covers.
+        self.sized, self.per = -1, 0
 
     @property
     def types(self):
@@ -154,39 +156,34 @@ def sized_forms(rec):
     # A base whose other data the library cannot size refuses it all the same.
     if not sized or any(pk in ('array', 'buffer') and c.rules[p.name].size == 'unknown' for _, pk, p in params):
         return []
-    dropped = {count for count, _, _ in sized.values()}
-    variants = [None]
-    if form == 'buffer' and any(c.rules[n] and p.base == 'void' for _, pk, p in params for n in sized if p.name == n):
-        variants = UNTYPED_ELEMENTS
-    out = []
+    param = {p.name: p for _, _, p in params}
+    by_count = {count: a for a, (count, _, _) in sized.items()}
+    untyped = form == 'buffer' and any(param[a].base == 'void' for a in sized)
     base_types = [t for t, _, _ in params]
-    for element in variants:
-        fparams, spec, body, per = [], [], [], 0
-        index = {}
+    out = []
+    for element in (UNTYPED_ELEMENTS if untyped else [None]):
+        fparams, index = [], {}
         for jt, pk, p in params:
-            if p.name in dropped:
-                continue
-            t = gl46.BUFFER_OF_JAVA[element] if element and jt == 'java.nio.Buffer' else jt
-            index[p.name] = len(fparams)
-            fparams.append((t, jn(p)))
-        args = []
+            if p.name not in by_count:
+                index[p.name] = len(fparams)
+                fparams.append((gl46.BUFFER_OF_JAVA[element] if element and jt == 'java.nio.Buffer' else jt, jn(p)))
+        args, spec = [], []
         for jt, pk, p in params:
-            if p.name not in dropped:
+            if p.name not in by_count:
                 args.append(jn(p))
                 spec.append('j%d' % index[p.name])
                 continue
-            arr = [a for a, (count, _, _) in sized.items() if count == p.name][0]
-            ap = [q for _, _, q in params if q.name == arr][0]
-            count, per, scale = sized[arr]
+            arr = by_count[p.name]
+            _, per, scale = sized[arr]
             t = fparams[index[arr]][0]
             elem = t[:-2] if t.endswith('[]') else [k for k, v in gl46.BUFFER_OF_JAVA.items() if v == t][0]
-            mul = scale * (WIDTH[elem] if ap.base == 'void' else 1)
-            a = jn(ap)
+            mul = scale * (WIDTH[elem] if param[arr].base == 'void' else 1)
+            a = jn(param[arr])
             length = '%s.%s' % (a, 'length' if t.endswith('[]') else 'remaining()')
             if per > 1:
-                expr = 'FormSizes.count("%s", "%s", %s, %d)' % (c.name, ap.name, length, per)
+                expr = 'FormSizes.count("%s", "%s", %s, %d)' % (c.name, arr, length, per)
             elif mul > 1 and jt == 'int':
-                expr = 'FormSizes.bytes("%s", "%s", %s, %d)' % (c.name, ap.name, length, mul)
+                expr = 'FormSizes.bytes("%s", "%s", %s, %d)' % (c.name, arr, length, mul)
             elif mul > 1:
                 expr = '(long) %s * %d' % (length, mul)
             else:
@@ -195,34 +192,32 @@ def sized_forms(rec):
                 expr = '%s == null ? 0 : %s' % (a, expr)
             args.append(expr)
             spec.append('c%d:%d:%d' % (index[arr], mul, per))
-            sized_index, sized_per = index[arr], per
-        words = ['%s' % gl46_word(c, sized, params, arr_) for arr_ in sized]
-        doc = ['Calls %s with %s.' % (base_doc(c, base_types), '; '.join(words)), '']
+        doc = ['Calls %s with %s.' % (base_doc(c, base_types), '; '.join(count_words(sized, param, a) for a in sized)),
+               '']
         for t, n in fparams:
-            arr = [a for a in sized if jn([q for _, _, q in params if q.name == a][0]) == n]
+            arr = [a for a in sized if jn(param[a]) == n]
             if not arr:
                 doc.append('@param %s as the base form takes it' % n)
                 continue
-            what = 'GL reads' if [q for _, _, q in params if q.name == arr[0]][0].direction == 'in' else 'GL writes'
-            where = 'its elements' if t.endswith('[]') else 'its remaining elements'
-            doc.append('@param %s %s all of %s, which give {@code %s}%s' % (
-                n, what, where, sized[arr[0]][0], '; null: a count of 0' if c.rules[arr[0]].nullable else ''))
+            doc.append('@param %s GL %s all of its %selements, which give {@code %s}%s' % (
+                n, 'reads' if param[arr[0]].direction == 'in' else 'writes', '' if t.endswith('[]') else 'remaining ',
+                sized[arr[0]][0], '; null: a count of 0' if c.rules[arr[0]].nullable else ''))
         if jr != 'void':
             doc.append('@return what the base form returns')
-        if any(per_ > 1 for _, per_, _ in sized.values()):
+        if any(per > 1 for _, per, _ in sized.values()):
             doc.append('@throws IllegalArgumentException when an array\'s length is no multiple of what one count '
                        'covers')
-        body.append(returning(jr, call(c, args)))
-        f = Derived('sized', c, fparams, jr, base_types, body, spec, doc, sized_per)
-        f.sized = sized_index
+        f = Derived('sized', c, fparams, jr, base_types, [returning(jr, call(c, args))], spec, doc)
+        # The parameter the tests size, and what one count of it covers.
+        last = list(sized)[-1]
+        f.sized, f.per = index[last], sized[last][1]
         out.append(f)
     return out
 
 
-def gl46_word(c, sized, params, arr):
+def count_words(sized, param, arr):
     count, per, scale = sized[arr]
-    p = [q for _, _, q in params if q.name == arr][0]
-    what = 'the bytes' if p.base == 'void' else 'the elements'
+    what = 'the bytes' if param[arr].base == 'void' else 'the elements'
     if per > 1:
         return '{@code %s} %s of {@code %s} over %d' % (count, what, arr, per)
     if scale > 1:
@@ -271,11 +266,11 @@ def text_forms(rec, known):
         method, qargs, pname = query
         if method not in known:
             raise ValueError('%s: its length query %s is no method of GL46' % (c.name, method))
-        room = 'FormSizes.room(%s(%s))' % (method, ', '.join([a for a in qargs.split(', ') if a] + [pname]))
-        how = ('GL\'s own length of it, asked of {@code %s(%s)}' % (method, ', '.join(
-            [a for a in qargs.split(', ') if a] + [pname])))
-        qspec = 'q%s:%s:%s' % (method, '.'.join(str([n for _, n in fparams].index(a)) for a in qargs.split(', ')
-                                                if a), pname)
+        qargs = [a for a in qargs.split(', ') if a]
+        asked = '%s(%s)' % (method, ', '.join(qargs + [pname]))
+        room = 'FormSizes.room(%s)' % asked
+        how = 'room for the length GL answers to {@code %s}' % asked
+        qspec = 'q%s:%s:%s' % (method, '.'.join(str([n for _, n in fparams].index(a)) for a in qargs), pname)
     else:
         room = str(TEXT_BOUND)
         how = ('room for %d bytes, terminator included (GL has no query of the length: a longer text is cut; the '
