@@ -1,5 +1,6 @@
 package tavoro;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -405,10 +406,12 @@ class GL46FormsTest {
         return out.toString();
     }
 
+    static final int LABEL_ROOM = 300;
+
     @Test
     void everyDerivedFormReachesGLAsItsBaseMethodDoes() throws Throwable {
         java.util.Map<String, Integer> seen = new java.util.TreeMap<>();
-        int seed = 0;
+        int seed = 0, asked = 0;
         for (GL46Forms.Derived f : GL46Forms.DERIVED) {
             seed++;
             // Eight elements at least: the fake writes 8 bytes of untyped data.
@@ -416,6 +419,8 @@ class GL46FormsTest {
             Class<?>[] baseTypes = javaTypes(f.baseTypes);
             String name = f.method + java.util.Arrays.toString(f.types);
             FakeGL.reset();
+            // What a length query through glGetInteger answers (the fake's others write its pattern, negative).
+            FakeGL.setInteger(GL46.GL_MAX_LABEL_LENGTH, LABEL_ROOM);
             Object result;
             try {
                 result = invoke(method(f.method, javaTypes(f.types)), gl, args);
@@ -429,6 +434,11 @@ class GL46FormsTest {
             }
             String got = received(f);
             Object[] base = baseArguments(f, args, baseTypes);
+            for (int k = 0; k < f.spec.length; k++)
+                if (f.spec[k].startsWith("qglGetInteger:")) {
+                    assertEquals(LABEL_ROOM, base[k], name + ": the length GL answered");
+                    asked++;
+                }
             FakeGL.reset();
             Object want = invoke(method(f.method, baseTypes), gl, base);
             assertEquals(received(f), got, name);
@@ -441,6 +451,7 @@ class GL46FormsTest {
                 }
             seen.merge(f.rule, 1, Integer::sum);
         }
+        assertTrue(asked >= 2, asked + " lengths asked of glGetInteger");
         // The rules cover the registry.
         assertTrue(seen.get("sized") >= 1000 && seen.get("text") >= 20 && seen.get("chars") >= 30
             && seen.get("sources") >= 6 && seen.get("nodata") >= 7, seen.toString());
@@ -479,6 +490,21 @@ class GL46FormsTest {
         assertEquals("glUniformMatrix4fv: value holds 15 elements, not a multiple of 16",
             assertThrows(IllegalArgumentException.class, () -> gl.glUniformMatrix4fv(1, false, new float[15]))
                 .getMessage());
+    }
+
+    @Test
+    void aTextsLengthIsAllItsBytesAsGLGetsThem() {
+        // A NUL and a character beyond the BMP: 2 and 6 bytes of modified UTF-8.
+        String label = "a\u0000b\uD83D\uDE00";
+        FakeGL.reset();
+        gl.glObjectLabel(GL46.GL_BUFFER, 3, new StringBuilder(label));
+        int call = lastCallOf("glObjectLabel");
+        assertEquals(10, FakeGL.callArg(call, 2));
+        assertArrayEquals(new byte[] {'a', (byte) 0xC0, (byte) 0x80, 'b', (byte) 0xED, (byte) 0xA0, (byte) 0xBD,
+            (byte) 0xED}, FakeGL.callBytes(call, 3));
+        // The base form holds the count to the bytes there are.
+        gl.glObjectLabel(GL46.GL_BUFFER, 3, 10, label);
+        assertThrows(ArrayIndexOutOfBoundsException.class, () -> gl.glObjectLabel(GL46.GL_BUFFER, 3, 11, label));
     }
 
     @Test
