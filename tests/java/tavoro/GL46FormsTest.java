@@ -411,7 +411,7 @@ class GL46FormsTest {
     @Test
     void everyDerivedFormReachesGLAsItsBaseMethodDoes() throws Throwable {
         java.util.Map<String, Integer> seen = new java.util.TreeMap<>();
-        int seed = 0, asked = 0;
+        int seed = 0, asked = 0, reached = 0;
         for (GL46Forms.Derived f : GL46Forms.DERIVED) {
             seed++;
             // Eight elements at least: the fake writes 8 bytes of untyped data.
@@ -424,14 +424,18 @@ class GL46FormsTest {
             Object result;
             try {
                 result = invoke(method(f.method, javaTypes(f.types)), gl, args);
-            } catch (UnsupportedOperationException e) {
-                // A raw pointer without the opt-in: refused as the base form refuses it.
+            } catch (RuntimeException e) {
+                // Refused (a raw pointer without the opt-in, say): as the base form refuses it.
                 Object[] base = baseArguments(f, args, baseTypes);
-                assertEquals(e.getMessage(), assertThrows(UnsupportedOperationException.class,
-                    () -> invoke(method(f.method, baseTypes), gl, base)).getMessage(), name);
+                assertEquals(-1, lastCallOf(f.method), name + " reached GL");
+                RuntimeException b = assertThrows(RuntimeException.class,
+                    () -> invoke(method(f.method, baseTypes), gl, base), name);
+                assertEquals(e.getClass(), b.getClass(), name);
+                assertEquals(e.getMessage(), b.getMessage(), name);
                 seen.merge(f.rule, 1, Integer::sum);
                 continue;
             }
+            reached++;
             String got = received(f);
             Object[] base = baseArguments(f, args, baseTypes);
             for (int k = 0; k < f.spec.length; k++)
@@ -452,6 +456,7 @@ class GL46FormsTest {
             seen.merge(f.rule, 1, Integer::sum);
         }
         assertTrue(asked >= 2, asked + " lengths asked of glGetInteger");
+        assertTrue(reached >= GL46Forms.DERIVED.size() * 9 / 10, reached + " reached GL");
         // The rules cover the registry.
         assertTrue(seen.get("sized") >= 1000 && seen.get("text") >= 20 && seen.get("chars") >= 30
             && seen.get("sources") >= 6 && seen.get("nodata") >= 7, seen.toString());
