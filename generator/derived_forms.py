@@ -365,7 +365,7 @@ def char_forms(rec):
 def source_forms(rec):
     """A String[] sized by a count (and its lengths) as CharSequences."""
     c, form, letter, params, jr = rec
-    if form != 'array':
+    if form not in ('array', 'buffer'):
         return []
     lists = [p for _, pk, p in params if pk == 'strings']
     if len(lists) != 1:
@@ -373,10 +373,12 @@ def source_forms(rec):
     s = lists[0]
     count = c.rules[s.name].size
     lengths = [p for _, pk, p in params if pk == 'lengths']
+    # Arrays of one element per text (glGetUniformIndices): the base form checks their lengths.
+    beside = [p for _, pk, p in params if pk in ('array', 'buffer')]
     users = [q for q, r in c.rules.items() if count in re.findall(r'\w+', r.size)]
-    if not re.match(r'^\w+$', count) or sorted(users) != sorted([s.name] + [p.name for p in lengths]):
+    if not re.match(r'^\w+$', count) or sorted(users) != sorted([s.name] + [p.name for p in lengths + beside]):
         return []
-    if any(pk not in ('scalar', 'strings', 'lengths') for _, pk, _ in params):
+    if any(c.rules[p.name].size != count for p in beside):
         return []
     fparams, args, spec = [], [], []
     for jt, pk, p in params:
@@ -404,7 +406,10 @@ def source_forms(rec):
             returning(jr, call(c, args))]
     base_types = [t for t, _, _ in params]
     doc = ['Calls %s with the texts of {@code %s}, their count%s.' % (
-        base_doc(c, base_types), s.name, ' and no lengths (each text to its end)' if lengths else ''), '']
+        base_doc(c, base_types), s.name, ' and no lengths (each text to its end)' if lengths else '')]
+    if beside:
+        doc.append('{@code %s} must hold as many elements as there are texts.' % ', '.join(p.name for p in beside))
+    doc.append('')
     doc += ['@param %s as the base form takes it' % n for _, n in fparams]
     if jr != 'void':
         doc.append('@return what the base form returns')

@@ -164,6 +164,9 @@ class GL46FormsMesaTest extends MesaGL46Test {
         assertEquals(1, size.position(), "the position stays");
         assertEquals(GL_FLOAT, type.get(0));
         assertEquals("a", gl.glGetActiveAttrib(program, 0, sizes, types));
+        int[] indices = {-7, -7};
+        gl.glGetUniformIndices(program, new CharSequence[] {"k", new StringBuilder("none")}, indices);
+        assertArrayEquals(new int[] {0, GL_INVALID_INDEX}, indices);
         if (gl.isAvailable("glGetProgramResourceName"))
             assertEquals("k", gl.glGetProgramResourceName(program, GL_UNIFORM, 0));
         assertEquals(GL_NO_ERROR, gl.glGetError());
