@@ -14,7 +14,10 @@ command of the registry (the catalogue's functions included):
 Each form calls its base command with a native local where the base form
 takes an array: the count 1, the name or the room for the value.  This module
 writes their natives (src/gl/generated/gl46_forms.cpp), their Java methods
-for GL46.java, their export names and the table of them the tests read."""
+for GL46.java, their export names and the table of them the tests read; once
+GL46's own methods are known, it adds the Java forms that stand on them
+(derived_forms), the javadoc paragraph that names each family's shorter
+forms, and their rows of the table."""
 import re
 
 import catalogue as C
