@@ -72,6 +72,11 @@ HANDLE_TYPES = ('GLUquadric', 'GLUnurbs', 'GLUtesselator')
 # The natives of every GL and GLU class that return a fixed text of the
 # library rather than call GL.
 LIBRARY_TEXTS = ('getNativeVendor', 'getNativeVersion')
+# Vendor vertex arrays GL has no core query for: their components per
+# vertex, a parameter of the pointer call or a fixed count (a variant's
+# depends on its data type, which the library does not see: 1, the least).
+ARGUMENT_LAYOUTS = {'weight': 'size', 'matrixindex': 'size', 'vertexweight': 'size', 'attrib': 'fsize',
+                    'tangent': 3, 'binormal': 3, 'variant': 1}
 # C++ words, and the locals of the generated natives, that a parameter name
 # must not be.
 CPP_RESERVED = {'near', 'far', 'new', 'delete', 'class', 'this', 'template', 'default', 'operator', 'register',
@@ -136,12 +141,6 @@ class Entry:
     @property
     def extras(self):
         return () if self.extra == '-' else tuple(self.extra.split(','))
-
-    @property
-    def own_steps(self):
-        """The extra steps that give a native a body of its own: all but the
-        resolve before a read of pixels, which every form takes as it is."""
-        return tuple(x for x in self.extras if x != 'read_resolve')
 
     @property
     def kept(self):

@@ -139,13 +139,6 @@ def array_native_params(e):
     return ', '.join(out)
 
 
-# Vendor vertex arrays GL has no core query for: their components per
-# vertex, a parameter of the pointer call or a fixed count (a variant's
-# depends on its data type, which the library does not see: 1, the least).
-ARGUMENT_LAYOUTS = {'weight': 'size', 'matrixindex': 'size', 'vertexweight': 'size', 'attrib': 'fsize',
-                    'tangent': 3, 'binormal': 3, 'variant': 1}
-
-
 def deferred_body(e):
     """The kept pointer goes to native storage owned by its slot."""
     ps = e.plist
@@ -171,8 +164,8 @@ def deferred_body(e):
     lines.append('    fn(%s);' % args)
     if slot == 'interleaved':
         lines.append('    deferred_commit_interleaved(env, static_cast<GLenum>(%s), d);' % cname(index_param))
-    elif slot in ARGUMENT_LAYOUTS:
-        n = ARGUMENT_LAYOUTS[slot]
+    elif slot in C.ARGUMENT_LAYOUTS:
+        n = C.ARGUMENT_LAYOUTS[slot]
         lines.append('    deferred_commit_as(env, %s, %s, d, %s, static_cast<GLenum>(%s), static_cast<GLint>(%s));' % (
             enum, index, cname(n) if isinstance(n, str) else n, cname('type'), cname('stride')))
     else:

@@ -719,17 +719,7 @@ def command_natives(c):
         else:
             body = native_lines(c, form, letter, params, native_jr, fn_expr)
         if slot and form in ('buffer', 'offset'):
-            # GL holds the buffer's address until the pointer is set again.
-            if form == 'buffer':
-                # The reference is taken before the call: GL may call a debug listener.
-                at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
-                body.insert(at, '    jobject held = gl46_hold_buffer(env, pointer);')
-            enum, index = slot_args(slot)
-            at = 'b_pointer.data()' if form == 'buffer' else 'reinterpret_cast<const void *>(static_cast<intptr_t>(pointer))'
-            # The buffer's extent as it is now, for the draw checks.
-            held = 'held, %s, b_pointer.bytes()' % at if form == 'buffer' else 'nullptr, ' + at
-            body.append('    gl46_keep_buffer(env, %s, %s, %s);' % (enum, index, held))
-            body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+            kept_pointer_lines(c, body, form, slot)
         if has_step(c, 'buffer_binds'):
             # Before the call, so that the common case of a split body has it too.
             forget = '    offset_bindings_changed();'
@@ -795,6 +785,42 @@ def native_text(jr, name, jparams, body):
     return checked + 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (result, name, jparams, text)
 
 
+def kept_pointer_lines(c, body, form, slot):
+    """After the call of a buffer or offset form of a pointer GL keeps: GL
+    holds the buffer's address until the pointer is set again, so the
+    buffer is held reachable (the reference taken before the call: GL may
+    call a debug listener) with its extent as it is now, for the draw
+    checks; what the slot held before (a copy, another buffer) goes."""
+    kept = [p for p in c.plist if c.rules.get(p.name) and c.rules[p.name].keeps != '-'][0]
+    n = C.cname(kept.name)
+    if form == 'buffer':
+        at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
+        body.insert(at, '    jobject held = gl46_hold_buffer(env, %s);' % n)
+        at = 'b_%s.data()' % n
+        held = 'held, %s, b_%s.bytes()' % (at, n)
+    else:
+        at = 'reinterpret_cast<const void *>(static_cast<intptr_t>(%s))' % n
+        held = 'nullptr, ' + at
+    if slot[0] == 'interleaved':
+        body.append('    gl46_keep_interleaved(env, static_cast<GLenum>(%s), %s);' % (C.cname(slot[1]), held))
+        return
+    enum, index = slot_args(slot)
+    components = C.ARGUMENT_LAYOUTS.get(slot[0])
+    if components is not None and form == 'buffer':
+        # A vendor array GL has no query for: its layout from the arguments.
+        body.append('    gl46_keep_buffer_as(env, %s, %s, %s, %s, static_cast<GLenum>(%s), static_cast<GLint>(%s));' % (
+            enum, index, held, C.cname(components) if isinstance(components, str) else components, C.cname('type'),
+            C.cname('stride')))
+        return
+    body.append('    gl46_keep_buffer(env, %s, %s, %s);' % (enum, index, held))
+    if slot[0] == 'attrib':
+        # GL has no query of its own for an NV attribute's pointer: the
+        # generic one answers.
+        body.append('    gl46_attrib_elsewhere(env, %s, %s);' % (index, at))
+    else:
+        body.append('    deferred_pointer_elsewhere(env, %s, %s, %s);' % (enum, index, at))
+
+
 def kept_array_lines(c, params, fn_expr, slot):
     """An array pointer GL keeps, from a Java array: GL gets a native copy
     owned by the pointer's slot, as the catalogue's pointer functions do."""
@@ -836,19 +862,28 @@ def alias_lines(entries, buffered):
 # ---- the catalogue's functions with a buffer form ----------------------------------------
 
 def buffer_candidates(entries):
-    """Catalogue functions that also take direct buffers: one pointer, GL
-    reads or writes it during the call, its count known or any."""
+    """Catalogue functions that also take direct buffers: every pointer one
+    level deep (a list of arrays has no buffer of its own), GL reads or
+    writes it during the call or keeps it (vertex arrays, selection and
+    feedback buffers: the buffer is held and checked as the later commands'
+    kept buffers are); not the pointer queries, whose answer is an address,
+    nor the vertex array range, whose extent is its length argument."""
     out = []
     for e in entries:
-        if e.table != 'gl' or e.keeps != '-' or e.own_steps:
+        if e.table != 'gl':
             continue
         ptrs = [p for p in e.plist if p.is_pointer]
-        if len(ptrs) != 1 or ptrs[0].depth != 1:
+        if not ptrs or any(p.depth != 1 for p in ptrs):
             continue
-        if e.lengths[ptrs[0].name].size in ('kept', 'query', '0'):
+        sizes = [e.lengths[p.name].size for p in ptrs]
+        if 'query' in sizes or all(n == '0' for n in sizes) or (e.kept and e.kept[0] in UNKEPT_BUFFERS):
             continue
         out.append(e)
     return out
+
+
+# Kept pointers without a buffer form.
+UNKEPT_BUFFERS = ('vertexarrayrange',)
 
 
 def offset_candidates(entries):
@@ -882,22 +917,17 @@ def catalogue_form_native(e, form):
     name = native_name(c, form, [jt for jt, _, _ in params], True)
     jparams = jni_params(c, form, params)
     body = native_lines(c, form, 'B', params, jr, 'disp__' + e.name)
-    if e.kept and form == 'offset':
-        slot, index = e.kept
-        ptr = [q for q in c.plist if q.is_pointer][0]
-        at = 'reinterpret_cast<const void *>(static_cast<intptr_t>(%s))' % C.cname(ptr.name)
-        if slot == 'attrib':
-            body.append('    gl46_attrib_elsewhere(env, static_cast<GLuint>(%s), %s);' % (C.cname(index), at))
-        else:
-            body.append('    deferred_pointer_elsewhere(env, DEFERRED_%s, %s, %s);' % (
-                slot.upper(), 'static_cast<GLuint>(%s)' % C.cname(index) if index else '0', at))
+    if e.kept:
+        kept_pointer_lines(c, body, form, e.kept)
     return native_text(jr, name, jparams, body), (c, form, 'B', params, jr)
 
 
 # ---- javadoc ----------------------------------------------------------------------------
 
-def form_doc(c, form, params, jr, names):
+def form_doc(c, form, params, jr, names, also=None):
     lines = ['/**', ' * Calls {@code %s} (%s).' % (java_api.c_prototype(c), java_api.provider_text(c.provider))]
+    if also:
+        lines += [' *', ' * <p>' + also]
     extra = {'buffer': 'Pointer arguments are direct {@code java.nio} buffers, read or written from their '
                        'position to their limit; a heap buffer is refused with {@link IllegalArgumentException}.',
              'offset': 'The data argument is an offset in bytes into the buffer object bound for it.',
@@ -968,6 +998,12 @@ def param_doc(c, p, pk, rule, names):
                 'are refused with {@link UnsupportedOperationException}')
     text = check_docs.param_text(rule, p.base == 'void', p.direction == 'out', names)
     what = 'GL writes into it during the call' if p.direction == 'out' else 'GL reads it during the call'
+    if rule.keeps != '-':
+        what = ('GL keeps the address and writes into it after the call (selection and feedback results are '
+                'there once glRenderMode returns)' if p.direction == 'out'
+                else 'GL keeps the address and reads it at later draws')
+        if pk == 'buffer':
+            what += ': the buffer is held reachable until the pointer is set again'
     return what + ('; ' + text if text else '')
 
 
@@ -1054,8 +1090,12 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     out['src/loader/generated/gl46_dispatch.h'] = template('gl46_dispatch.h.tmpl', entries=decls, count=len(cmds))
     out['src/loader/generated/gl46_dispatch.cpp'] = template('gl46_dispatch.cpp.tmpl', definitions=defs, slots=slots,
                                                              count=len(cmds))
+    if extra:
+        # The forms that stand on GL46's own methods.
+        extra.finish(methods, entries)
     out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, buffered, names, gl_xml,
-                                                       [n for n, _, _ in enums], extra.java if extra else '')
+                                                       [n for n, _, _ in enums], extra.java if extra else '',
+                                                       extra.also if extra else None)
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
     exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
@@ -1077,10 +1117,12 @@ def hand_written(gl_xml):
         yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
 
 
-def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names, more=''):
+def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names, more='', also=None):
+    """also: the javadoc paragraph naming a command's other forms, by name."""
+    also = also or (lambda name: None)
     body = []
     for c, form, letter, params, jr in methods:
-        body.append(form_doc(c, form, params, jr, names))
+        body.append(form_doc(c, form, params, jr, names, also(c.name)))
         decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))
         if direct_form(c, form):
             body += direct_method(c, params, jr, decl)
@@ -1103,9 +1145,11 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
     for e in entries:
         if e.table != 'gl':
             continue
+        more_forms = also(e.name)
         for letter, params in catalogue_forms(e):
-            catalogue.append('    @Override\n    public native %s %s(%s);' % (
-                C.java_result(e), e.name, java_api.param_list(params)))
+            doc = '    /**\n     * {@inheritDoc}\n     *\n     * <p>%s\n     */\n' % more_forms if more_forms else ''
+            catalogue.append('%s    @Override\n    public native %s %s(%s);' % (
+                doc, C.java_result(e), e.name, java_api.param_list(params)))
     for n in C.LIBRARY_TEXTS:
         catalogue.append('    @Override\n    public native String %s();' % n)
     return template('GL46.java.tmpl', constants='\n'.join(extra_constants(gl_xml, enum_names)),
@@ -1181,7 +1225,8 @@ def shapes_file(template, cmds, methods):
 
 
 def shape_count(c, rule):
-    """A count the conformance test can read: a number, a parameter name, or ? (state-dependent)."""
+    """A count the conformance test can read: a number, a parameter name, kept (GL keeps the address: the
+    whole buffer), or ? (state-dependent)."""
     s = rule.size
     if s.isdigit():
         return s
@@ -1190,7 +1235,7 @@ def shape_count(c, rule):
     m = re.match(r'^(\w+) ([*/]) (\d+)$', s)
     if m:
         return ''.join(m.groups())
-    if s in ('any', 'unknown'):
+    if s in ('any', 'unknown', 'kept'):
         return s
     return '?'
 

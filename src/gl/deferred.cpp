@@ -108,6 +108,17 @@ void set_once(std::atomic<bool> &flag)
         flag.store(true, std::memory_order_relaxed);
 }
 
+// A copy set in a slot replaces the direct buffer GL held there (a GL46
+// buffer form of the same pointer).
+void let_go_of_buffer(JNIEnv *env, ContextState &s, const SlotKey &key)
+{
+    auto it = s.buffers.find(key);
+    if (it == s.buffers.end())
+        return;
+    env->DeleteGlobalRef(it->second.ref);
+    s.buffers.erase(it);
+}
+
 // `layout`: how GL reads the new storage, where GL cannot be asked.
 void set_slot(JNIEnv *env, ContextState &s, const SlotKey &key, DeferredBuffer *b, const ArrayLayout *layout = nullptr)
 {
@@ -118,6 +129,8 @@ void set_slot(JNIEnv *env, ContextState &s, const SlotKey &key, DeferredBuffer *
     const DeferredSlot slot = static_cast<DeferredSlot>(key.first);
     if (b && is_vertex_slot(slot))
         held.layout = layout ? *layout : array_layout(slot, static_cast<GLuint>(key.second));
+    if (b)
+        let_go_of_buffer(env, s, key);
     if (held.buffer == b)
         return;
     if (b)
@@ -138,15 +151,15 @@ void set_slot(JNIEnv *env, ContextState &s, const SlotKey &key, DeferredBuffer *
     }
 }
 
-GLuint texture_unit()
+}  // namespace
+
+GLuint deferred_texture_unit()
 {
     GLint unit = GL_TEXTURE0;
     if (disp__glGetIntegerv)
         disp__glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &unit);
     return static_cast<GLuint>(unit);
 }
-
-}  // namespace
 
 bool deferred_copy(JNIEnv *env, jarray array, DeferredData &out)
 {
@@ -263,15 +276,15 @@ void drop(JNIEnv *env, DeferredData &d)
     d = DeferredData();
 }
 
-// What one glInterleavedArrays format enables, and where its vertex starts.
-struct InterleavedFormat {
-    bool texcoord, color, normal;
-    size_t vertex_offset;
-};
+}  // namespace
 
-bool interleaved_format(GLenum format, InterleavedFormat *f)
+int deferred_interleaved_slots(GLenum format, DeferredSlot *slots, size_t *vertex_offset)
 {
-    static const InterleavedFormat formats[] = {
+    // Texture coordinates, colour, normal, and where the vertex starts.
+    static const struct {
+        bool texcoord, color, normal;
+        size_t vertex_offset;
+    } formats[] = {
         {false, false, false, 0},  {false, false, false, 0},  {false, true, false, 4},  {false, true, false, 4},
         {false, true, false, 12},  {false, false, true, 12},  {false, true, true, 28},  {true, false, false, 8},
         {true, false, false, 16},  {true, true, false, 12},   {true, true, false, 20},  {true, false, true, 20},
@@ -279,11 +292,19 @@ bool interleaved_format(GLenum format, InterleavedFormat *f)
     };
     const GLenum first = GL_V2F;  // then in order up to GL_T4F_C4F_N3F_V4F
     if (format < first || format >= first + sizeof formats / sizeof formats[0])
-        return false;
-    *f = formats[format - first];
-    return true;
+        return 0;
+    const auto &f = formats[format - first];
+    int n = 0;
+    slots[n++] = DEFERRED_VERTEX;
+    if (f.normal)
+        slots[n++] = DEFERRED_NORMAL;
+    if (f.color)
+        slots[n++] = DEFERRED_COLOR;
+    if (f.texcoord)
+        slots[n++] = DEFERRED_TEXCOORD;
+    *vertex_offset = f.vertex_offset;
+    return n;
 }
-}  // namespace
 
 bool deferred_held_pointer(DeferredSlot slot, GLuint index, void **held)
 {
@@ -298,7 +319,7 @@ uint64_t deferred_slot_index(ContextState *s, DeferredSlot slot, GLuint index)
 void deferred_commit(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredData &d)
 {
     if (slot == DEFERRED_TEXCOORD)
-        index = texture_unit();
+        index = deferred_texture_unit();
     // Where GL can tell, keep what it took. A list of arrays is one block,
     // the table and then the arrays: GL may report any address in it.
     void *held;
@@ -336,39 +357,37 @@ void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredDa
 
 void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, const void *now)
 {
-    if (!deferred_arrays_seen.load(std::memory_order_relaxed))
+    const bool vertex = is_vertex_slot(slot);
+    if (!(vertex ? deferred_arrays_seen : outputs_seen).load(std::memory_order_relaxed))
         return;  // no copy to let go
     ContextState *s = context_state();
-    if (!s || s->vertex_arrays == 0 || !slot_in_use(s->arrays, slot))
+    if (!s || (vertex && s->vertex_arrays == 0) || !slot_in_use(s->arrays, slot))
         return;
     void *held;
     // A call GL refused leaves its old pointer, and the copy with it.
     if (held_pointer(slot, index, &held) && held != now)
         return;
     if (slot == DEFERRED_TEXCOORD)
-        index = texture_unit();
+        index = deferred_texture_unit();
     set_slot(env, *s, SlotKey(slot, deferred_slot_index(s, slot, index)), nullptr);
 }
 
 void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d)
 {
-    InterleavedFormat f;
+    DeferredSlot slots[4];
+    size_t vertex_offset = 0;
+    const int n = deferred_interleaved_slots(format, slots, &vertex_offset);
     void *held;
     ContextState *s = context_state();
     // GL points the vertex array past the components before it.
-    if (!s || !interleaved_format(format, &f) || !d.data ||
-        (held_pointer(DEFERRED_VERTEX, 0, &held) && held != static_cast<char *>(d.data) + f.vertex_offset)) {
+    if (!s || n == 0 || !d.data ||
+        (held_pointer(DEFERRED_VERTEX, 0, &held) && held != static_cast<char *>(d.data) + vertex_offset)) {
         drop(env, d);
         return;
     }
     // The arrays the format does not set keep their pointers, and their storage.
-    set_slot(env, *s, SlotKey(DEFERRED_VERTEX, 0), d.buffer);
-    if (f.normal)
-        set_slot(env, *s, SlotKey(DEFERRED_NORMAL, 0), d.buffer);
-    if (f.color)
-        set_slot(env, *s, SlotKey(DEFERRED_COLOR, 0), d.buffer);
-    if (f.texcoord)
-        set_slot(env, *s, SlotKey(DEFERRED_TEXCOORD, texture_unit()), d.buffer);
+    for (int i = 0; i < n; i++)
+        set_slot(env, *s, SlotKey(slots[i], slots[i] == DEFERRED_TEXCOORD ? deferred_texture_unit() : 0), d.buffer);
     d = DeferredData();
 }
 

@@ -39,10 +39,19 @@ void deferred_commit_as(JNIEnv *env, DeferredSlot slot, GLuint index, DeferredDa
                         GLenum type, GLint stride);
 // After a GL call that pointed a slot at memory not of this library (an
 // offset into a buffer object, a direct buffer): the slot's copy is released
-// once GL no longer refers to it (where GL cannot tell: at once).
+// once GL no longer refers to it (where GL cannot tell: at once); an output
+// copy's contents reach its Java array first.
 void deferred_pointer_elsewhere(JNIEnv *env, DeferredSlot slot, GLuint index, const void *now);
 // The same for glInterleavedArrays: one block for the arrays its format sets.
 void deferred_commit_interleaved(JNIEnv *env, GLenum format, DeferredData &d);
+
+// The arrays a glInterleavedArrays format sets, the vertex array first (at
+// most four), and where in each element its vertex starts; 0 for a format
+// GL refuses.
+int deferred_interleaved_slots(GLenum format, DeferredSlot *slots, size_t *vertex_offset);
+// The client texture unit texture coordinate pointers are set for now: the
+// index of their slot.
+GLuint deferred_texture_unit();
 
 // After glRenderMode: selection and feedback results into their Java arrays.
 void deferred_render_mode_done(JNIEnv *env);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gl/context_release.h"
+#include "gl/generated/gl46_natives_decl.h"
 #include "gl/generated/gl_natives_decl.h"
 #include "gl/vertex_layouts.h"
 #include "loader/generated/dispatch.h"
@@ -28,30 +29,46 @@ struct Case {
     jint vertex_bytes;     // bytes GL reads per vertex (the last one's)
     jint stride;           // bytes from vertex to vertex
     std::function<void(JNIEnv *, jarray)> set;  // null: drops the array
+    std::function<void(JNIEnv *, jobject)> hold;  // the same from a direct buffer (GL46)
 };
 
 const Case kCases[] = {
     {"weight array", "glIsEnabled", 0x86AD, 4, 2, 8, 8,
-     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glWeightPointerARB__III_3F(e, nullptr, 2, GL_FLOAT, 0, a); }},
+     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glWeightPointerARB__III_3F(e, nullptr, 2, GL_FLOAT, 0, a); },
+     [](JNIEnv *e, jobject b) {
+         Java_tavoro_GL46_glWeightPointerARB__IIILjava_nio_Buffer_2(e, nullptr, 2, GL_FLOAT, 0, b);
+     }},
     {"matrix index array", "glIsEnabled", 0x8844, 2, 2, 4, 4,
      [](JNIEnv *e, jarray a) {
          Java_tavoro_GLFuncZekJNI_glMatrixIndexPointerARB__III_3F(e, nullptr, 4, GL_UNSIGNED_BYTE, 0, a);
+     },
+     [](JNIEnv *e, jobject b) {
+         Java_tavoro_GL46_glMatrixIndexPointerARB__IIILjava_nio_Buffer_2(e, nullptr, 4, GL_UNSIGNED_BYTE, 0, b);
      }},
     {"tangent array", "glIsEnabled", 0x8439, 6, 2, 12, 12,
-     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(e, nullptr, GL_FLOAT, 0, a); }},
+     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glTangentPointerEXT__II_3F(e, nullptr, GL_FLOAT, 0, a); },
+     [](JNIEnv *e, jobject b) { Java_tavoro_GL46_glTangentPointerEXT__IILjava_nio_Buffer_2(e, nullptr, GL_FLOAT, 0, b); }},
     // Three shorts every 8 bytes: a third vertex would end at 22 bytes of 20.
     {"binormal array", "glIsEnabled", 0x843A, 5, 2, 6, 8,
-     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glBinormalPointerEXT__II_3F(e, nullptr, GL_SHORT, 8, a); }},
+     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glBinormalPointerEXT__II_3F(e, nullptr, GL_SHORT, 8, a); },
+     [](JNIEnv *e, jobject b) { Java_tavoro_GL46_glBinormalPointerEXT__IILjava_nio_Buffer_2(e, nullptr, GL_SHORT, 8, b); }},
     {"vertex weight array", "glIsEnabled", 0x850C, 2, 2, 4, 4,
      [](JNIEnv *e, jarray a) {
          Java_tavoro_GLFuncZekJNI_glVertexWeightPointerEXT__III_3F(e, nullptr, 1, GL_FLOAT, 0, a);
+     },
+     [](JNIEnv *e, jobject b) {
+         Java_tavoro_GL46_glVertexWeightPointerEXT__IIILjava_nio_Buffer_2(e, nullptr, 1, GL_FLOAT, 0, b);
      }},
     {"vertex attribute array 3", "glIsEnabled", 0x8653, 8, 2, 16, 16,
      [](JNIEnv *e, jarray a) {
          Java_tavoro_GLFuncZekJNI_glVertexAttribPointerNV__IIII_3F(e, nullptr, 3, 4, GL_FLOAT, 0, a);
+     },
+     [](JNIEnv *e, jobject b) {
+         Java_tavoro_GL46_glVertexAttribPointerNV__IIIILjava_nio_Buffer_2(e, nullptr, 3, 4, GL_FLOAT, 0, b);
      }},
     {"variant array", "glIsVariantEnabledEXT", 5, 2, 2, 4, 4,
-     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glVariantPointerEXT__III_3F(e, nullptr, 5, GL_FLOAT, 0, a); }},
+     [](JNIEnv *e, jarray a) { Java_tavoro_GLFuncZekJNI_glVariantPointerEXT__III_3F(e, nullptr, 5, GL_FLOAT, 0, a); },
+     [](JNIEnv *e, jobject b) { Java_tavoro_GL46_glVariantPointerEXT__IIILjava_nio_Buffer_2(e, nullptr, 5, GL_FLOAT, 0, b); }},
 };
 
 void draw(JNIEnv *env, jint count) { Java_tavoro_GLFuncZekJNI_glDrawArrays(env, nullptr, GL_POINTS, 0, count); }
@@ -97,6 +114,58 @@ TEST(VendorArrays, DrawsPastAKeptVendorArrayAreRefusedAndWithinItReachGl)
         EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
         env->PopLocalFrame(nullptr);
     }
+}
+
+// The same arrays from direct buffers (GL46's forms): GL holds the buffer,
+// and draws are checked against its remaining bytes when it was set; a copy
+// in its place, or a null pointer, lets it go.
+TEST(VendorArrays, DrawsPastAHeldVendorBufferAreRefused)
+{
+    fetch_from_fake();
+    JNIEnv *env = test_env();
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.array);
+        env->PushLocalFrame(8);
+        fake().reset();
+        std::vector<float> memory(size_t(c.floats) + 16);
+        c.hold(env, env->NewDirectByteBuffer(memory.data(), jlong(c.floats) * 4));
+        ASSERT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        EXPECT_EQ(fake().calls_of("glDrawArrays").size(), 0u);
+        fake().set_result(c.enable, 1);
+        draw(env, c.vertices + 1);
+        EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"),
+                  std::string("glDrawArrays: ") + c.array + " needs " +
+                      std::to_string(c.vertices * c.stride + c.vertex_bytes) + " bytes, has " +
+                      std::to_string(c.floats * 4));
+        draw(env, c.vertices);
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        EXPECT_EQ(fake().calls_of("glDrawArrays").size(), 1u);
+        // A copy in its place is checked by its own length.
+        c.set(env, env->NewFloatArray(c.floats * 2));
+        draw(env, c.vertices + 1);
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        c.hold(env, env->NewDirectByteBuffer(memory.data(), jlong(c.floats) * 4));
+        c.hold(env, nullptr);
+        draw(env, c.vertices + 1);
+        EXPECT_FALSE(env->ExceptionCheck()) << exception_message(env, "java/lang/Throwable");
+        c.set(env, nullptr);
+        fake().set_result(c.enable, 0);
+        env->PopLocalFrame(nullptr);
+    }
+    // A pointer call GL refuses (a type it does not know) keeps the buffer GL reads.
+    env->PushLocalFrame(8);
+    fake().set_result("glIsEnabled", 1);
+    std::vector<float> memory(600);
+    Java_tavoro_GL46_glTangentPointerEXT__IILjava_nio_Buffer_2(env, nullptr, GL_FLOAT, 0,
+                                                               env->NewDirectByteBuffer(memory.data(), 24));
+    Java_tavoro_GL46_glTangentPointerEXT__IILjava_nio_Buffer_2(env, nullptr, 0, 0,
+                                                               env->NewDirectByteBuffer(memory.data(), 2400));
+    draw(env, 3);
+    EXPECT_EQ(exception_message(env, "java/lang/ArrayIndexOutOfBoundsException"),
+              "glDrawArrays: tangent array needs 36 bytes, has 24");
+    Java_tavoro_GL46_glTangentPointerEXT__IILjava_nio_Buffer_2(env, nullptr, GL_FLOAT, 0, nullptr);
+    fake().set_result("glIsEnabled", 0);
+    env->PopLocalFrame(nullptr);
 }
 
 // A pointer call GL refuses (a type it does not know) leaves GL's old

@@ -105,9 +105,12 @@ class GL46ConformanceTest {
         // The debug-output setters take a listener, and have tests of their own.
         for (String n : new String[] {"glDebugMessageCallback", "glDebugMessageCallbackARB", "glDebugMessageCallbackKHR"})
             shaped.add(n + "(GLDebugListener)");
-        // The single-object and single-value forms have a table and a test of their own (GL46FormsTest).
+        // The convenience forms have a table and a test of their own (GL46FormsTest).
         for (GL46Forms.Form f : GL46Forms.FORMS)
             shaped.add(f.method + "(" + String.join(",", f.types) + ")");
+        for (GL46Forms.Derived f : GL46Forms.DERIVED)
+            shaped.add(f.method + "(" + String.join(",", java.util.Arrays.stream(f.types)
+                .map(t -> simple(t.replace("...", "[]"))).toArray(String[]::new)) + ")");
         Set<String> missing = new HashSet<>(declared);
         missing.removeAll(shaped);
         Set<String> extra = new HashSet<>(shaped);
@@ -392,6 +395,11 @@ class GL46ConformanceTest {
             }
             if (offsets)
                 return;
+            // A pointer GL keeps is the buffer itself, from its position.
+            if (kind.endsWith(".kept") && arg instanceof Buffer) {
+                Buffer b = (Buffer) arg;
+                assertEquals(DirectBuffers.base(b) + (long) b.position() * elementWidth(arg), bits, what + " in place");
+            }
             boolean out = kind.contains(".out.");
             byte[] now = bytesOf(arg);
             if (!out) {
@@ -486,7 +494,7 @@ class GL46ConformanceTest {
         // An argument whose size the library cannot know passes only as null.
         if (kind.endsWith(".unknown"))
             return null;
-        long need = kind.endsWith(".?") ? 4096 : Math.max(need(kind, count), 0);
+        long need = kind.endsWith(".?") || kind.endsWith(".kept") ? 4096 : Math.max(need(kind, count), 0);
         int width = untyped ? width(t) : 1;
         // At least 64 elements: the fake reads and writes the first 8 bytes,
         // and room for any answer takes what it finds.
@@ -515,7 +523,7 @@ class GL46ConformanceTest {
         if (count.matches("\\d+"))
             return Long.parseLong(count);
         if (count.matches("\\w+"))
-            return count.equals("any") || count.equals("unknown") ? -1 : scalar;
+            return count.equals("any") || count.equals("unknown") || count.equals("kept") ? -1 : scalar;
         if (count.matches("\\w+\\*\\d+"))
             return scalar * Long.parseLong(count.substring(count.indexOf('*') + 1));
         if (count.matches("\\w+/\\d+"))
