@@ -75,7 +75,7 @@ def gl46_lines(entries, cmds, aliases):
         fs = gl46.forms(c)
         for form, letter in fs:
             params = gl46.form_params(c, form, letter)
-            jr = gl46.form_result(c, form)
+            jr = gl46.native_result(c, form)
             name = gl46.native_name(c, form, [jt for jt, _, _ in params], len(fs) > 1)
             types = param_types(gl46.jni_params(c, form, params))[2:]
             lines.append(declaration(gl46.jni_type(jr) if jr != 'void' else 'void', name, types))

@@ -25,3 +25,11 @@ def draw_refusal(check, indices, pinned, neutral):
     return lines + snippet('draw_refused', neutral=neutral)
 
 
+def read_resolve(lines):
+    """Each read of pixels in `lines` (GL's call) preceded by the resolve of a
+    multisampled surface of the library's; how many lines were added."""
+    at = [i for i, l in enumerate(lines) if l.lstrip().startswith('fn(')]
+    for i in reversed(at):
+        indent = lines[i][:len(lines[i]) - len(lines[i].lstrip())]
+        lines[i:i] = [indent + l.lstrip() for l in snippet('read_resolve')]
+    return len(at)

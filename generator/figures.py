@@ -59,7 +59,8 @@ def figures(entries, cmds, aliases, gl_xml, more_gl46=0):
     ways = [glu_way(e) for e in glus]
     root = ET.parse(gl_xml).getroot()
     registry = set(gl46.derive.registry_names(root))
-    gl46_natives = len(declarations.gl46_lines(entries, cmds, aliases)) + len(gl46.HAND_WRITTEN) + more_gl46
+    gl46_natives = (len(declarations.gl46_lines(entries, cmds, aliases)) + len(gl46.HAND_WRITTEN)
+                    + len(gl46.TEMPLATE_NATIVES) + more_gl46)
     f = {
         'overload_letters': len(C.OVERLOAD_LETTERS),
         'library_texts': len(C.LIBRARY_TEXTS),

@@ -224,6 +224,8 @@ def pinned_body(e):
             args = ', '.join('i_indices.data()' if p.name == 'indices' else argument(p) for p in ps)
         lines += emit.draw_refusal(draw_check(e, lambda n: checked.get(n) or argument(by_name[n])), indices,
                                    bool(pinned), neutral(e))
+    if 'read_resolve' in e.extras:
+        lines += snippet('read_resolve')
     if jr == 'void':
         lines.append('    fn(%s);' % args)
     else:

@@ -35,6 +35,8 @@ STEPS = {name: (tuple(extra.split(',')), roles)
          for name, (extra, roles) in C.command_steps(os.path.join(C.REGISTRY, '..', 'functions.cat')).items()}
 # The debug-output setters: natives written by hand in src/gl/debug_output.cpp.
 HAND_WRITTEN = tuple(n for n, (extra, _) in STEPS.items() if 'hand' in extra)
+# The native GL46's own Java code calls, written by hand (src/gl/mappings.cpp).
+TEMPLATE_NATIVES = ('nglMappedView',)
 # Untyped data as each Java primitive array, in the catalogue's overload order.
 LETTERS = C.OVERLOAD_LETTERS
 BUFFER_OF_JAVA = {'int': 'java.nio.IntBuffer', 'short': 'java.nio.ShortBuffer', 'byte': 'java.nio.ByteBuffer',
@@ -281,7 +283,7 @@ def call_result(c, jr, call):
         return ['    %s;' % call], []
     if jr == 'String' and r == 'GLubyte *':
         return ['    const GLubyte *r = %s;' % call], ['    return gl46_string(env, r);']
-    if jr == 'java.nio.ByteBuffer' and has_step(c, 'map'):
+    if has_step(c, 'map') and (jr == 'java.nio.ByteBuffer' or view_map(c)):
         return map_lines(c, call)
     if jr == 'java.nio.ByteBuffer':
         return ['    void *r = %s;' % call], ['    return gl46_mapping(env, r, %s);' % map_capacity(c)]
@@ -314,6 +316,12 @@ def view_map(c):
     return has_step(c, 'map') and not c.name.endswith('ATI')
 
 
+def native_result(c, form):
+    """The Java result of a form's native: a map's gives the stamp of its
+    view (src/gl/mappings.h), which its Java method turns into the view."""
+    return 'long' if view_map(c) else form_result(c, form)
+
+
 def map_lines(c, call):
     """A map: refused before GL where the library cannot hand out a view
     (a persistent map without the opt-in), else the library's view of
@@ -327,7 +335,7 @@ def map_lines(c, call):
     access = 'static_cast<GLbitfield>(access)' if ranged else 'mapping_access(static_cast<GLenum>(access))'
     req = '    const MapRequest m = {"%s", %s, static_cast<GLuint>(%s), %s, %s, %s};' % (
         c.name, family, obj, C.cname('offset') if ranged else '0', C.cname('length') if ranged else '-1', access)
-    return ([req, '    if (!mapping_allowed(env, m))', '        return nullptr;', '    void *r = %s;' % call],
+    return ([req, '    if (!mapping_allowed(env, m))', '        return 0;', '    void *r = %s;' % call],
             ['    return mapping_view(env, m, r);'])
 
 
@@ -603,7 +611,12 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     if fast:
-        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines)
+        fast = lines[:3] + fast_lines(c, params, jr)
+    for body in (lines, fast or []):
+        if has_step(c, 'read_resolve'):
+            emit.read_resolve(body)
+    if fast:
+        return SplitBody(fast, lines)
     return lines
 
 
@@ -693,6 +706,7 @@ def command_natives(c):
             methods.append((c, form, letter, params, form_result(c, form)))
             continue
         jr = form_result(c, form)
+        native_jr = native_result(c, form)
         types = [jt for jt, _, _ in params]
         name = native_name(c, form, types, overloaded)
         jparams = jni_params(c, form, params)
@@ -703,7 +717,7 @@ def command_natives(c):
         elif slot and form == 'array':
             body = kept_array_lines(c, params, fn_expr, slot)
         else:
-            body = native_lines(c, form, letter, params, jr, fn_expr)
+            body = native_lines(c, form, letter, params, native_jr, fn_expr)
         if slot and form in ('buffer', 'offset'):
             kept_pointer_lines(c, body, form, slot)
         if has_step(c, 'buffer_binds'):
@@ -726,7 +740,7 @@ def command_natives(c):
             body.append('    draw_divisors_set();')
         if has_step(c, 'vertex_array'):
             body.append('    draw_vertex_arrays_bound();')
-        natives.append(native_text(jr, name, jparams, body))
+        natives.append(native_text(native_jr, name, jparams, body))
         methods.append((c, form, letter, params, jr))
     return natives, methods
 
@@ -1085,7 +1099,7 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
     exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
-                     {name for name, _, _, _ in aliases} | {PREFIX + n for n in HAND_WRITTEN} |
+                     {name for name, _, _, _ in aliases} | {PREFIX + n for n in HAND_WRITTEN + TEMPLATE_NATIVES} |
                      (extra.exports if extra else set()))
     if extra:
         out.update(extra.files)
@@ -1115,10 +1129,9 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
         elif view_map(c):
             call_args = ', '.join(C.jname(p.name) for _, _, p in params)
             body += ['    public %s {' % decl,
-                     '        java.nio.ByteBuffer v = n%s(%s);' % (c.name, call_args),
-                     '        return v == null ? null : v.clear().order(java.nio.ByteOrder.nativeOrder());',
+                     '        return mappedView(n%s(%s));' % (c.name, call_args),
                      '    }',
-                     '    private native %s n%s(%s);' % (jr, c.name, ', '.join(
+                     '    private native long n%s(%s);' % (c.name, ', '.join(
                          '%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))]
         else:
             body.append('    public native %s;' % decl)

@@ -53,6 +53,7 @@ SIZES_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 
 SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(), re.M))
 # Helpers of the steps a native takes beyond its shape.
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}, 'buffer_binds': {'offset_bindings_changed'},
+               'read_resolve': {'resolved'},
                'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit',
                         'i_indices'}}
 STRING_CALLS = {'gl_string_result'}
@@ -318,7 +319,7 @@ def check_gl46(entries, exports_path, texts):
     aliases |= {'Java_tavoro_GL46_' + e.native_name(l) for e in gl for l in e.letters}
     aliases |= {'Java_tavoro_GL46_%s__%s' % (e.name, C.descriptor([t for t, _ in C.java_params(e)])) for e in gl}
     hand = {'Java_tavoro_GL46_' + n for n in ('glDebugMessageCallback', 'glDebugMessageCallbackARB',
-                                              'glDebugMessageCallbackKHR', 'isAvailable', 'features')}
+                                              'glDebugMessageCallbackKHR', 'isAvailable', 'features', 'nglMappedView')}
     own = {n.strip() for n in open(exports_path) if n.strip()} - aliases - hand
     if set(defined) != own or any(c != 1 for c in defined.values()):
         failures.append('GL46 natives: %d defined, %d listed; missing %s, extra or repeated %s' % (

@@ -7,6 +7,7 @@
 #include "context/context_attribs.h"
 #include "context/context_natives.h"
 #include "gl/context_release.h"
+#include "gl/read_resolve.h"
 #include "jni/jni_handle.h"
 #include "jni/version.h"
 #include "loader/generated/dispatch.h"
@@ -58,6 +59,20 @@ void discard(JNIEnv *env, JAWTHolder **holder, HGLRC rc, HBITMAP bitmap)
         DeleteObject(bitmap);
     }
     jawt_free_close_unlock(env, holder, JNI_FALSE);
+}
+
+// Whether a context's default framebuffer is a surface the library made, whose
+// reads it resolves: on Windows only the offscreen bitmap (a window's pixel
+// format is the driver's, which resolves its reads), elsewhere every surface
+// (made over EGL, read one sample per pixel).
+bool surface_of_library(bool offscreen)
+{
+#if defined(_WIN32)
+    return offscreen;
+#else
+    (void)offscreen;
+    return true;
+#endif
 }
 }  // namespace
 
@@ -280,6 +295,8 @@ JNIEXPORT jboolean JNICALL Java_tavoro_GLContext_openOpenGLNative(JNIEnv *env, j
     if (debug)
         log_print(LOG_ERR, LOG_NO_FLUSH, "go and set gc  : %d, 0x%X\n", int(jni_handle(rc)), unsigned(jni_handle(rc)));
     context_attribs_remember(rc, got);
+    if (got.samples > 0 && surface_of_library(offscreen))
+        read_resolve_mark_current();
     return JNI_TRUE;
 }
 

@@ -7,11 +7,11 @@
 
 #include "context/context.h"
 #include "gl/image_size.h"
+#include "gl/read_resolve.h"
 #include "jni/args/arg_refuse.h"
 #include "jni/critical.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
-#include "loader/loader.h"
 #include "platform/gl_constants.h"
 #include "platform/gltypes.h"
 
@@ -61,91 +61,6 @@ GLint pack_buffer_bound()
     return bound;
 }
 
-// A multisampled default framebuffer is read through a resolve into a
-// single-sampled framebuffer object of the rectangle's size, as GL does for
-// a window on the drivers that resolve by themselves (llvmpipe hands out one
-// sample per pixel).  The bindings, scissor and sRGB state the blit depends
-// on are put back.
-struct Resolve {
-    void(GLAPIENTRY *GenFramebuffers)(GLsizei, GLuint *);
-    void(GLAPIENTRY *DeleteFramebuffers)(GLsizei, const GLuint *);
-    void(GLAPIENTRY *BindFramebuffer)(GLenum, GLuint);
-    void(GLAPIENTRY *GenRenderbuffers)(GLsizei, GLuint *);
-    void(GLAPIENTRY *DeleteRenderbuffers)(GLsizei, const GLuint *);
-    void(GLAPIENTRY *BindRenderbuffer)(GLenum, GLuint);
-    void(GLAPIENTRY *RenderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
-    void(GLAPIENTRY *FramebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
-    void(GLAPIENTRY *BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
-    GLuint fbo, rb;
-    GLint read_fb, draw_fb, renderbuffer;
-    GLboolean scissor, srgb;
-};
-
-template <typename F> bool entry(const char *name, F &f)
-{
-    f = platform_symbol_cast<F>(loader_later_entry(name));
-    return f != nullptr;
-}
-
-
-// Resolves the rectangle of the read buffer when the default framebuffer is
-// multisampled; false (nothing changed) when it needs none or GL cannot.
-bool resolve_begin(Resolve *r, GLenum buffer, jint x, jint y, jint width, jint height)
-{
-    GLint sample_buffers = 0;
-    disp__glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
-    if (sample_buffers <= 0 || width <= 0 || height <= 0 || !disp__glGetString || !disp__glIsEnabled)
-        return false;
-    int major = 0;
-    const char *version = reinterpret_cast<const char *>(disp__glGetString(GL_VERSION));
-    if (!version || sscanf(version, "%d", &major) != 1 || major < 3)
-        return false;
-    if (!entry("glGenFramebuffers", r->GenFramebuffers) || !entry("glDeleteFramebuffers", r->DeleteFramebuffers) ||
-        !entry("glBindFramebuffer", r->BindFramebuffer) || !entry("glGenRenderbuffers", r->GenRenderbuffers) ||
-        !entry("glDeleteRenderbuffers", r->DeleteRenderbuffers) ||
-        !entry("glBindRenderbuffer", r->BindRenderbuffer) ||
-        !entry("glRenderbufferStorage", r->RenderbufferStorage) ||
-        !entry("glFramebufferRenderbuffer", r->FramebufferRenderbuffer) ||
-        !entry("glBlitFramebuffer", r->BlitFramebuffer))
-        return false;
-    disp__glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &r->read_fb);
-    if (r->read_fb != 0)
-        return false;  // a framebuffer object of the program's: GL reads it as it is
-    disp__glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &r->draw_fb);
-    disp__glGetIntegerv(GL_RENDERBUFFER_BINDING, &r->renderbuffer);
-    r->scissor = disp__glIsEnabled(GL_SCISSOR_TEST);
-    r->srgb = disp__glIsEnabled(GL_FRAMEBUFFER_SRGB);
-    r->GenRenderbuffers(1, &r->rb);
-    r->BindRenderbuffer(GL_RENDERBUFFER, r->rb);
-    r->RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    r->GenFramebuffers(1, &r->fbo);
-    r->BindFramebuffer(GL_DRAW_FRAMEBUFFER, r->fbo);
-    r->FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, r->rb);
-    if (r->scissor && disp__glDisable)
-        disp__glDisable(GL_SCISSOR_TEST);
-    if (r->srgb && disp__glDisable)
-        disp__glDisable(GL_FRAMEBUFFER_SRGB);
-    disp__glReadBuffer(buffer);
-    r->BlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    r->BindFramebuffer(GL_READ_FRAMEBUFFER, r->fbo);
-    disp__glReadBuffer(GL_COLOR_ATTACHMENT0);
-    return true;
-}
-
-void resolve_end(Resolve *r, GLenum buffer)
-{
-    r->BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    r->BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(r->draw_fb));
-    disp__glReadBuffer(buffer);
-    r->BindRenderbuffer(GL_RENDERBUFFER, GLuint(r->renderbuffer));
-    r->DeleteFramebuffers(1, &r->fbo);
-    r->DeleteRenderbuffers(1, &r->rb);
-    if (r->scissor && disp__glEnable)
-        disp__glEnable(GL_SCISSOR_TEST);
-    if (r->srgb && disp__glEnable)
-        disp__glEnable(GL_FRAMEBUFFER_SRGB);
-}
-
 // The array is pinned critically, so GL writes into the Java array itself:
 // HotSpot's Get<type>ArrayElements always copies (twice the bytes of the read
 // on every call). It is pinned for the read alone (glReadPixels has written
@@ -187,14 +102,17 @@ void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows,
         if (saved[i] != set[i])
             store(kStore[i], set[i]);
     read_buffer(GLenum(buffer));
-    Resolve resolve;
-    const bool resolved = resolve_begin(&resolve, GLenum(buffer), x, y, width, height);
+    // Any multisampled default framebuffer, a window's too: llvmpipe hands
+    // out one sample per pixel of either.
+    ReadResolve resolve;
+    read_resolve_begin(&resolve, &x, &y, width, height, GLenum(format),
+                       read_resolve_surfaces.load(std::memory_order_relaxed) && read_resolve_marked());
     if (auto data = static_cast<Elem *>(jni_pin(env, array, nullptr))) {
-        read_pixels_fn(resolved ? 0 : x, resolved ? 0 : y, width, height, GLenum(format), GLenum(type), data);
+        read_pixels_fn(x, y, width, height, GLenum(format), GLenum(type), data);
         jni_unpin(env, array, data, 0);
     }  // else the VM's OutOfMemoryError stays pending
-    if (resolved)
-        resolve_end(&resolve, GLenum(buffer));
+    if (resolve.active)
+        read_resolve_end(&resolve);
     for (int i = 0; i < 12; i++)
         if (saved[i] != set[i])
             store(kStore[i], saved[i]);

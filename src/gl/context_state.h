@@ -98,6 +98,9 @@ struct ContextState {
     unsigned char bindings_known = 0;
     unsigned char bindings_absent = 0;
     bool own_context = false;
+    // Its default framebuffer is a multisampled surface of the library's,
+    // which readback resolves (read_resolve.h).
+    bool multisampled_surface = false;
     // The views of mapped buffer objects (mappings.h); null until a map.
     BufferMappings *mappings = nullptr;
 };

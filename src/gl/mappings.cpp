@@ -3,11 +3,13 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <atomic>
 #include <map>
-#include <vector>
 #include <new>
+#include <vector>
 
 #include "gl/gl46_args.h"
+#include "gl/offsets.h"
 #include "jni/jnitools.h"
 #include "loader/generated/dispatch.h"
 #include "loader/generated/gl46_dispatch.h"
@@ -21,6 +23,7 @@ const GLenum kMapPointer = 0x88BD;  // GL_BUFFER_MAP_POINTER
 // mapping while the buffer is mapped.
 struct Mapping {
     jobject view = nullptr;  // global reference
+    int64_t stamp = 0;       // the view's, as Java knows it (mappings.h)
     char *memory = nullptr;  // the view's memory
     int64_t capacity = 0;
     bool raw = false;
@@ -38,11 +41,15 @@ struct BufferMappings {
     // Views of deleted buffers, let go of at the next map: a delete may
     // come while GL's arguments are pinned, when no JNI call may be made.
     std::vector<jobject> dropped;
+    // The view of the last map, for mapping_last_view.
+    jobject last = nullptr;
 };
 
 namespace {
 const uint64_t kByTarget = uint64_t(1) << 32;
 const uint64_t kRaw = uint64_t(1) << 63;  // | GL's address: a view of GL's own mapping
+// The last stamp given to a view: taken only as a view object is made.
+std::atomic<int64_t> stamps{0};
 
 // The binding query of each buffer target.
 GLenum binding_of(GLenum target)
@@ -72,18 +79,46 @@ bool bound_family(MapFamily f)
     return f == MAP_BOUND || f == MAP_BOUND_ARB;
 }
 
+// The targets whose binding the context's record keeps (offsets.h).
+bool kept_binding(ContextState *s, GLenum target, GLint *name)
+{
+    switch (target) {
+    case 0x8892: return offset_binding(s, OFFSET_ARRAY, name);
+    case 0x8893: return offset_binding(s, OFFSET_ELEMENT, name);
+    case 0x88EB: return offset_binding(s, OFFSET_PACK, name);
+    case 0x88EC: return offset_binding(s, OFFSET_UNPACK, name);
+    case 0x8F3F: return offset_binding(s, OFFSET_INDIRECT, name);
+    case 0x9192: return offset_binding(s, OFFSET_QUERY, name);
+    default: return false;
+    }
+}
+
 // The key of the buffer a map names; asked of GL after a successful map
-// only, so that the query raises no error of its own.
-uint64_t key_of(MapFamily family, GLuint object)
+// only, so that the query raises no error of its own.  A bound buffer
+// comes from the context's kept bindings where it has them (offsets.h): the
+// key picks the view to hand out again, and an unmap finds GL's mapping by
+// its address wherever GL can tell it.
+uint64_t key_of(ContextState *s, MapFamily family, GLuint object)
 {
     if (!bound_family(family))
         return object;
+    GLint name = 0;
+    if (kept_binding(s, object, &name))
+        return GLuint(name);
     GLenum binding = binding_of(object);
     if (!binding || !disp__glGetIntegerv)
         return kByTarget | object;
-    GLint name = 0;
     disp__glGetIntegerv(binding, &name);
     return GLuint(name);
+}
+
+// A view object new to Java.
+void new_view(JNIEnv *env, Mapping &r, jobject v)
+{
+    if (r.view)
+        env->DeleteGlobalRef(r.view);
+    r.view = env->NewGlobalRef(v);
+    r.stamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // GL's mapping of the buffer now, or null; `known` false where GL cannot be asked.
@@ -139,7 +174,7 @@ Mapping *live(MapFamily family, GLuint object, BufferMappings *&in)
             return nullptr;
         }
     }
-    auto it = b.buffers.find(key_of(family, object));
+    auto it = b.buffers.find(key_of(s, family, object));
     if (it == b.buffers.end() || !it->second.gl)
         return nullptr;
     if (!bound_family(family) && gl_pointer(family, object, known) != it->second.gl && known)
@@ -200,13 +235,15 @@ void drop(BufferMappings &b, std::map<uint64_t, Mapping>::iterator it)
 {
     if (it->second.view)
         b.dropped.push_back(it->second.view);
+    if (b.last == it->second.view)
+        b.last = nullptr;
     if (it->second.gl)
         b.mapped--;
     b.buffers.erase(it);
 }
 
 // Gives up GL's mapping (GL keeps nothing of a map the library cannot hand out).
-jobject refuse(JNIEnv *env, const MapRequest &m, const char *why)
+jlong refuse(JNIEnv *env, const MapRequest &m, const char *why)
 {
     if (!env->ExceptionCheck())
         jnitoolsThrowByName(env, "java/lang/UnsupportedOperationException", "%s: %s", m.function, why);
@@ -215,7 +252,7 @@ jobject refuse(JNIEnv *env, const MapRequest &m, const char *why)
     unmap_gl(m.family, m.object);
     env->Throw(pending);
     env->DeleteLocalRef(pending);
-    return nullptr;
+    return 0;
 }
 }  // namespace
 
@@ -244,12 +281,14 @@ namespace {
 // Opted in: a view of GL's mapping, the same object again for the same
 // address and length.  Such a record is never counted as mapped, so unmap
 // and flush ask GL nothing.
-jobject raw_view(JNIEnv *env, const MapRequest &m, BufferMappings &b, char *gl, int64_t length)
+jlong raw_view(JNIEnv *env, const MapRequest &m, BufferMappings &b, char *gl, int64_t length)
 {
     const uint64_t key = kRaw | uint64_t(uintptr_t(gl));
     auto it = b.buffers.find(key);
-    if (it != b.buffers.end() && it->second.capacity == length)
-        return env->NewLocalRef(it->second.view);
+    if (it != b.buffers.end() && it->second.capacity == length) {
+        b.last = it->second.view;
+        return it->second.stamp;
+    }
     // GL may hand out a new address for every map: the views of old ones go.
     if (b.buffers.size() >= 64) {
         while (!b.buffers.empty())
@@ -260,14 +299,13 @@ jobject raw_view(JNIEnv *env, const MapRequest &m, BufferMappings &b, char *gl, 
     if (!v)
         return refuse(env, m, "no view");
     Mapping &r = b.buffers[key];
-    if (r.view)
-        env->DeleteGlobalRef(r.view);
-    r.view = env->NewGlobalRef(v);
+    new_view(env, r, v);
     env->DeleteLocalRef(v);
     r.memory = gl;
     r.capacity = length;
     r.raw = true;
-    return env->NewLocalRef(r.view);
+    b.last = r.view;
+    return r.stamp;
 }
 }  // namespace
 
@@ -283,17 +321,20 @@ bool mapping_raw_only(JNIEnv *env, const char *function)
     return false;
 }
 
-jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at)
+jlong mapping_view(JNIEnv *env, const MapRequest &m, void *at)
 {
-    if (!at || env->ExceptionCheck())
-        return nullptr;
+    if (!at)
+        return 0;
+    ContextState *s = context_state();
+    // Only a debug listener runs Java during GL's call.
+    if ((!s || s->listener) && env->ExceptionCheck())
+        return 0;
     const ViewFields &f = view_fields(env);
     int64_t length = m.length;
     if (length < 0)
         length = bound_family(m.family) ? gl46_buffer_size(m.object) : gl46_named_buffer_size(m.object);
     if (length < 0 || length > INT32_MAX)
         return refuse(env, m, "a view holds at most 2147483647 bytes");
-    ContextState *s = context_state();
     if (s && !s->mappings)
         s->mappings = new (std::nothrow) BufferMappings;
     if (!s || !s->mappings)
@@ -303,17 +344,15 @@ jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at)
     char *gl = static_cast<char *>(at);
     if (f.raw)
         return raw_view(env, m, b, gl, length);
-    const uint64_t key = key_of(m.family, m.object);
+    const uint64_t key = key_of(s, m.family, m.object);
     Mapping &r = b.buffers[key];
     if (!r.view || r.capacity != length) {
         jobject v = env->CallStaticObjectMethod(f.byte_buffer, f.allocate, jint(length));
         if (!v || env->ExceptionCheck()) {
-            b.buffers.erase(key);
+            drop(b, b.buffers.find(key));
             return refuse(env, m, "no memory for the view");
         }
-        if (r.view)
-            env->DeleteGlobalRef(r.view);
-        r.view = env->NewGlobalRef(v);
+        new_view(env, r, v);
         r.memory = static_cast<char *>(env->GetDirectBufferAddress(v));
         env->DeleteLocalRef(v);
         r.capacity = length;
@@ -334,8 +373,19 @@ jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at)
     r.explicit_flush = (m.access & kFlushExplicit) != 0;
     if (!(m.access & (kInvalidateRange | kInvalidateBuffer)) && length)
         memcpy(r.memory, gl, size_t(length));
-    // GL46's Java method makes the view whole and of the platform's byte order.
-    return env->NewLocalRef(r.view);
+    b.last = r.view;
+    return r.stamp;
+}
+
+jobject mapping_last_view(JNIEnv *env)
+{
+    ContextState *s = context_state();
+    return s && s->mappings && s->mappings->last ? env->NewLocalRef(s->mappings->last) : nullptr;
+}
+
+JNIEXPORT jobject JNICALL Java_tavoro_GL46_nglMappedView(JNIEnv *env, jobject)
+{
+    return mapping_last_view(env);
 }
 
 void mapping_unmap(MapFamily family, GLuint object)

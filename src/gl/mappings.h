@@ -42,8 +42,20 @@ bool mapping_allowed(JNIEnv *env, const MapRequest &m);
 // Whether a map the library cannot follow (ATI object buffers) may go to
 // GL: only with the opt-in, else UnsupportedOperationException.
 bool mapping_raw_only(JNIEnv *env, const char *function);
-// The view of what GL mapped at `at` (null: GL mapped nothing, null back).
-jobject mapping_view(JNIEnv *env, const MapRequest &m, void *at);
+// The stamp of the view of what GL mapped at `at`: a number no other view
+// object of the process has, 0 where GL mapped nothing or the library
+// refused the map (an exception pending).  GL46's Java method holds the
+// view of the last stamp it saw and asks mapping_last_view for the view
+// only when the stamp is another, so a view handed out again costs no JNI
+// call beyond the map.
+jlong mapping_view(JNIEnv *env, const MapRequest &m, void *at);
+// The view of the calling thread's last map.
+jobject mapping_last_view(JNIEnv *env);
+
+extern "C" {
+// GL46.nglMappedView: mapping_last_view for GL46's Java methods.
+JNIEXPORT jobject JNICALL Java_tavoro_GL46_nglMappedView(JNIEnv *env, jobject);
+}
 
 // Before GL's unmap or flush: what the program wrote reaches GL's mapping.
 void mapping_unmap(MapFamily family, GLuint object);

@@ -61,10 +61,9 @@ Answer ask(const Binding &b, GLint &bound)
 // The context's answer for the binding: kept in its record once asked
 // (only GL made current by the library keeps answers: other contexts may
 // change unseen).
-Answer binding_of(OffsetTarget target, GLint &bound)
+Answer binding_of(ContextState *s, OffsetTarget target, GLint &bound)
 {
     const unsigned char bit = static_cast<unsigned char>(1u << target);
-    ContextState *s = context_state();
     const bool cached = s && s->own_context;
     if (cached && (s->bindings_known & bit)) {
         bound = s->bindings[target];
@@ -90,7 +89,7 @@ const char *const kIllegalState = "java/lang/IllegalStateException";
 bool offset_target_bound(JNIEnv *env, OffsetTarget target, const char *function, const char *argument)
 {
     GLint bound = 0;
-    const Answer a = binding_of(target, bound);
+    const Answer a = binding_of(context_state(), target, bound);
     // Without a context GL does nothing with the call either.
     if ((a == ANSWERED && bound != 0) || a == SILENT)
         return true;
@@ -108,11 +107,16 @@ bool buffer_object_bound(JNIEnv *env, OffsetTarget target, const char *form, con
                          const char *argument)
 {
     GLint bound = 0;
-    if (binding_of(target, bound) != ANSWERED || bound == 0)
+    if (binding_of(context_state(), target, bound) != ANSWERED || bound == 0)
         return false;
     jnitoolsThrowByName(env, kIllegalState, "%s: %s is %s, but %s is %u", function, argument, form,
                         kBindings[target].name, static_cast<unsigned>(bound));
     return true;
+}
+
+bool offset_binding(ContextState *s, OffsetTarget target, GLint *bound)
+{
+    return binding_of(s, target, *bound) == ANSWERED;
 }
 
 void offset_bindings_changed()

@@ -35,6 +35,13 @@ bool offset_target_bound(JNIEnv *env, OffsetTarget target, const char *function,
 bool buffer_object_bound(JNIEnv *env, OffsetTarget target, const char *form, const char *function,
                          const char *argument);
 
+struct ContextState;
+// The buffer object bound to the target (0 for none), from the kept answer
+// of the current context (whose record is `s`) where it has one, else asked
+// of GL and kept as above; false where the context has no such binding or
+// GL gave no answer.
+bool offset_binding(ContextState *s, OffsetTarget target, GLint *bound);
+
 // A native that may change which buffer objects are bound (glBindBuffer,
 // glDeleteBuffers, glBindVertexArray, glPopClientAttrib...): the current
 // context's answers are asked of GL again.  Nothing to do (and nothing

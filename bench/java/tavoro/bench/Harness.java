@@ -83,8 +83,9 @@ public final class Harness {
 
     /**
      * The figures added from here to {@link #endTurning} run in an order that
-     * turns by one unit of `perUnit` figures each round, so that no unit
-     * always follows the same neighbour (a figure and its C reference, say).
+     * turns by one unit of `perUnit` figures every other round, so that no
+     * unit always follows the same neighbour, and no figure of a unit (a
+     * figure and its C reference, say) always runs first.
      */
     public void beginTurning() {
         turnStart = entries.size();
@@ -100,13 +101,20 @@ public final class Harness {
         turnStart = -1;
     }
 
-    /** The entries of round r: turning groups shifted by r units. */
+    /**
+     * The entries of round r: turning groups shifted by one unit every other
+     * round, each unit's figures in reverse order in odd rounds. The second
+     * figure of a unit reads back into memory the first one just wrote (its
+     * pages and cache lines warm), and ran some 10% faster for it.
+     */
     private List<Entry> order(int r) {
         List<Entry> out = new ArrayList<>(entries);
         for (int[] t : turns) {
-            int units = t[1] / t[2], shift = (r % units) * t[2];
-            for (int i = 0; i < t[1]; i++)
-                out.set(t[0] + i, entries.get(t[0] + (i + shift) % t[1]));
+            int per = t[2], units = t[1] / per, shift = ((r / 2) % units) * per;
+            for (int i = 0; i < t[1]; i++) {
+                int k = (i + shift) % t[1], at = k % per;
+                out.set(t[0] + i, entries.get(t[0] + k - at + (r % 2 == 1 ? per - 1 - at : at)));
+            }
         }
         return out;
     }

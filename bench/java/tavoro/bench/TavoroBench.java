@@ -189,7 +189,8 @@ public final class TavoroBench {
         // round: GL's copy into malloc'd memory that C just touched
         // (c.readPixels, last) differs from its copy into a Java array by a
         // few per cent either way. A figure's place in the round moves it by
-        // as much, so the three forms take turns at the head of the group.
+        // as much, so the three forms take turns at the head of the group, and
+        // each form and its C reference at going first (Harness.order).
         Map<String, Object> arrays = Map.of("int", pixelsInt, "byte", pixelsByte, "short", pixelsShort);
         h.beginTurning();
         for (String form : new String[] {"int", "byte", "short"}) {

@@ -3,6 +3,7 @@ package tavoro.gl;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotSame;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -11,6 +12,7 @@ import static tavoro.GL46.*;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.util.concurrent.atomic.AtomicReference;
 import java.util.function.IntFunction;
 
 import org.junit.jupiter.api.BeforeEach;
@@ -19,6 +21,8 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.ValueSource;
 
+import tavoro.GLCapabilities;
+import tavoro.GLContext;
 import tavoro.context.ChildProcess;
 
 /**
@@ -115,6 +119,62 @@ class MappedBuffersTest extends MesaGL46Test {
             gl.glFlushMappedNamedBufferRange(buffer, 8, 8);
         assertTrue(unmap(form));
         assertArrayEquals(new float[] {1, 2, -3, -4, 5, 6, 7, 8}, held());
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+    }
+
+    /** Maps the bound buffer, writes the value over it and unmaps; the buffer's view. */
+    ByteBuffer fill(float value) {
+        ByteBuffer v = gl.glMapBufferRange(GL_ARRAY_BUFFER, 0, 32, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+        for (int i = 0; i < DATA.length; i++)
+            v.putFloat(4 * i, value);
+        assertTrue(gl.glUnmapBuffer(GL_ARRAY_BUFFER));
+        return v;
+    }
+
+    @Test
+    void oneGL46HandsEachBufferAndEachContextItsOwnView() throws Exception {
+        // Two buffers of one length in turn: the view held from the other one is not handed out.
+        int other = gl.glGenBuffers();
+        gl.glBindBuffer(GL_ARRAY_BUFFER, other);
+        gl.glBufferData(GL_ARRAY_BUFFER, 4 * DATA.length, DATA, GL_DYNAMIC_DRAW);
+        ByteBuffer b = fill(2);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        ByteBuffer a = fill(1);
+        assertNotSame(a, b);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, other);
+        assertSame(b, fill(3));
+        assertArrayEquals(new float[] {3, 3, 3, 3, 3, 3, 3, 3}, held());
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        assertSame(a, fill(4));
+        assertArrayEquals(new float[] {4, 4, 4, 4, 4, 4, 4, 4}, held());
+
+        // A second thread with a context of its own maps through the same GL46 at the same time.
+        AtomicReference<Throwable> failed = new AtomicReference<>();
+        Thread t = new Thread(() -> {
+            GLContext mine = new GLContext(16, 16, new GLCapabilities());
+            try {
+                assertTrue(mine.open());
+                gl.glBindBuffer(GL_ARRAY_BUFFER, gl.glGenBuffers());
+                gl.glBufferData(GL_ARRAY_BUFFER, 4 * DATA.length, DATA, GL_DYNAMIC_DRAW);
+                for (int i = 0; i < 20000; i++) {
+                    fill(-i);
+                    assertEquals(-i, held()[7]);
+                }
+            } catch (Throwable e) {
+                failed.set(e);
+            } finally {
+                mine.free();
+                mine.destroy();
+            }
+        });
+        t.start();
+        for (int i = 0; i < 20000; i++) {
+            fill(i);
+            assertEquals(i, held()[7]);
+        }
+        t.join();
+        if (failed.get() != null)
+            throw new AssertionError("the other thread", failed.get());
         assertEquals(GL_NO_ERROR, gl.glGetError());
     }
 
