@@ -72,12 +72,12 @@ def gl46_lines(entries, cmds, aliases):
     for c in cmds:
         if c.name in gl46.HAND_WRITTEN:
             continue
-        fs = gl46.forms(c)
-        for form, letter in fs:
-            params = gl46.form_params(c, form, letter)
-            jr = gl46.form_result(c, form)
-            name = gl46.native_name(c, form, [jt for jt, _, _ in params], len(fs) > 1)
-            types = param_types(gl46.jni_params(c, form, params))[2:]
+        for form, letter in gl46.forms(c):
+            native = gl46.form_native(c, form, letter)
+            if native is None:
+                continue
+            name, jparams, _, jr = native
+            types = param_types(jparams)[2:]
             lines.append(declaration(gl46.jni_type(jr) if jr != 'void' else 'void', name, types))
     for form, es in (('buffer', gl46.buffer_candidates(entries)), ('offset', gl46.offset_candidates(entries))):
         for e in es:

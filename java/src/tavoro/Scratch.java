@@ -1,0 +1,263 @@
+package tavoro;
+
+import java.nio.Buffer;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.DoubleBuffer;
+import java.nio.FloatBuffer;
+import java.nio.IntBuffer;
+import java.nio.LongBuffer;
+import java.nio.ShortBuffer;
+import java.util.ArrayList;
+
+/**
+ * Native memory of one thread that GL46's array forms copy small arrays
+ * through (a region copy costs less than pinning the array) and heap buffers
+ * through (they have no address), so that GL46 calls the same native with
+ * an address as for a direct buffer. Memory is taken as a stack: a call
+ * takes what it needs after {@link #mark()} and gives it back with
+ * {@link #release(long)} in a {@code finally}, so that a call made while GL
+ * works on the memory (a debug listener's, on the same thread) takes memory
+ * above it and clobbers nothing. What does not fit in the thread's block goes
+ * to blocks of its own, held until the call that took them releases them.
+ */
+final class Scratch {
+    /** The bytes of each thread's block. */
+    static final int SIZE = 8192;
+
+    private static final ThreadLocal<Scratch> OF_THREAD = ThreadLocal.withInitial(Scratch::new);
+
+    private final ByteBuffer bytes = ByteBuffer.allocateDirect(SIZE).order(ByteOrder.nativeOrder());
+    private final ShortBuffer shorts = bytes.asShortBuffer();
+    private final IntBuffer ints = bytes.asIntBuffer();
+    private final FloatBuffer floats = bytes.asFloatBuffer();
+    private final LongBuffer longs = bytes.asLongBuffer();
+    private final DoubleBuffer doubles = bytes.asDoubleBuffer();
+    private final long base = DirectBuffers.base(bytes);
+    private final ArrayList<ByteBuffer> spills = new ArrayList<>();
+    private final ArrayList<Long> spillBases = new ArrayList<>();
+    private int top;
+
+    private Scratch() {
+    }
+
+    /** The calling thread's scratch memory. */
+    static Scratch get() {
+        return OF_THREAD.get();
+    }
+
+    /** What is taken now, for {@link #release(long)}. */
+    long mark() {
+        return (long) spills.size() << 32 | top;
+    }
+
+    /** Gives back everything taken since the mark. */
+    void release(long mark) {
+        top = (int) mark;
+        for (int n = (int) (mark >>> 32); spills.size() > n; ) {
+            spills.remove(spills.size() - 1);
+            spillBases.remove(spillBases.size() - 1);
+        }
+    }
+
+    /** The address of `bytes` bytes, 8-aligned. */
+    long take(long bytes) {
+        long rounded = (bytes + 7) & ~7L;
+        if (Math.max(rounded, 1) <= SIZE - top) {
+            long at = base + top;
+            top += (int) rounded;
+            return at;
+        }
+        if (rounded > Integer.MAX_VALUE)
+            throw new OutOfMemoryError("no scratch memory of " + bytes + " bytes");
+        ByteBuffer b = ByteBuffer.allocateDirect((int) Math.max(rounded, 8)).order(ByteOrder.nativeOrder());
+        long at = DirectBuffers.base(b);
+        spills.add(b);
+        spillBases.add(at);
+        return at;
+    }
+
+    // The bytes at an address taken, from there to the end of their block.
+    private ByteBuffer region(long address) {
+        if (address - base >= 0 && address - base < SIZE)
+            return bytes.duplicate().position((int) (address - base)).slice().order(ByteOrder.nativeOrder());
+        for (int i = spills.size() - 1; i >= 0; i--)
+            if (spillBases.get(i) == address)
+                return spills.get(i).duplicate().order(ByteOrder.nativeOrder());
+        throw new IllegalStateException("not scratch memory");
+    }
+
+    // ---- arrays: `length` elements from `offset`, which the caller held to the array ----
+
+    long put(byte[] a, int offset, int length) {
+        if (a == null)
+            return 0;
+        long at = take(length);
+        if (at - base < SIZE && at >= base)
+            bytes.put((int) (at - base), a, offset, length);
+        else
+            region(at).put(a, offset, length);
+        return at;
+    }
+
+    long put(short[] a, int offset, int length) {
+        if (a == null)
+            return 0;
+        long at = take(2L * length);
+        if (at - base < SIZE && at >= base)
+            shorts.put((int) (at - base) >> 1, a, offset, length);
+        else
+            region(at).asShortBuffer().put(a, offset, length);
+        return at;
+    }
+
+    long put(int[] a, int offset, int length) {
+        if (a == null)
+            return 0;
+        long at = take(4L * length);
+        if (at - base < SIZE && at >= base)
+            ints.put((int) (at - base) >> 2, a, offset, length);
+        else
+            region(at).asIntBuffer().put(a, offset, length);
+        return at;
+    }
+
+    long put(float[] a, int offset, int length) {
+        if (a == null)
+            return 0;
+        long at = take(4L * length);
+        if (at - base < SIZE && at >= base)
+            floats.put((int) (at - base) >> 2, a, offset, length);
+        else
+            region(at).asFloatBuffer().put(a, offset, length);
+        return at;
+    }
+
+    long put(long[] a, int offset, int length) {
+        if (a == null)
+            return 0;
+        long at = take(8L * length);
+        if (at - base < SIZE && at >= base)
+            longs.put((int) (at - base) >> 3, a, offset, length);
+        else
+            region(at).asLongBuffer().put(a, offset, length);
+        return at;
+    }
+
+    long put(double[] a, int offset, int length) {
+        if (a == null)
+            return 0;
+        long at = take(8L * length);
+        if (at - base < SIZE && at >= base)
+            doubles.put((int) (at - base) >> 3, a, offset, length);
+        else
+            region(at).asDoubleBuffer().put(a, offset, length);
+        return at;
+    }
+
+    /** What GL wrote at `at` back into the array it was put from. */
+    void get(byte[] a, int offset, int length, long at) {
+        if (a == null)
+            return;
+        if (at - base < SIZE && at >= base)
+            bytes.get((int) (at - base), a, offset, length);
+        else
+            region(at).get(a, offset, length);
+    }
+
+    void get(short[] a, int offset, int length, long at) {
+        if (a == null)
+            return;
+        if (at - base < SIZE && at >= base)
+            shorts.get((int) (at - base) >> 1, a, offset, length);
+        else
+            region(at).asShortBuffer().get(a, offset, length);
+    }
+
+    void get(int[] a, int offset, int length, long at) {
+        if (a == null)
+            return;
+        if (at - base < SIZE && at >= base)
+            ints.get((int) (at - base) >> 2, a, offset, length);
+        else
+            region(at).asIntBuffer().get(a, offset, length);
+    }
+
+    void get(float[] a, int offset, int length, long at) {
+        if (a == null)
+            return;
+        if (at - base < SIZE && at >= base)
+            floats.get((int) (at - base) >> 2, a, offset, length);
+        else
+            region(at).asFloatBuffer().get(a, offset, length);
+    }
+
+    void get(long[] a, int offset, int length, long at) {
+        if (a == null)
+            return;
+        if (at - base < SIZE && at >= base)
+            longs.get((int) (at - base) >> 3, a, offset, length);
+        else
+            region(at).asLongBuffer().get(a, offset, length);
+    }
+
+    void get(double[] a, int offset, int length, long at) {
+        if (a == null)
+            return;
+        if (at - base < SIZE && at >= base)
+            doubles.get((int) (at - base) >> 3, a, offset, length);
+        else
+            region(at).asDoubleBuffer().get(a, offset, length);
+    }
+
+    // ---- heap buffers: their remaining elements ----
+
+    /** A copy of a heap buffer's remaining elements (`width` bytes each); its address. */
+    long put(Buffer b, int width) {
+        long at = take((long) b.remaining() * width);
+        copy(b.duplicate(), view(region(at), b));
+        return at;
+    }
+
+    /** What GL wrote at `at` back into the heap buffer it was put from, its position kept. */
+    void get(Buffer b, long at) {
+        Buffer from = view(region(at), b);
+        from.limit(b.remaining());
+        copy(from, b.duplicate());
+    }
+
+    // A view of `bytes` of the buffer's element type.
+    private static Buffer view(ByteBuffer bytes, Buffer like) {
+        if (like instanceof ShortBuffer)
+            return bytes.asShortBuffer();
+        if (like instanceof IntBuffer)
+            return bytes.asIntBuffer();
+        if (like instanceof FloatBuffer)
+            return bytes.asFloatBuffer();
+        if (like instanceof LongBuffer)
+            return bytes.asLongBuffer();
+        if (like instanceof DoubleBuffer)
+            return bytes.asDoubleBuffer();
+        if (like instanceof java.nio.CharBuffer)
+            return bytes.asCharBuffer();
+        return bytes;
+    }
+
+    // The remaining elements of one buffer into another of the same type.
+    private static void copy(Buffer from, Buffer to) {
+        if (from instanceof ShortBuffer)
+            ((ShortBuffer) to).put((ShortBuffer) from);
+        else if (from instanceof IntBuffer)
+            ((IntBuffer) to).put((IntBuffer) from);
+        else if (from instanceof FloatBuffer)
+            ((FloatBuffer) to).put((FloatBuffer) from);
+        else if (from instanceof LongBuffer)
+            ((LongBuffer) to).put((LongBuffer) from);
+        else if (from instanceof DoubleBuffer)
+            ((DoubleBuffer) to).put((DoubleBuffer) from);
+        else if (from instanceof java.nio.CharBuffer)
+            ((java.nio.CharBuffer) to).put((java.nio.CharBuffer) from);
+        else
+            ((ByteBuffer) to).put((ByteBuffer) from);
+    }
+}
