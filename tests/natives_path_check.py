@@ -278,8 +278,11 @@ def check_glu(entries, text):
 
 def gl46_command(native):
     """The command of a GL46 native's JNI name ('_1' is JNI's '_'; a buffer
-    form's private native is the command's name after an 'n')."""
+    form's private native is the command's name after an 'n', an offset
+    form's pinning native the same with 'Pinned' after it)."""
     name = native[len('Java_tavoro_GL46_'):].split('__')[0].replace('_1', '_')
+    if name.startswith('ngl') and name.endswith('Pinned'):
+        name = name[:-len('Pinned')]
     return name[1:] if name.startswith('ngl') else name
 
 
