@@ -88,6 +88,10 @@ def gl46_lines(entries, cmds, aliases):
             name = gl46.native_name(c, form, [jt for jt, _, _ in params], True)
             types = param_types(gl46.jni_params(c, form, params))[2:]
             lines.append(declaration(gl_result(e), name, types))
+    for e in gl46.catalogue_offset_entries(entries):
+        for letter in e.letters:
+            name, jparams, _, _ = gl46.form_native(gl46.catalogue_command(e), 'array_offset', letter)
+            lines.append(declaration(gl_result(e), name, param_types(jparams)[2:]))
     for name, _, e, params in aliases:
         if e is None:
             lines.append(declaration('jstring', name, []))

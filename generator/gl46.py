@@ -881,14 +881,17 @@ def catalogue_forms(e):
     return [(letter, C.java_params(e, letter)) for letter in e.letters]
 
 
-def alias_lines(entries, buffered):
-    """GL46's names for the catalogue's natives, aliases of their bodies."""
+def alias_lines(entries, buffered, offset_names):
+    """GL46's names for the catalogue's natives, aliases of their bodies
+    (but the array forms GL46 writes in Java, which call their offset form)."""
     out = []
     for e in entries:
         if e.table != 'gl':
             continue
         overloaded = e.overload != '-' or e.name in buffered
         for letter, params in catalogue_forms(e):
+            if catalogue_scratch(e, letter, offset_names):
+                continue
             name = jni_name(e.name, [t for t, _ in params], overloaded)
             out.append((name, e.native_name(letter), e, params))
     for n in C.LIBRARY_TEXTS:
@@ -935,6 +938,33 @@ def catalogue_command(e):
     c.kinds = {q.name: e.lengths[q.name].kind if q.is_pointer else 'scalar' for q in c.plist}
     c.rules = {q.name: e.lengths[q.name] for q in c.plist if q.is_pointer}
     return c
+
+
+def catalogue_offset_entries(entries):
+    """The catalogue functions with offset forms in GL46: those with a
+    buffer form, whose one pointer is a Java array."""
+    return [e for e in buffer_candidates(entries) if offset_forms(catalogue_command(e))]
+
+
+def catalogue_scratch(e, letter, offset_names):
+    """Whether GL46 writes an array form of a catalogue function in Java
+    (`offset_names`: the functions with offset forms): where its offset
+    form copies small arrays through Scratch (else GL46's array form is the
+    design's native)."""
+    if e.name not in offset_names:
+        return False
+    c = catalogue_command(e)
+    return scratch_arrays(c, form_params(c, 'array', letter))
+
+
+def catalogue_offset_native(e, letter):
+    """The pinning native of a catalogue function's offset form, and the form's record."""
+    c = catalogue_command(e)
+    params = form_params(c, 'array_offset', letter)
+    jr = C.java_result(e)
+    name, jparams, _, _ = form_native(c, 'array_offset', letter)
+    body = native_lines(c, 'array_offset', letter, params, jr, 'disp__' + e.name)
+    return native_text(jr, name, jparams, body), (c, 'array_offset', letter, params, jr)
 
 
 def catalogue_form_native(e, form):
@@ -1114,7 +1144,13 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
             text, m = catalogue_form_native(e, form)
             buffer_natives.append(text)
             methods.append(m)
-    aliases = alias_lines(entries, {e.name for e in buffered + offsets})
+    offset_names = {e.name for e in catalogue_offset_entries(entries)}
+    for e in catalogue_offset_entries(entries):
+        for letter in e.letters:
+            text, m = catalogue_offset_native(e, letter)
+            buffer_natives.append(text)
+            methods.append(m)
+    aliases = alias_lines(entries, {e.name for e in buffered + offsets}, offset_names)
     out = {}
     # The natives in a few files, compiled side by side.
     all_natives = natives + buffer_natives
@@ -1130,7 +1166,7 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     out['src/loader/generated/gl46_dispatch.h'] = template('gl46_dispatch.h.tmpl', entries=decls, count=len(cmds))
     out['src/loader/generated/gl46_dispatch.cpp'] = template('gl46_dispatch.cpp.tmpl', definitions=defs, slots=slots,
                                                              count=len(cmds))
-    out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, buffered, names, gl_xml,
+    out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, offset_names, names, gl_xml,
                                                        [n for n, _, _ in enums], extra.java if extra else '')
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
@@ -1153,7 +1189,7 @@ def hand_written(gl_xml):
         yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
 
 
-def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names, more=''):
+def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enum_names, more=''):
     body = []
     for c, form, letter, params, jr in methods:
         body.append(form_doc(c, form, params, jr, names))
@@ -1185,6 +1221,12 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
         if e.table != 'gl':
             continue
         for letter, params in catalogue_forms(e):
+            if catalogue_scratch(e, letter, offset_names):
+                c = catalogue_command(e)
+                own = form_params(c, 'array', letter)
+                decl = '%s %s(%s)' % (C.java_result(e), e.name, java_api.param_list(params))
+                catalogue.append('\n'.join(['    @Override'] + at_zero_method(c, own, C.java_result(e), decl)))
+                continue
             catalogue.append('    @Override\n    public native %s %s(%s);' % (
                 C.java_result(e), e.name, java_api.param_list(params)))
     for n in C.LIBRARY_TEXTS:
