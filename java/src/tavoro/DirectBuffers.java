@@ -63,7 +63,7 @@ final class DirectBuffers {
      * Array bytes up to which GL46's array forms copy the array through
      * {@link Scratch} (a region copy and no pin); longer arrays are pinned.
      */
-    static final int COPY_LIMIT = 256;
+    static final int COPY_LIMIT = 1024;
 
     /**
      * The elements of an array from `offset` on, or {@link #NULL} for a null

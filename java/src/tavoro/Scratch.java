@@ -25,7 +25,13 @@ final class Scratch {
     /** The bytes of each thread's block. */
     static final int SIZE = 8192;
 
-    private static final ThreadLocal<Scratch> OF_THREAD = ThreadLocal.withInitial(Scratch::new);
+    private static final ThreadLocal<Scratch> OF_THREAD = ThreadLocal.withInitial(() -> new Scratch(Thread.currentThread()));
+    // The scratch memory last asked for, of whichever thread: its owner
+    // (final, so safely seen by any thread) tells whether it is the caller's,
+    // which spares a thread-local lookup on each call of one thread.
+    private static Scratch last = new Scratch(null);
+
+    private final Thread owner;
 
     private final ByteBuffer bytes = ByteBuffer.allocateDirect(SIZE).order(ByteOrder.nativeOrder());
     private final ShortBuffer shorts = bytes.asShortBuffer();
@@ -38,12 +44,18 @@ final class Scratch {
     private final ArrayList<Long> spillBases = new ArrayList<>();
     private int top;
 
-    private Scratch() {
+    private Scratch(Thread owner) {
+        this.owner = owner;
     }
 
     /** The calling thread's scratch memory. */
     static Scratch get() {
-        return OF_THREAD.get();
+        Scratch s = last;
+        if (s.owner == Thread.currentThread())
+            return s;
+        s = OF_THREAD.get();
+        last = s;
+        return s;
     }
 
     /** What is taken now, for {@link #release(long)}. */

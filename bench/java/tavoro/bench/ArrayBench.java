@@ -16,8 +16,8 @@ import tavoro.GL46;
  */
 final class ArrayBench {
     static final int GL_VIEWPORT = 0x0BA2, GL_ARRAY_BUFFER = 0x8892, GL_DYNAMIC_DRAW = 0x88E8;
-    /** The glBufferSubData sizes: the small one of the target, then around the copy limit (256 B). */
-    static final int[] SIZES = {64, 128, 256, 512, 1024};
+    /** The glBufferSubData sizes: the small one of the target, then around the copy limit (1 KB). */
+    static final int[] SIZES = {64, 256, 512, 1024, 2048, 4096};
 
     private ArrayBench() {
     }
@@ -43,7 +43,7 @@ final class ArrayBench {
                 Main.Unit.NS, 0, null, null, null, false, "");
         for (int i = 1; i < SIZES.length; i++) {
             int s = SIZES[i];
-            String how = s <= 256 ? "copied through scratch" : "pinned";
+            String how = s <= 1024 ? "copied through scratch" : "pinned";
             rows[4 + 2 * i] = new Main.Row("GL46 glBufferSubData of " + s + " B from float[], " + how
                     + " (floor: from a direct ByteBuffer)", "gl46.arrays.sub." + s + ".array", Main.Unit.NS, 0,
                     "gl46.arrays.sub." + s + ".direct", null, null, false, "");
