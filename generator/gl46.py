@@ -61,6 +61,7 @@ class Command(C.Entry):
         super().__init__(['gl46', name, ret, params, 'x' if untyped else '-', provider], ','.join(dirs) or '-')
         self.rules = {}
         self.kinds = {}
+        self.catalogue = False
 
 
 def length_rule(row):
@@ -391,12 +392,49 @@ def native_name(c, form, types, overloaded):
     private, of their own name."""
     if direct_form(c, form) or view_map(c):
         return jni_name('n' + c.name, (), False)
+    if held_heap(c, form):
+        return jni_name('n' + c.name + 'Held', (), False)
     if form == 'array_offset':
         # Each offset comes with the elements Java counted from it.
         ranged = [t for jt in types for t in ([jt, 'int'] if jt == OFFSET_MARK else [jt])]
         return jni_name('n' + c.name + 'Pinned', [t if t != OFFSET_MARK else 'int' for t in ranged],
                         sum(1 for f, _ in forms(c) if f == 'array_offset') > 1)
     return jni_name(c.name, types, overloaded)
+
+
+def held_heap(c, form):
+    """Whether a buffer form whose pointer GL keeps takes heap buffers in
+    Java, as the array forms with offsets (GL keeps a copy); its native,
+    which holds a direct buffer, is private then."""
+    return form == 'buffer' and kept_slot(c) is not None and not c.catalogue and offset_forms(c)
+
+
+def held_method(c, params, jr, decl):
+    """A kept buffer form: a heap buffer goes as its array from the
+    position (a copy of its remaining elements where it has no accessible
+    array) to the offset form's native, which keeps a copy; a direct one
+    to the native that holds it."""
+    p = [q for _, pk, q in params if pk == 'buffer'][0]
+    n = C.jname(p.name)
+    args = ', '.join(C.jname(q.name) for _, _, q in params)
+    lines = ['    public %s {' % decl, '        if (DirectBuffers.heap(%s)) {' % n,
+             '            Object elements = DirectBuffers.elements(%s);' % n,
+             '            int from = DirectBuffers.elementsFrom(%s);' % n]
+    for form, letter in forms(c):
+        if form != 'array_offset':
+            continue
+        jt = [t for t, pk, q in form_params(c, form, letter) if pk == 'array' and q.name == p.name][0]
+        pinned = ', '.join(x for _, pk, q in params for x in (
+            ['(%s) elements' % jt, 'from', '%s.remaining()' % n] if q.name == p.name else [C.jname(q.name)]))
+        lines += ['            if (elements instanceof %s) {' % jt,
+                  '                n%sPinned(%s);' % (c.name, pinned),
+                  '                return;',
+                  '            }']
+    lines += ['        }', '        n%sHeld(%s);' % (c.name, args), '    }',
+              '    // A direct buffer, which GL holds until the pointer is set again.',
+              '    private native %s n%sHeld(%s);' % (jr, c.name, ', '.join('%s %s' % (jt, C.jname(q.name))
+                                                                         for jt, _, q in params))]
+    return lines
 
 
 # The Java type of an offset in the types native_name takes.
@@ -935,6 +973,7 @@ def offset_candidates(entries):
 def catalogue_command(e):
     """A catalogue function as a command of this module, with its rules."""
     c = Command(e.name, e.ret, e.params, e.provider)
+    c.catalogue = True
     c.kinds = {q.name: e.lengths[q.name].kind if q.is_pointer else 'scalar' for q in c.plist}
     c.rules = {q.name: e.lengths[q.name] for q in c.plist if q.is_pointer}
     return c
@@ -1198,6 +1237,8 @@ def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enu
             body += direct_method(c, params, jr, decl)
         elif form == 'array' and offset_forms(c):
             body += at_zero_method(c, params, jr, decl)
+        elif held_heap(c, form):
+            body += held_method(c, params, jr, decl)
         elif form == 'array_offset':
             body += offset_method(c, letter, params, jr, decl)
         elif view_map(c):

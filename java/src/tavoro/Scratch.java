@@ -34,15 +34,11 @@ final class Scratch {
     private final Thread owner;
 
     private final ByteBuffer bytes = ByteBuffer.allocateDirect(SIZE).order(ByteOrder.nativeOrder());
-    private final ShortBuffer shorts = bytes.asShortBuffer();
-    private final IntBuffer ints = bytes.asIntBuffer();
-    private final FloatBuffer floats = bytes.asFloatBuffer();
-    private final LongBuffer longs = bytes.asLongBuffer();
-    private final DoubleBuffer doubles = bytes.asDoubleBuffer();
     private final long base = DirectBuffers.base(bytes);
     private final ArrayList<ByteBuffer> spills = new ArrayList<>();
     private final ArrayList<Long> spillBases = new ArrayList<>();
     private int top;
+    private int spilled;
 
     private Scratch(Thread owner) {
         this.owner = owner;
@@ -60,16 +56,22 @@ final class Scratch {
 
     /** What is taken now, for {@link #release(long)}. */
     long mark() {
-        return (long) spills.size() << 32 | top;
+        return (long) spilled << 32 | top;
     }
 
     /** Gives back everything taken since the mark. */
     void release(long mark) {
         top = (int) mark;
-        for (int n = (int) (mark >>> 32); spills.size() > n; ) {
+        if ((int) (mark >>> 32) != spilled)
+            unspill((int) (mark >>> 32));
+    }
+
+    private void unspill(int n) {
+        while (spills.size() > n) {
             spills.remove(spills.size() - 1);
             spillBases.remove(spillBases.size() - 1);
         }
+        spilled = n;
     }
 
     /** The address of `bytes` bytes, 8-aligned. */
@@ -86,10 +88,15 @@ final class Scratch {
         long at = DirectBuffers.base(b);
         spills.add(b);
         spillBases.add(at);
+        spilled++;
         return at;
     }
 
     // The bytes at an address taken, from there to the end of their block.
+    private ByteBuffer viewAt(long address) {
+        return region(address);
+    }
+
     private ByteBuffer region(long address) {
         if (address - base >= 0 && address - base < SIZE)
             return bytes.duplicate().position((int) (address - base)).slice().order(ByteOrder.nativeOrder());
@@ -100,126 +107,97 @@ final class Scratch {
     }
 
     // ---- arrays: `length` elements from `offset`, which the caller held to the array ----
+    // One copy through Unsafe where the VM offers it, else through a view
+    // of the block.
 
     long put(byte[] a, int offset, int length) {
         if (a == null)
             return 0;
         long at = take(length);
-        if (at - base < SIZE && at >= base)
-            bytes.put((int) (at - base), a, offset, length);
-        else
-            region(at).put(a, offset, length);
+        if (!DirectBuffers.copy(a, DirectBuffers.BYTE_BASE + offset, null, at, length))
+            viewAt(at).put(a, offset, length);
         return at;
+    }
+
+    /** What GL wrote at `at` back into the array it was put from. */
+    void get(byte[] a, int offset, int length, long at) {
+        if (a != null && !DirectBuffers.copy(null, at, a, DirectBuffers.BYTE_BASE + offset, length))
+            viewAt(at).get(a, offset, length);
     }
 
     long put(short[] a, int offset, int length) {
         if (a == null)
             return 0;
         long at = take(2L * length);
-        if (at - base < SIZE && at >= base)
-            shorts.put((int) (at - base) >> 1, a, offset, length);
-        else
-            region(at).asShortBuffer().put(a, offset, length);
+        if (!DirectBuffers.copy(a, DirectBuffers.SHORT_BASE + 2L * offset, null, at, 2L * length))
+            viewAt(at).asShortBuffer().put(a, offset, length);
         return at;
+    }
+
+    /** What GL wrote at `at` back into the array it was put from. */
+    void get(short[] a, int offset, int length, long at) {
+        if (a != null && !DirectBuffers.copy(null, at, a, DirectBuffers.SHORT_BASE + 2L * offset, 2L * length))
+            viewAt(at).asShortBuffer().get(a, offset, length);
     }
 
     long put(int[] a, int offset, int length) {
         if (a == null)
             return 0;
         long at = take(4L * length);
-        if (at - base < SIZE && at >= base)
-            ints.put((int) (at - base) >> 2, a, offset, length);
-        else
-            region(at).asIntBuffer().put(a, offset, length);
+        if (!DirectBuffers.copy(a, DirectBuffers.INT_BASE + 4L * offset, null, at, 4L * length))
+            viewAt(at).asIntBuffer().put(a, offset, length);
         return at;
+    }
+
+    /** What GL wrote at `at` back into the array it was put from. */
+    void get(int[] a, int offset, int length, long at) {
+        if (a != null && !DirectBuffers.copy(null, at, a, DirectBuffers.INT_BASE + 4L * offset, 4L * length))
+            viewAt(at).asIntBuffer().get(a, offset, length);
     }
 
     long put(float[] a, int offset, int length) {
         if (a == null)
             return 0;
         long at = take(4L * length);
-        if (at - base < SIZE && at >= base)
-            floats.put((int) (at - base) >> 2, a, offset, length);
-        else
-            region(at).asFloatBuffer().put(a, offset, length);
+        if (!DirectBuffers.copy(a, DirectBuffers.FLOAT_BASE + 4L * offset, null, at, 4L * length))
+            viewAt(at).asFloatBuffer().put(a, offset, length);
         return at;
+    }
+
+    /** What GL wrote at `at` back into the array it was put from. */
+    void get(float[] a, int offset, int length, long at) {
+        if (a != null && !DirectBuffers.copy(null, at, a, DirectBuffers.FLOAT_BASE + 4L * offset, 4L * length))
+            viewAt(at).asFloatBuffer().get(a, offset, length);
     }
 
     long put(long[] a, int offset, int length) {
         if (a == null)
             return 0;
         long at = take(8L * length);
-        if (at - base < SIZE && at >= base)
-            longs.put((int) (at - base) >> 3, a, offset, length);
-        else
-            region(at).asLongBuffer().put(a, offset, length);
+        if (!DirectBuffers.copy(a, DirectBuffers.LONG_BASE + 8L * offset, null, at, 8L * length))
+            viewAt(at).asLongBuffer().put(a, offset, length);
         return at;
+    }
+
+    /** What GL wrote at `at` back into the array it was put from. */
+    void get(long[] a, int offset, int length, long at) {
+        if (a != null && !DirectBuffers.copy(null, at, a, DirectBuffers.LONG_BASE + 8L * offset, 8L * length))
+            viewAt(at).asLongBuffer().get(a, offset, length);
     }
 
     long put(double[] a, int offset, int length) {
         if (a == null)
             return 0;
         long at = take(8L * length);
-        if (at - base < SIZE && at >= base)
-            doubles.put((int) (at - base) >> 3, a, offset, length);
-        else
-            region(at).asDoubleBuffer().put(a, offset, length);
+        if (!DirectBuffers.copy(a, DirectBuffers.DOUBLE_BASE + 8L * offset, null, at, 8L * length))
+            viewAt(at).asDoubleBuffer().put(a, offset, length);
         return at;
     }
 
     /** What GL wrote at `at` back into the array it was put from. */
-    void get(byte[] a, int offset, int length, long at) {
-        if (a == null)
-            return;
-        if (at - base < SIZE && at >= base)
-            bytes.get((int) (at - base), a, offset, length);
-        else
-            region(at).get(a, offset, length);
-    }
-
-    void get(short[] a, int offset, int length, long at) {
-        if (a == null)
-            return;
-        if (at - base < SIZE && at >= base)
-            shorts.get((int) (at - base) >> 1, a, offset, length);
-        else
-            region(at).asShortBuffer().get(a, offset, length);
-    }
-
-    void get(int[] a, int offset, int length, long at) {
-        if (a == null)
-            return;
-        if (at - base < SIZE && at >= base)
-            ints.get((int) (at - base) >> 2, a, offset, length);
-        else
-            region(at).asIntBuffer().get(a, offset, length);
-    }
-
-    void get(float[] a, int offset, int length, long at) {
-        if (a == null)
-            return;
-        if (at - base < SIZE && at >= base)
-            floats.get((int) (at - base) >> 2, a, offset, length);
-        else
-            region(at).asFloatBuffer().get(a, offset, length);
-    }
-
-    void get(long[] a, int offset, int length, long at) {
-        if (a == null)
-            return;
-        if (at - base < SIZE && at >= base)
-            longs.get((int) (at - base) >> 3, a, offset, length);
-        else
-            region(at).asLongBuffer().get(a, offset, length);
-    }
-
     void get(double[] a, int offset, int length, long at) {
-        if (a == null)
-            return;
-        if (at - base < SIZE && at >= base)
-            doubles.get((int) (at - base) >> 3, a, offset, length);
-        else
-            region(at).asDoubleBuffer().get(a, offset, length);
+        if (a != null && !DirectBuffers.copy(null, at, a, DirectBuffers.DOUBLE_BASE + 8L * offset, 8L * length))
+            viewAt(at).asDoubleBuffer().get(a, offset, length);
     }
 
     // ---- heap buffers: their remaining elements ----
