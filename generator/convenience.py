@@ -14,10 +14,14 @@ command of the registry (the catalogue's functions included):
 Each form calls its base command with a native local where the base form
 takes an array: the count 1, the name or the room for the value.  This module
 writes their natives (src/gl/generated/gl46_forms.cpp), their Java methods
-for GL46.java, their export names and the table of them the tests read."""
+for GL46.java, their export names and the table of them the tests read; once
+GL46's own methods are known, it adds the Java forms that stand on them
+(derived_forms), the javadoc paragraph that names each family's shorter
+forms, and their rows of the table."""
 import re
 
 import catalogue as C
+import derived_forms
 import features
 import gl46
 import java_api
@@ -232,7 +236,7 @@ def native(template, f):
 
 # ---- Java -----------------------------------------------------------------------------------
 
-def method_doc(f):
+def method_doc(f, also=None):
     c = f.base
     proto = '{@code %s} (%s)' % (java_api.c_prototype(c), java_api.provider_text(c.provider))
     lines = ['/**']
@@ -243,6 +247,8 @@ def method_doc(f):
     else:
         lines.append(' * One value: calls %s with room for the value and returns it.' % proto)
         lines.append(' * A {@code pname} whose answer is more than one value is refused; {@code %s} takes it.' % c.name)
+    if also:
+        lines += [' *', ' * <p>' + also]
     lines.append(' *')
     for p, _ in f.params:
         lines.append(' * @param %s {@code %s %s}' % (C.jname(p.name), p.ctype, p.name) +
@@ -262,9 +268,9 @@ def method_doc(f):
     return '\n'.join('    ' + l for l in lines)
 
 
-def java_method(f):
+def java_method(f, also=None):
     params = ', '.join('%s %s' % (jt, C.jname(p.name)) for p, jt in f.params)
-    return '%s\n    public native %s %s(%s);' % (method_doc(f), f.result, f.method, params)
+    return '%s\n    public native %s %s(%s);' % (method_doc(f, also), f.result, f.method, params)
 
 
 # ---- the tests' table -----------------------------------------------------------------------
@@ -302,8 +308,20 @@ def test_row(f, pnames):
         ', '.join('"%s"' % jt for jt in f.java_types), ''.join(', "%s"' % s for s in spec))
 
 
-def test_file(template, fs, pnames):
-    rows = [test_row(f, pnames) for f in fs]
+def derived_row(f):
+    """One row of the forms that stand on a base method: the base method's
+    Java types and, per base argument, how the test makes it from the
+    form's (derived_forms' spec)."""
+    quote = lambda ts: ', '.join('"%s"' % t for t in ts)
+    pointers = ''.join('p' if p.is_pointer and f.c.kinds.get(p.name) not in ('handle', 'raw') else 's'
+                       for p in f.c.plist)
+    return '        derive("%s", "%s", "%s", %d, %d, "%s", new String[] {%s}, new String[] {%s}%s);' % (
+        f.rule, f.method, f.result, f.per, f.sized, pointers, quote(f.types), quote(f.base_types),
+        ''.join(', "%s"' % s for s in f.spec))
+
+
+def test_file(template, fs, pnames, derived):
+    rows = [test_row(f, pnames) for f in fs] + [derived_row(f) for f in derived]
     parts = [rows[i:i + 300] for i in range(0, len(rows), 300)]
     calls = '\n'.join('        init%d();' % i for i in range(len(parts)))
     inits = ''.join('\n    private static void init%d() {\n%s\n    }\n' % (i, '\n'.join(r)) for i, r in enumerate(parts))
@@ -314,10 +332,57 @@ def test_file(template, fs, pnames):
 
 class Output:
     """What the module adds: its files, its Java methods for GL46.java and
-    its export names."""
+    its export names.  `finish` adds the forms that stand on GL46's own
+    methods once those are known, and the tests' table of every form."""
 
-    def __init__(self, files, java, exports):
-        self.files, self.java, self.exports = files, java, exports
+    def __init__(self, template, model, fs, files, flag_java, exports):
+        self.template, self.model, self.fs, self.files = template, model, fs, files
+        self.flag_java, self.exports = flag_java, exports
+        self.derived, self.families = [], {}
+        self.java = self._java()
+
+    def finish(self, methods, entries):
+        known = {f.method for f in self.fs}
+        self.derived = derived_forms.derive(methods, entries, known)
+        sigs = [(c.name, [t for t, _, _ in ps]) for c, _, _, ps, _ in derived_forms.records(methods, entries)]
+        sigs += [(f.method, f.java_types) for f in self.fs] + [(f.method, f.types) for f in self.derived]
+        faults = derived_forms.overload_faults(sigs)
+        if faults:
+            raise ValueError('GL46: overloads that clash or make calls ambiguous: ' + '; '.join(faults))
+        self.families = {}
+        for f in self.fs:
+            self.families.setdefault(f.base.name, []).append(derived_forms.signature(f.method, f.java_types))
+        for f in self.derived:
+            self.families.setdefault(f.method, []).append(derived_forms.signature(f.method, f.types))
+        # Untyped data GL takes NULL for, in more than one array or buffer
+        # form: the cast a null needs, of the buffer form where there is one.
+        self.null_casts = {}
+        for c, form, _, ps, _ in derived_forms.records(methods, entries):
+            if any(pk in ('array', 'buffer') and p.base == 'void' and c.rules[p.name].nullable for _, pk, p in ps):
+                cast = 'java.nio.Buffer' if form == 'buffer' else 'byte[]'
+                if self.null_casts.get(c.name) != 'java.nio.Buffer':
+                    self.null_casts[c.name] = cast
+        self.java = self._java()
+        self.files['tests/java/generated/tavoro/test/GL46Forms.java'] = test_file(
+            self.template, self.fs, self.model.pnames, self.derived)
+
+    def also(self, name):
+        """The javadoc paragraph of a command's methods that names its shorter
+        forms, and the cast a null of untyped data needs."""
+        forms = self.families.get(name)
+        text = ''
+        if forms:
+            text = 'Also: %s.' % ', '.join('{@code %s}' % s for s in forms)
+        cast = getattr(self, 'null_casts', {}).get(name)
+        if cast:
+            text += (' ' if text else '') + (
+                'A bare {@code null} for the data matches every array and buffer form alike, so it does not '
+                'compile: write {@code (%s) null}.' % cast)
+        return text or None
+
+    def _java(self):
+        return '\n'.join([self.flag_java, ''] + [java_method(f, self.also(f.base.name)) for f in self.fs] +
+                         [f.java(self.also(f.method)) for f in self.derived])
 
 
 def build(template, model):
@@ -326,12 +391,11 @@ def build(template, model):
     files = {
         'src/gl/generated/gl46_forms.cpp': template('gl46_forms.cpp.tmpl', natives=natives,
                                                     registry=C.source_name(model.registry)),
-        'tests/java/generated/tavoro/test/GL46Forms.java': test_file(template, fs, model.pnames),
+        'tests/java/generated/tavoro/test/GL46Forms.java': test_file(template, fs, model.pnames, []),
     }
     files['src/gl/generated/gl46_forms_decl.h'] = template(
         'gl46_forms_decl.h.tmpl', declarations='\n'.join(declaration(f) for f in fs),
         registry=C.source_name(model.registry))
-    java = '\n'.join(java_method(f) for f in fs)
     flag_files, flag_java, flag_exports = features.files(template, model.registry)
     files.update(flag_files)
-    return Output(files, flag_java + '\n\n' + java, {f.export for f in fs} | flag_exports)
+    return Output(template, model, fs, files, flag_java, {f.export for f in fs} | flag_exports)

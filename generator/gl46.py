@@ -1028,8 +1028,10 @@ def catalogue_form_native(e, form):
 
 # ---- javadoc ----------------------------------------------------------------------------
 
-def form_doc(c, form, params, jr, names):
+def form_doc(c, form, params, jr, names, also=None):
     lines = ['/**', ' * Calls {@code %s} (%s).' % (java_api.c_prototype(c), java_api.provider_text(c.provider))]
+    if also:
+        lines += [' *', ' * <p>' + also]
     extra = {'buffer': 'Pointer arguments are {@code java.nio} buffers, read or written from their position to '
                        'their limit; GL works on a heap buffer\'s copy, written back where GL writes it.',
              'offset': 'The data argument is an offset in bytes into the buffer object bound for it.',
@@ -1205,8 +1207,12 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     out['src/loader/generated/gl46_dispatch.h'] = template('gl46_dispatch.h.tmpl', entries=decls, count=len(cmds))
     out['src/loader/generated/gl46_dispatch.cpp'] = template('gl46_dispatch.cpp.tmpl', definitions=defs, slots=slots,
                                                              count=len(cmds))
+    if extra:
+        # The forms that stand on GL46's own methods.
+        extra.finish(methods, entries)
     out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, offset_names, names, gl_xml,
-                                                       [n for n, _, _ in enums], extra.java if extra else '')
+                                                       [n for n, _, _ in enums], extra.java if extra else '',
+                                                       extra.also if extra else None)
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
     exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
@@ -1228,10 +1234,13 @@ def hand_written(gl_xml):
         yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
 
 
-def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enum_names, more=''):
+def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enum_names, more='', also=None):
+    """offset_names: the catalogue functions with offset forms; also: the
+    javadoc paragraph naming a command's other forms, by name."""
+    also = also or (lambda name: None)
     body = []
     for c, form, letter, params, jr in methods:
-        body.append(form_doc(c, form, params, jr, names))
+        body.append(form_doc(c, form, params, jr, names, also(c.name)))
         decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, java_param_name(pk, p)) for jt, pk, p in params))
         if direct_form(c, form):
             body += direct_method(c, params, jr, decl)
@@ -1261,15 +1270,17 @@ def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enu
     for e in entries:
         if e.table != 'gl':
             continue
+        more_forms = also(e.name)
         for letter, params in catalogue_forms(e):
+            doc = '    /**\n     * {@inheritDoc}\n     *\n     * <p>%s\n     */\n' % more_forms if more_forms else ''
             if catalogue_scratch(e, letter, offset_names):
                 c = catalogue_command(e)
                 own = form_params(c, 'array', letter)
                 decl = '%s %s(%s)' % (C.java_result(e), e.name, java_api.param_list(params))
-                catalogue.append('\n'.join(['    @Override'] + at_zero_method(c, own, C.java_result(e), decl)))
+                catalogue.append(doc + '\n'.join(['    @Override'] + at_zero_method(c, own, C.java_result(e), decl)))
                 continue
-            catalogue.append('    @Override\n    public native %s %s(%s);' % (
-                C.java_result(e), e.name, java_api.param_list(params)))
+            catalogue.append('%s    @Override\n    public native %s %s(%s);' % (
+                doc, C.java_result(e), e.name, java_api.param_list(params)))
     for n in C.LIBRARY_TEXTS:
         catalogue.append('    @Override\n    public native String %s();' % n)
     return template('GL46.java.tmpl', constants='\n'.join(extra_constants(gl_xml, enum_names)),

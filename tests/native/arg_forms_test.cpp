@@ -462,14 +462,12 @@ TEST(ArgForms, NativeCopiesOfSmallArrays)
         in.write(env, ranged, "f", "data");
     }
     {
-        // Untyped data counts bytes: 8 bytes from int 6 on.
-        ArrayCopy<char, 16> c(8, 6, 2);
+        // Untyped data counts bytes: 4 bytes at int 7, of the 8 bytes from int 6 on.
+        ArrayCopy<char, 16> c(4, 7, 1);
         ASSERT_TRUE(c.check(env, ranged, false, "f", "data", 4));
-        c.read(env, ranged);
-        jint got[2];
-        memcpy(got, c.data(), sizeof got);
-        EXPECT_EQ(got[0], 7);
-        EXPECT_EQ(got[1], 8);
+        const jint eighty = 80;
+        memcpy(c.data(), &eighty, sizeof eighty);
+        c.write(env, ranged, "f", "data");
         // An answer of unknown size past the elements from the offset is refused.
         ArrayCopy<jint, 0> any(-1, 6, 2);
         ASSERT_TRUE(any.check(env, ranged, false, "f", "data"));
@@ -481,8 +479,8 @@ TEST(ArgForms, NativeCopiesOfSmallArrays)
     }
     jint now[8];
     env->GetIntArrayRegion(ranged, 0, 8, now);
-    const jint expected[8] = {1, 2, 3, 4, 5, 60, 7, 8};
-    EXPECT_EQ(memcmp(now, expected, sizeof now), 0) << "only element 5 was written";
+    const jint expected[8] = {1, 2, 3, 4, 5, 60, 7, 80};
+    EXPECT_EQ(memcmp(now, expected, sizeof now), 0) << "only elements 5 and 7 were written";
 }
 
 namespace {

@@ -113,9 +113,12 @@ class GL46ConformanceTest {
         // The debug-output setters take a listener, and have tests of their own.
         for (String n : new String[] {"glDebugMessageCallback", "glDebugMessageCallbackARB", "glDebugMessageCallbackKHR"})
             shaped.add(n + "(GLDebugListener)");
-        // The single-object and single-value forms have a table and a test of their own (GL46FormsTest).
+        // The convenience forms have a table and a test of their own (GL46FormsTest).
         for (GL46Forms.Form f : GL46Forms.FORMS)
             shaped.add(f.method + "(" + String.join(",", f.types) + ")");
+        for (GL46Forms.Derived f : GL46Forms.DERIVED)
+            shaped.add(f.method + "(" + String.join(",", java.util.Arrays.stream(f.types)
+                .map(t -> simple(t.replace("...", "[]"))).toArray(String[]::new)) + ")");
         Set<String> missing = new HashSet<>(declared);
         missing.removeAll(shaped);
         Set<String> extra = new HashSet<>(shaped);

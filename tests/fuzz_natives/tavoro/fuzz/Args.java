@@ -88,9 +88,10 @@ final class Args {
             return "D" + Double.doubleToRawLongBits(drawDouble());
         if (random.nextInt(12) == 0)
             return "null";
-        if (type == String.class)
+        // Texts as Strings, where the method takes any CharSequence too.
+        if (type == String.class || type == CharSequence.class)
             return "s" + drawStringIndex();
-        if (type == String[].class) {
+        if (type == String[].class || type == CharSequence[].class) {
             int n = pick(new int[] {0, 1, 2, 3, 5});
             StringBuilder b = new StringBuilder("t").append(n);
             for (int i = 0; i < n; i++)

@@ -18,15 +18,16 @@ import tavoro.GLException;
 import tavoro.GLFeatures;
 
 /**
- * The single-object and single-value forms, DebugGL46 and the feature flags
- * on Mesa: a small GL 3.3 program written with them draws into a
- * framebuffer object and reads back exact pixels, alone and through
- * DebugGL46.
+ * The convenience forms, DebugGL46 and the feature flags on Mesa: a small
+ * GL 3.3 program written with them (objects by single-object forms, shaders
+ * from one String, logs as Strings, buffers sized by their data, uniforms
+ * from float[]) draws into a framebuffer object and reads back exact pixels,
+ * alone and through DebugGL46.
  */
 class GL46FormsMesaTest extends MesaGL46Test {
     static final int SIZE = 16;
-    static final String VERTEX = "#version 330 core\nlayout(location = 0) in vec2 p;\n"
-        + "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+    static final String VERTEX = "#version 330 core\nlayout(location = 0) in vec2 p;\nuniform mat4 m;\n"
+        + "void main() { gl_Position = m * vec4(p, 0.0, 1.0); }\n";
     static final String FRAGMENT = "#version 330 core\nuniform vec4 colour;\nout vec4 c;\nvoid main() { c = colour; }\n";
 
     GL46FormsMesaTest() {
@@ -47,30 +48,41 @@ class GL46FormsMesaTest extends MesaGL46Test {
         int program = g.glCreateProgram();
         for (int[] s : new int[][] {{GL_VERTEX_SHADER, 0}, {GL_FRAGMENT_SHADER, 1}}) {
             int shader = g.glCreateShader(s[0]);
-            g.glShaderSource(shader, 1, new String[] {s[1] == 0 ? VERTEX : FRAGMENT}, (int[]) null);
+            g.glShaderSource(shader, s[1] == 0 ? VERTEX : FRAGMENT);
             g.glCompileShader(shader);
             assertEquals(GL_TRUE, g.glGetShaderi(shader, GL_COMPILE_STATUS));
+            assertEquals(s[1] == 0 ? VERTEX : FRAGMENT, g.glGetShaderSource(shader));
+            assertEquals("", g.glGetShaderInfoLog(shader).strip());
             g.glAttachShader(program, shader);
         }
         g.glLinkProgram(program);
         assertEquals(GL_TRUE, gl.glGetProgrami(program, GL_LINK_STATUS));
+        assertEquals("", g.glGetProgramInfoLog(program).strip());
         assertEquals(2, gl.glGetProgrami(program, GL_ATTACHED_SHADERS));
         g.glUseProgram(program);
-        g.glUniform4f(g.glGetUniformLocation(program, "colour"), 1f, 0.2f, 0f, 1f);
+        g.glUniform4fv(g.glGetUniformLocation(program, new StringBuilder("col").append("our")),
+            new float[] {1f, 0.2f, 0f, 1f});
+        // Scaled by 2 and moved by -1, -1: the unit square covers the framebuffer.
+        g.glUniformMatrix4fv(g.glGetUniformLocation(program, "m"), false,
+            new float[] {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1});
 
         int vao = g.glGenVertexArrays();
         g.glBindVertexArray(vao);
         int vbo = g.glGenBuffers();
         assertNotEquals(0, vbo);
         g.glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        float[] square = {-1, -1, 1, -1, -1, 1, 1, 1};
-        g.glBufferData(GL_ARRAY_BUFFER, 4 * square.length, square, GL_STATIC_DRAW);
+        float[] square = {0, 0, 1, 0, 0, 1, 1, 1};
+        g.glBufferData(GL_ARRAY_BUFFER, square, GL_STATIC_DRAW);
         assertEquals(4 * square.length, gl.glGetBufferParameteri(GL_ARRAY_BUFFER, GL_BUFFER_SIZE));
+        float[] back = new float[square.length];
+        g.glGetBufferSubData(GL_ARRAY_BUFFER, 0, back);
+        assertArrayEquals(square, back);
         assertEquals(vbo, gl.glGetInteger(GL_ARRAY_BUFFER_BINDING));
         g.glVertexAttribPointer(0, 2, GL_FLOAT, false, 0, 0L);
         g.glEnableVertexAttribArray(0);
         assertEquals(GL_TRUE, gl.glGetVertexAttribi(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED));
 
+        g.glDrawBuffers(new int[] {GL_COLOR_ATTACHMENT0});
         g.glViewport(0, 0, SIZE, SIZE);
         g.glClearColor(0, 0, 1, 1);
         g.glClear(GL_COLOR_BUFFER_BIT);
@@ -116,6 +128,70 @@ class GL46FormsMesaTest extends MesaGL46Test {
         assertEquals(GL_LINEAR, gl.glGetTextureParameteri(texture, GL_TEXTURE_MAG_FILTER));
         gl.glDeleteTextures(texture);
         assertFalse(gl.glIsTexture(texture));
+    }
+
+    @Test
+    void textsAndDataSizedByThemselves() {
+        // A log GL writes, whole, as the form with a size has it.
+        int broken = gl.glCreateShader(GL_FRAGMENT_SHADER);
+        gl.glShaderSource(broken, "#version 330 core\n", new StringBuilder("void main() { x = 1; }\n"));
+        gl.glCompileShader(broken);
+        String log = gl.glGetShaderInfoLog(broken);
+        assertTrue(log.contains("error"), log);
+        assertEquals(gl.glGetShaderInfoLog(broken, 4096), log);
+        assertEquals(gl.glGetShaderi(broken, GL_INFO_LOG_LENGTH) - 1, log.length(), "GL's length, terminator aside");
+        assertEquals("#version 330 core\nvoid main() { x = 1; }\n", gl.glGetShaderSource(broken));
+
+        // Varyings captured by name; the active resources' names asked by GL's lengths.
+        int vertex = gl.glCreateShader(GL_VERTEX_SHADER);
+        gl.glShaderSource(vertex, "#version 330 core\nin float a;\nout float doubled;\nuniform float k;\n"
+            + "void main() { doubled = k * a; gl_Position = vec4(0.0); }\n");
+        gl.glCompileShader(vertex);
+        int program = gl.glCreateProgram();
+        gl.glAttachShader(program, vertex);
+        gl.glTransformFeedbackVaryings(program, new CharSequence[] {new StringBuilder("doubled")},
+            GL_INTERLEAVED_ATTRIBS);
+        gl.glLinkProgram(program);
+        assertEquals(GL_TRUE, gl.glGetProgrami(program, GL_LINK_STATUS), gl.glGetProgramInfoLog(program));
+        java.nio.IntBuffer size = java.nio.IntBuffer.allocate(3).position(1);
+        java.nio.IntBuffer type = java.nio.ByteBuffer.allocateDirect(8).order(java.nio.ByteOrder.nativeOrder())
+            .asIntBuffer();
+        int[] sizes = new int[1], types = new int[1];
+        assertEquals("doubled", gl.glGetTransformFeedbackVarying(program, 0, sizes, types));
+        assertEquals(GL_FLOAT, types[0]);
+        assertEquals("k", gl.glGetActiveUniform(program, 0, size, type));
+        assertEquals(1, size.get(1));
+        assertEquals(1, size.position(), "the position stays");
+        assertEquals(GL_FLOAT, type.get(0));
+        assertEquals("a", gl.glGetActiveAttrib(program, 0, sizes, types));
+        int[] indices = {-7, -7};
+        gl.glGetUniformIndices(program, new CharSequence[] {"k", new StringBuilder("none")}, indices);
+        assertArrayEquals(new int[] {0, GL_INVALID_INDEX}, indices);
+        if (gl.isAvailable("glGetProgramResourceName"))
+            assertEquals("k", gl.glGetProgramResourceName(program, GL_UNIFORM, 0));
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+
+        // Storage without data, then parts of it by their lengths.
+        int vbo = gl.glGenBuffers();
+        gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.glBufferData(GL_ARRAY_BUFFER, 32, GL_DYNAMIC_DRAW);
+        assertEquals(32, gl.glGetBufferParameteri(GL_ARRAY_BUFFER, GL_BUFFER_SIZE));
+        java.nio.ShortBuffer shorts = java.nio.ByteBuffer.allocateDirect(8).order(java.nio.ByteOrder.nativeOrder())
+            .asShortBuffer().put(new short[] {1, 2, 3, 4});
+        gl.glBufferSubData(GL_ARRAY_BUFFER, 8, shorts.flip());
+        gl.glBufferSubData(GL_ARRAY_BUFFER, 16, new int[] {5, 6});
+        int[] back = new int[4];
+        gl.glGetBufferSubData(GL_ARRAY_BUFFER, 8, back);
+        assertArrayEquals(new int[] {1 | 2 << 16, 3 | 4 << 16, 5, 6}, back);
+        gl.glBufferData(GL_ARRAY_BUFFER, java.nio.ByteBuffer.allocateDirect(12), GL_STATIC_DRAW);
+        assertEquals(12, gl.glGetBufferParameteri(GL_ARRAY_BUFFER, GL_BUFFER_SIZE));
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.glDeleteBuffers(new int[] {vbo});
+        assertFalse(gl.glIsBuffer(vbo));
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+        gl.glDeleteProgram(program);
+        gl.glDeleteShader(vertex);
+        gl.glDeleteShader(broken);
     }
 
     @Test
