@@ -72,12 +72,12 @@ def gl46_lines(entries, cmds, aliases):
     for c in cmds:
         if c.name in gl46.HAND_WRITTEN:
             continue
-        fs = gl46.forms(c)
-        for form, letter in fs:
-            params = gl46.form_params(c, form, letter)
-            jr = gl46.native_result(c, form)
-            name = gl46.native_name(c, form, [jt for jt, _, _ in params], len(fs) > 1)
-            types = param_types(gl46.jni_params(c, form, params))[2:]
+        for form, letter in gl46.forms(c):
+            native = gl46.form_native(c, form, letter)
+            if native is None:
+                continue
+            name, jparams, _, jr = native
+            types = param_types(jparams)[2:]
             lines.append(declaration(gl46.jni_type(jr) if jr != 'void' else 'void', name, types))
     for form, es in (('buffer', gl46.buffer_candidates(entries)), ('offset', gl46.offset_candidates(entries))):
         for e in es:
@@ -88,6 +88,10 @@ def gl46_lines(entries, cmds, aliases):
             name = gl46.native_name(c, form, [jt for jt, _, _ in params], True)
             types = param_types(gl46.jni_params(c, form, params))[2:]
             lines.append(declaration(gl_result(e), name, types))
+    for e in gl46.catalogue_offset_entries(entries):
+        for letter in e.letters:
+            name, jparams, _, _ = gl46.form_native(gl46.catalogue_command(e), 'array_offset', letter)
+            lines.append(declaration(gl_result(e), name, param_types(jparams)[2:]))
     for name, _, e, params in aliases:
         if e is None:
             lines.append(declaration('jstring', name, []))

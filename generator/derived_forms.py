@@ -323,7 +323,8 @@ def char_forms(rec):
     """String inputs as CharSequence, a length GL reads of one worked out."""
     c, form, letter, params, jr = rec
     strs = [p for _, pk, p in params if pk == 'string']
-    if form == 'string' or not strs:
+    # The array forms with offsets have their CharSequence forms in the plain array forms'.
+    if form in ('string', 'array_offset') or not strs:
         return []
     names = {p.name: pk for _, pk, p in params}
     lengths = {}

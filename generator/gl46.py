@@ -5,6 +5,9 @@ own, in several Java forms per pointer parameter:
 
     array   a Java array of the element type (untyped data: one overload per
             primitive array type)
+    array_offset
+            the same with an int offset after each array (JOGL's shape):
+            GL gets the array from that element
     buffer  a direct java.nio buffer, position to limit
     offset  a long: an offset into the bound buffer object
     string  the String-returning form of the info-log style queries
@@ -60,6 +63,7 @@ class Command(C.Entry):
         super().__init__(['gl46', name, ret, params, 'x' if untyped else '-', provider], ','.join(dirs) or '-')
         self.rules = {}
         self.kinds = {}
+        self.catalogue = False
 
 
 def length_rule(row):
@@ -195,6 +199,9 @@ def forms(c):
     untyped = any(p.base == 'void' for p in arrays)
     for letter in (LETTERS if untyped else ('B',)):
         out.append(('array', letter))
+    if offset_forms(c):
+        for letter in (LETTERS if untyped else ('B',)):
+            out.append(('array_offset', letter))
     if arrays:
         out.append(('buffer', 'B'))
     if any(is_offset(c, p) for p in arrays):
@@ -205,15 +212,30 @@ def forms(c):
 
 
 def form_params(c, form, letter):
-    """(java type, parameter form, Param) of a form's Java parameters."""
+    """(java type, parameter form, Param) of a form's Java parameters; an
+    array's offset is ('int', 'array_offset', the array's Param)."""
     out = []
     drop = string_form_target(c) if form == 'string' else ()
     for p in c.plist:
         if drop and p.name in (d.name for d in drop):
             continue
-        jt, pk = param_java(c, p, 'array' if form == 'string' else form, letter)
+        jt, pk = param_java(c, p, 'array' if form in ('string', 'array_offset') else form, letter)
         out.append((jt, pk, p))
+        if form == 'array_offset' and pk == 'array' and p.depth == 1:
+            out.append(('int', 'array_offset', p))
     return out
+
+
+def offset_forms(c):
+    """Whether a command's array forms come with JOGL's offsets: a Java
+    array with an offset after it, of which GL gets the elements from the
+    offset on.  The array form without offsets is the same with 0."""
+    return 'callback' not in c.kinds.values() and any(c.kinds[p.name] == 'array' and p.depth == 1 for p in c.plist)
+
+
+def java_param_name(pk, p):
+    """A form's Java name of a parameter: an array's offset is <array>_offset."""
+    return C.jname(p.name) + ('_offset' if pk == 'array_offset' else '')
 
 
 def form_result(c, form):
@@ -378,7 +400,64 @@ def native_name(c, form, types, overloaded):
     private, of their own name."""
     if direct_form(c, form) or view_map(c):
         return jni_name('n' + c.name, (), False)
+    if held_heap(c, form):
+        return jni_name('n' + c.name + 'Held', (), False)
+    if form == 'array_offset':
+        # Each offset comes with the elements Java counted from it.
+        ranged = [t for jt in types for t in ([jt, 'int'] if jt == OFFSET_MARK else [jt])]
+        return jni_name('n' + c.name + 'Pinned', [t if t != OFFSET_MARK else 'int' for t in ranged],
+                        sum(1 for f, _ in forms(c) if f == 'array_offset') > 1)
     return jni_name(c.name, types, overloaded)
+
+
+def held_heap(c, form):
+    """Whether a buffer form whose pointer GL keeps takes heap buffers in
+    Java, as the array forms with offsets (GL keeps a copy); its native,
+    which holds a direct buffer, is private then."""
+    return form == 'buffer' and kept_slot(c) is not None and not c.catalogue and offset_forms(c)
+
+
+def held_method(c, params, jr, decl):
+    """A kept buffer form: a heap buffer goes as its array from the
+    position (a copy of its remaining elements where it has no accessible
+    array) to the offset form's native, which keeps a copy; a direct one
+    to the native that holds it."""
+    p = [q for _, pk, q in params if pk == 'buffer'][0]
+    n = C.jname(p.name)
+    args = ', '.join(C.jname(q.name) for _, _, q in params)
+    lines = ['    public %s {' % decl, '        if (DirectBuffers.heap(%s)) {' % n,
+             '            Object elements = DirectBuffers.elements(%s);' % n,
+             '            int from = DirectBuffers.elementsFrom(%s);' % n]
+    for form, letter in forms(c):
+        if form != 'array_offset':
+            continue
+        jt = [t for t, pk, q in form_params(c, form, letter) if pk == 'array' and q.name == p.name][0]
+        pinned = ', '.join(x for _, pk, q in params for x in (
+            ['(%s) elements' % jt, 'from', '%s.remaining()' % n] if q.name == p.name else [C.jname(q.name)]))
+        lines += ['            if (elements instanceof %s) {' % jt,
+                  '                n%sPinned(%s);' % (c.name, pinned),
+                  '                return;',
+                  '            }']
+    lines += ['        }', '        n%sHeld(%s);' % (c.name, args), '    }',
+              '    // A direct buffer, which GL holds until the pointer is set again.',
+              '    private native %s n%sHeld(%s);' % (jr, c.name, ', '.join('%s %s' % (jt, C.jname(q.name))
+                                                                         for jt, _, q in params))]
+    return lines
+
+
+# The Java type of an offset in the types native_name takes.
+OFFSET_MARK = 'int/offset'
+
+
+def form_native(c, form, letter):
+    """(JNI name, C parameters, Java params, Java result) of a form's native;
+    None for the array forms that call their offset form."""
+    if form == 'array' and offset_forms(c):
+        return None
+    fs = forms(c)
+    params = form_params(c, form, letter)
+    types = [OFFSET_MARK if pk == 'array_offset' else jt for jt, pk, _ in params]
+    return native_name(c, form, types, len(fs) > 1), jni_params(c, form, params), params, native_result(c, form)
 
 
 def jni_params(c, form, params, self_name=''):
@@ -391,6 +470,8 @@ def jni_params(c, form, params, self_name=''):
             out += ['jlong %s' % n, 'jint %s_remaining' % n]
             if p.base == 'void':
                 out.append('jint %s_width' % n)
+        elif pk == 'array_offset':
+            out += ['jint %s_offset' % n, 'jint %s_length' % n]
         else:
             out.append('%s %s' % (jni_type(jt), n))
     return ', '.join(out)
@@ -485,7 +566,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     fast = fast_buffers(c, form, params) if not shared else None
     fname = c.name
     untyped_width = '0'
-    if form == 'array' and any(pk == 'array' and p.base == 'void' for _, pk, p in params) and not shared:
+    if form in ('array', 'array_offset') and any(pk == 'array' and p.base == 'void' for _, pk, p in params) \
+            and not shared:
         untyped_width = str(L.WIDTHS[letter])
         lines.append('    const jint element_bytes = %s;' % untyped_width)
     args = {}
@@ -530,7 +612,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             after += snippet('addresses_out', name=n)
         elif string_target and p.name in (d.name for d in string_target):
             continue
-        elif pk == 'lengths':
+        elif pk in ('lengths', 'array_offset'):
             continue
         elif pk == 'buffer':
             width = '0' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
@@ -562,14 +644,15 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             if rule.size == 'unknown':
                 lines += snippet('unknown_size', **values)
                 rule = any_size(rule, 'null')
-            lines += L.check_lines(e, p, rule, C.cname, neutral)
+            ranged = form == 'array_offset' and p.depth == 1
+            lines += range_check_lines(c, p, rule, neutral) if ranged else L.check_lines(e, p, rule, C.cname, neutral)
             k = L.kind(rule, p)
             if k == 'copy':
                 pinned.append(('copy', p, rule))
                 args[p.name] = L.gl_argument(p, C.cname)
             else:
                 pinned.append(('pin', p, rule))
-                args[p.name] = 'p_' + n
+                args[p.name] = 'array_at(p_%s, %s_offset, %s)' % (n, n, array_width(p)) if ranged else 'p_' + n
     for k, p, rule in pinned:
         if k == 'copy':
             lines += L.copy_in_lines(c, p, rule, C.cname)
@@ -620,6 +703,26 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     return lines
 
 
+def range_check_lines(c, p, rule, neutral):
+    """The check of an array from its offset, over the elements the Java
+    side counted from it (it held the offset to the array)."""
+    n = C.cname(p.name)
+    values = dict(name=n, nullable='true' if rule.nullable else 'false', function=c.name, argument=p.name,
+                  neutral=neutral, count=L.need(rule, c, C.cname))
+    k = L.kind(rule, p)
+    if k == 'copy':
+        return snippet('array_copy_range', element=L.element(c, p), room=rule.room,
+                       width=', element_bytes' if L.untyped(c, p) else '', **values)
+    if k == 'pin':
+        return snippet('bytes_range_fit' if L.untyped(c, p) else 'array_range_fits', **values)
+    return []
+
+
+def array_width(p):
+    """The bytes of an array parameter's Java element (element_bytes for untyped data)."""
+    return 'element_bytes' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
+
+
 def null_offset_lines(c, p, rule, is_null, neutral):
     """A null array or buffer GL takes as offset 0 into a bound buffer object,
     where GL takes no NULL: refused as that offset is without one."""
@@ -649,14 +752,14 @@ def draw_check(c, form, args):
     roles = STEPS.get(n, ((), {}))[1]
     instances = 'draw_instances(%s, %s)' % (args[roles['instances']] if 'instances' in roles else '1',
                                            args[roles['base']] if 'base' in roles else '0')
-    if 'first' in roles and 'draws' in roles and form in ('array', 'buffer'):
+    if 'first' in roles and 'draws' in roles and form in ('array', 'array_offset', 'buffer'):
         # GL reads the lists the check read (DrawRanges).
         return 'draw_ranges(refusal, "%s", i_ranges, %s)' % (n, args[roles['draws']])
     if 'first' in roles and 'draws' not in roles:
         return 'draw_range(refusal, "%s", %s, %s, %s)' % (n, args[roles['first']], args[roles['count']], instances)
     # Lists of indices come as offsets into the element buffer, which the
     # library does not read.
-    if 'indices' in roles and 'draws' not in roles and form in ('array', 'buffer'):
+    if 'indices' in roles and 'draws' not in roles and form in ('array', 'array_offset', 'buffer'):
         # GL reads the indices the check read (DrawIndices).
         return 'draw_indices(refusal, "%s", %s, %s, i_indices, %s, %s)' % (
             n, args[roles['count']], args[roles['type']], instances,
@@ -701,20 +804,22 @@ def command_natives(c):
     share = len([f for f, _ in fs if f == 'array']) > 1 and not slot and 'callback' not in c.kinds.values()
     for form, letter in fs:
         params = form_params(c, form, letter)
-        if share and form == 'array':
-            natives.append(shared_overload(c, letter, params, form_result(c, form), fn_expr, overloaded))
+        native = form_native(c, form, letter)
+        if native is None:
+            # It calls its offset form.
+            methods.append((c, form, letter, params, form_result(c, form)))
+            continue
+        if share and form in ('array', 'array_offset'):
+            natives.append(shared_overload(c, form, letter, params, form_result(c, form), fn_expr, overloaded))
             methods.append((c, form, letter, params, form_result(c, form)))
             continue
         jr = form_result(c, form)
-        native_jr = native_result(c, form)
-        types = [jt for jt, _, _ in params]
-        name = native_name(c, form, types, overloaded)
-        jparams = jni_params(c, form, params)
+        name, jparams, native_jr = native[0], native[1], native[3]
         if 'callback' in c.kinds.values():
             # Only the debug-output setters of KHR_debug reach Java listeners.
             jparams = ', '.join(['JNIEnv *', 'jobject'] + [jni_type(jt) for jt, _, _ in params])
             body = ['    // No callback of this kind is set.']
-        elif slot and form == 'array':
+        elif slot and form in ('array', 'array_offset'):
             body = kept_array_lines(c, params, fn_expr, slot)
         else:
             body = native_lines(c, form, letter, params, native_jr, fn_expr)
@@ -745,22 +850,29 @@ def command_natives(c):
     return natives, methods
 
 
-def shared_overload(c, letter, params, jr, fn_expr, overloaded):
+def shared_overload(c, form, letter, params, jr, fn_expr, overloaded):
     """The untyped overloads share one body, which counts in bytes: each
     passes its element width."""
     impl = 'gl46_%s_array' % c.name
-    name = jni_name(c.name, [jt for jt, _, _ in params], overloaded)
-    wide = [(jt, pk, p) for jt, pk, p in params]
-    args = ', '.join(['env', 'self'] + [C.cname(p.name) for _, _, p in params] + [str(L.WIDTHS[letter])])
-    jparams = ', '.join(['JNIEnv *env', 'jobject self'] + ['%s %s' % (jni_type(jt), C.cname(p.name))
-                                                           for jt, _, p in params])
+    name = form_native(c, form, letter)[0] if form == 'array_offset' else \
+        jni_name(c.name, [jt for jt, _, _ in params], overloaded)
+
+    def c_params(pk, p, jtype):
+        if pk == 'array_offset':
+            return ['jint %s_offset' % C.cname(p.name), 'jint %s_length' % C.cname(p.name)]
+        return ['%s %s' % (jtype, C.cname(p.name))]
+    args = ', '.join(['env', 'self'] + [q.split()[-1] for jt, pk, p in params for q in c_params(pk, p, 'j')] +
+                     [str(L.WIDTHS[letter])])
+    jparams = ', '.join(['JNIEnv *env', 'jobject self'] + [q for jt, pk, p in params
+                                                           for q in c_params(pk, p, jni_type(jt))])
     call = '    %s%s(%s);' % ('return ' if jr != 'void' else '', impl, args)
     text = ''
     if letter == LETTERS[0]:
-        body = native_lines(c, 'array', letter, params, jr, fn_expr, shared=True)
+        body = native_lines(c, form, letter, params, jr, fn_expr, shared=True)
         impl_params = ', '.join(['JNIEnv *env', 'jobject'] + [
-            '%s %s' % ('jarray' if pk == 'array' and p.base == 'void' else jni_type(jt), C.cname(p.name))
-            for jt, pk, p in wide] + ['jint element_bytes'])
+            q for jt, pk, p in params
+            for q in c_params(pk, p, 'jarray' if pk == 'array' and p.base == 'void' else jni_type(jt))] +
+            ['jint element_bytes'])
         text = 'static %s %s(%s)\n{\n%s\n}\n\n' % (jni_type(jr) if jr != 'void' else 'void', impl, impl_params,
                                                     '\n'.join(body))
     return text + 'JNIEXPORT %s JNICALL %s(%s)\n{\n%s\n}\n' % (jni_type(jr) if jr != 'void' else 'void', name,
@@ -826,10 +938,12 @@ def kept_array_lines(c, params, fn_expr, slot):
     owned by the pointer's slot, as the catalogue's pointer functions do."""
     lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return;']
     lines += L.bound_lines(c, [p for _, _, p in params if p.name == 'pointer'][0], c.rules['pointer'], C.cname, '')
-    lines += ['    DeferredData d;', '    if (!deferred_copy(env, pointer, d))', '        return;']
+    ranged = any(pk == 'array_offset' for _, pk, _ in params)
+    lines += ['    DeferredData d;', '    if (!%s)' % ('deferred_copy_range(env, pointer, pointer_offset, pointer_length, d)'
+                                                   if ranged else 'deferred_copy(env, pointer, d)'), '        return;']
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p.name == 'pointer' else
                      c_arg_cast(p, C.cname(p.name)) if p.base == 'GLboolean' else C.cname(p.name)
-                     for _, _, p in params)
+                     for _, pk, p in params if pk != 'array_offset')
     enum, index = slot_args(slot)
     lines.append('    fn(%s);' % args)
     lines.append('    gl46_keep_buffer(env, %s, %s, nullptr, d.data);' % (enum, index))
@@ -844,14 +958,17 @@ def catalogue_forms(e):
     return [(letter, C.java_params(e, letter)) for letter in e.letters]
 
 
-def alias_lines(entries, buffered):
-    """GL46's names for the catalogue's natives, aliases of their bodies."""
+def alias_lines(entries, buffered, offset_names):
+    """GL46's names for the catalogue's natives, aliases of their bodies
+    (but the array forms GL46 writes in Java, which call their offset form)."""
     out = []
     for e in entries:
         if e.table != 'gl':
             continue
         overloaded = e.overload != '-' or e.name in buffered
         for letter, params in catalogue_forms(e):
+            if catalogue_scratch(e, letter, offset_names):
+                continue
             name = jni_name(e.name, [t for t, _ in params], overloaded)
             out.append((name, e.native_name(letter), e, params))
     for n in C.LIBRARY_TEXTS:
@@ -904,9 +1021,37 @@ def offset_candidates(entries):
 def catalogue_command(e):
     """A catalogue function as a command of this module, with its rules."""
     c = Command(e.name, e.ret, e.params, e.provider)
+    c.catalogue = True
     c.kinds = {q.name: e.lengths[q.name].kind if q.is_pointer else 'scalar' for q in c.plist}
     c.rules = {q.name: e.lengths[q.name] for q in c.plist if q.is_pointer}
     return c
+
+
+def catalogue_offset_entries(entries):
+    """The catalogue functions with offset forms in GL46: those with a
+    buffer form, whose one pointer is a Java array."""
+    return [e for e in buffer_candidates(entries) if offset_forms(catalogue_command(e))]
+
+
+def catalogue_scratch(e, letter, offset_names):
+    """Whether GL46 writes an array form of a catalogue function in Java
+    (`offset_names`: the functions with offset forms): where its offset
+    form copies small arrays through Scratch (else GL46's array form is the
+    design's native)."""
+    if e.name not in offset_names:
+        return False
+    c = catalogue_command(e)
+    return scratch_arrays(c, form_params(c, 'array', letter))
+
+
+def catalogue_offset_native(e, letter):
+    """The pinning native of a catalogue function's offset form, and the form's record."""
+    c = catalogue_command(e)
+    params = form_params(c, 'array_offset', letter)
+    jr = C.java_result(e)
+    name, jparams, _, _ = form_native(c, 'array_offset', letter)
+    body = native_lines(c, 'array_offset', letter, params, jr, 'disp__' + e.name)
+    return native_text(jr, name, jparams, body), (c, 'array_offset', letter, params, jr)
 
 
 def catalogue_form_native(e, form):
@@ -928,17 +1073,26 @@ def form_doc(c, form, params, jr, names, also=None):
     lines = ['/**', ' * Calls {@code %s} (%s).' % (java_api.c_prototype(c), java_api.provider_text(c.provider))]
     if also:
         lines += [' *', ' * <p>' + also]
-    extra = {'buffer': 'Pointer arguments are direct {@code java.nio} buffers, read or written from their '
-                       'position to their limit; a heap buffer is refused with {@link IllegalArgumentException}.',
+    extra = {'buffer': 'Pointer arguments are {@code java.nio} buffers, read or written from their position to '
+                       'their limit; GL works on a heap buffer\'s copy, written back where GL writes it.',
              'offset': 'The data argument is an offset in bytes into the buffer object bound for it.',
              'string': 'The text GL writes comes back as the result; GL writes at most its size argument of '
-                       'bytes, terminator included.'}.get(form)
+                       'bytes, terminator included.',
+             'array_offset': 'Each array comes with the index of its element GL sees first; what GL reads or '
+                             'writes is counted from there.'}.get(form)
+    if form == 'buffer' and not direct_form(c, form):
+        extra = ('Pointer arguments are direct {@code java.nio} buffers, read or written from their position to '
+                 'their limit; a heap buffer is refused with {@link IllegalArgumentException}.')
     if extra:
         lines += [' *', ' * <p>' + extra]
     lines.append(' *')
     checks = []
     for jt, pk, p in params:
         rule = c.rules.get(p.name)
+        if pk == 'array_offset':
+            lines.append(' * @param %s the element of {@code %s} GL sees first' % (java_param_name(pk, p),
+                                                                                  C.jname(p.name)))
+            continue
         text = param_doc(c, p, pk, rule, names)
         lines.append(' * @param %s {@code %s%s%s}%s' % (C.jname(p.name), p.ctype, '' if p.ctype.endswith('*') else ' ',
                                                         p.name, ': ' + text if text else ''))
@@ -948,8 +1102,12 @@ def form_doc(c, form, params, jr, names, also=None):
     if jr != 'void':
         lines.append(' * @return ' + result_text(c, form, jr))
     lines += [' * ' + t for t in check_docs.throws_lines(checks)]
-    if form == 'buffer':
+    if form == 'array_offset':
+        lines.append(' * @throws ArrayIndexOutOfBoundsException when an offset is negative or past the end of its '
+                     'array')
+    if form == 'buffer' and not direct_form(c, form):
         lines.append(' * @throws IllegalArgumentException when a buffer is not direct')
+    if form == 'buffer':
         if any(pk == 'buffer' and p.direction == 'out' for _, pk, p in params):
             lines.append(' * @throws java.nio.ReadOnlyBufferException when a buffer GL writes into is read-only')
     if any(pk == 'offset' or (pk == 'pointers' and offset_binding(c, p)) or
@@ -1074,7 +1232,13 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
             text, m = catalogue_form_native(e, form)
             buffer_natives.append(text)
             methods.append(m)
-    aliases = alias_lines(entries, {e.name for e in buffered + offsets})
+    offset_names = {e.name for e in catalogue_offset_entries(entries)}
+    for e in catalogue_offset_entries(entries):
+        for letter in e.letters:
+            text, m = catalogue_offset_native(e, letter)
+            buffer_natives.append(text)
+            methods.append(m)
+    aliases = alias_lines(entries, {e.name for e in buffered + offsets}, offset_names)
     out = {}
     # The natives in a few files, compiled side by side.
     all_natives = natives + buffer_natives
@@ -1093,7 +1257,7 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     if extra:
         # The forms that stand on GL46's own methods.
         extra.finish(methods, entries)
-    out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, buffered, names, gl_xml,
+    out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, offset_names, names, gl_xml,
                                                        [n for n, _, _ in enums], extra.java if extra else '',
                                                        extra.also if extra else None)
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
@@ -1117,15 +1281,22 @@ def hand_written(gl_xml):
         yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
 
 
-def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names, more='', also=None):
-    """also: the javadoc paragraph naming a command's other forms, by name."""
+def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enum_names, more='', also=None):
+    """offset_names: the catalogue functions with offset forms; also: the
+    javadoc paragraph naming a command's other forms, by name."""
     also = also or (lambda name: None)
     body = []
     for c, form, letter, params, jr in methods:
         body.append(form_doc(c, form, params, jr, names, also(c.name)))
-        decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))
+        decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, java_param_name(pk, p)) for jt, pk, p in params))
         if direct_form(c, form):
             body += direct_method(c, params, jr, decl)
+        elif form == 'array' and offset_forms(c):
+            body += at_zero_method(c, params, jr, decl)
+        elif held_heap(c, form):
+            body += held_method(c, params, jr, decl)
+        elif form == 'array_offset':
+            body += offset_method(c, letter, params, jr, decl)
         elif view_map(c):
             call_args = ', '.join(C.jname(p.name) for _, _, p in params)
             body += ['    public %s {' % decl,
@@ -1148,6 +1319,12 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
         more_forms = also(e.name)
         for letter, params in catalogue_forms(e):
             doc = '    /**\n     * {@inheritDoc}\n     *\n     * <p>%s\n     */\n' % more_forms if more_forms else ''
+            if catalogue_scratch(e, letter, offset_names):
+                c = catalogue_command(e)
+                own = form_params(c, 'array', letter)
+                decl = '%s %s(%s)' % (C.java_result(e), e.name, java_api.param_list(params))
+                catalogue.append(doc + '\n'.join(['    @Override'] + at_zero_method(c, own, C.java_result(e), decl)))
+                continue
             catalogue.append('%s    @Override\n    public native %s %s(%s);' % (
                 doc, C.java_result(e), e.name, java_api.param_list(params)))
     for n in C.LIBRARY_TEXTS:
@@ -1157,10 +1334,82 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
                         1 for e in entries if e.table == 'gl'), registry=C.source_name(gl_xml))
 
 
+def at_zero_method(c, params, jr, decl):
+    """An array form: its offset form from element 0 of each array."""
+    args = ', '.join(x for _, pk, p in params for x in ([C.jname(p.name), '0'] if pk == 'array' and p.depth == 1
+                                                          else [C.jname(p.name)]))
+    return ['    public %s {' % decl, '        %s%s(%s);' % ('' if jr == 'void' else 'return ', c.name, args), '    }']
+
+
+def scratch_arrays(c, params):
+    """Whether small arrays of a form may go through Scratch to the direct
+    form's native: it has one, and every array is of one dimension, of a
+    type a buffer holds, and never an offset into a bound buffer object
+    (whose refusal names the form it was given)."""
+    arrays = [(jt, p) for jt, pk, p in params if pk == 'array']
+    return direct_form(c, 'buffer') and all(
+        p.depth == 1 and jt != 'boolean[]' and c.rules[p.name].offset is None for jt, p in arrays)
+
+
+def offset_method(c, letter, params, jr, decl):
+    """An array form with offsets: each offset held to its array here; small
+    arrays copied through the thread's Scratch to the direct form's native
+    (a region copy costs less than a pin), others pinned by a native of
+    their own."""
+    ret = '' if jr == 'void' else 'return '
+    arrays = [(jt, p) for jt, pk, p in params if pk == 'array_offset']
+    lines = ['    public %s {' % decl]
+    for jt, p in arrays:
+        n = C.jname(p.name)
+        lines.append('        int %s_length = DirectBuffers.from("%s", "%s", %s == null ? -1 : %s.length, %s_offset);'
+                     % (n, c.name, p.name, n, n, n))
+    pinned = ', '.join(x for _, pk, p in params for x in (
+        ['%s_offset' % C.jname(p.name), '%s_length' % C.jname(p.name)] if pk == 'array_offset' else
+        [C.jname(p.name)]))
+    if scratch_arrays(c, params):
+        widths = {p.name: CPP_WIDTH[jt[:-2]] for jt, pk, p in params if pk == 'array'}
+        small = ' && '.join('%s_length <= DirectBuffers.COPY_LIMIT / %d' % (C.jname(p.name), widths[p.name])
+                            for _, p in arrays)
+        direct = ', '.join(x for jt, pk, p in params if pk != 'array_offset' for x in (
+            ['%s_address' % C.jname(p.name), '%s_length' % C.jname(p.name)] +
+            (['%d' % widths[p.name]] if p.base == 'void' else []) if pk == 'array' else [C.jname(p.name)]))
+        lines += ['        if (%s) {' % small,
+                  '            Scratch s = Scratch.get();',
+                  '            long mark = s.mark();',
+                  '            try {']
+        for _, p in arrays:
+            n = C.jname(p.name)
+            lines.append('                long %s_address = s.put(%s, %s_offset, %s_length);' % (n, n, n, n))
+        call = 'n%s(%s)' % (c.name, direct)
+        outs = [p for _, p in arrays if p.direction == 'out']
+        if not outs:
+            lines.append('                %s%s;' % (ret, call))
+        else:
+            lines.append('                %s%s;' % ('' if jr == 'void' else '%s r = ' % jr, call))
+        for p in outs:
+            n = C.jname(p.name)
+            lines.append('                s.get(%s, %s_offset, %s_length, %s_address);' % (n, n, n, n))
+        if outs and jr != 'void':
+            lines.append('                return r;')
+        elif jr == 'void':
+            lines.append('                return;')
+        lines += ['            } finally {', '                s.release(mark);', '            }', '        }']
+    lines += ['        %sn%sPinned(%s);' % (ret, c.name, pinned), '    }']
+    nparams = ', '.join(x for jt, pk, p in params for x in (
+        ['int %s_offset' % C.jname(p.name), 'int %s_length' % C.jname(p.name)] if pk == 'array_offset' else
+        ['%s %s' % (jt, C.jname(p.name))]))
+    # The untyped overloads' natives are one per array type, as the forms are.
+    lines += ['    // The arrays pinned, each from its offset, of the elements counted from it.',
+              '    private native %s n%sPinned(%s);' % (jr, c.name, nparams)]
+    return lines
+
+
 def direct_method(c, params, jr, decl):
     """A buffer form that reads its buffers' addresses and counts and passes
     them to its private native.  The checks are in the method itself, so that
-    each method's buffer class profile is its own."""
+    each method's buffer class profile is its own.  A heap buffer (no
+    address) goes through a copy in the thread's Scratch, written back after
+    the call where GL writes it."""
     args, nparams, lines = [], [], []
     for jt, pk, p in params:
         n = C.jname(p.name)
@@ -1182,11 +1431,43 @@ def direct_method(c, params, jr, decl):
                   % (n, n, n, width, n)]
         args += ['%sAddress' % n, '%sRemaining' % n] + (['%sWidth' % n] if p.base == 'void' else [])
         nparams += ['long %s' % n, 'int %sRemaining' % n] + (['int %sWidth' % n] if p.base == 'void' else [])
-    return (['    public %s {' % decl] + lines +
+    return (['    public %s {' % decl] + heap_lines(c, params, jr, args) + lines +
             ['        %sn%s(%s);' % ('' if jr == 'void' else 'return ', c.name, ', '.join(args)),
              '    }',
              '    // The buffers as their addresses at the position and remaining elements.',
              '    private native %s n%s(%s);' % (jr, c.name, ', '.join(nparams))])
+
+
+def heap_lines(c, params, jr, args):
+    """The path of a buffer form given a heap buffer: every buffer's address
+    is its own memory or a copy of a heap buffer's remaining elements in the
+    thread's Scratch, copied back after the call where GL writes it; a
+    read-only buffer GL writes is refused by the native, as for a direct
+    one."""
+    bufs = [p for _, pk, p in params if pk == 'buffer']
+    lines = ['        if (%s) {' % ' || '.join('DirectBuffers.heap(%s)' % C.jname(p.name) for p in bufs),
+             '            Scratch s = Scratch.get();',
+             '            long mark = s.mark();',
+             '            try {']
+    for p in bufs:
+        n = C.jname(p.name)
+        width = '%sWidth' % n if p.base == 'void' else '%d' % CPP_WIDTH[java_scalar(p)]
+        lines.append('                int %sRemaining = DirectBuffers.remaining(%s, %s);' % (
+            n, n, 'true' if p.direction == 'out' else 'false'))
+        if p.base == 'void':
+            lines.append('                int %sWidth = DirectBuffers.width(%s);' % (n, n))
+        lines.append('                long %sAddress = DirectBuffers.address(s, %s, %sRemaining, %s);' % (n, n, n, width))
+    call = 'n%s(%s)' % (c.name, ', '.join(args))
+    outs = [p for p in bufs if p.direction == 'out']
+    lines.append('                %s%s;' % ('%s r = ' % jr if jr != 'void' else '', call))
+    for p in outs:
+        n = C.jname(p.name)
+        lines.append('                DirectBuffers.written(s, %s, %sRemaining, %sAddress);' % (n, n, n))
+    if jr != 'void':
+        lines.append('                return r;')
+    else:
+        lines.append('                return;')
+    return lines + ['            } finally {', '                s.release(mark);', '            }', '        }']
 
 
 def shapes_file(template, cmds, methods):
@@ -1214,7 +1495,8 @@ def shapes_file(template, cmds, methods):
                 kind = pk
             index = [q.name for q in c.plist].index(p.name)
             untyped = 1 if p.base == 'void' and pk in ('array', 'buffer') else 0
-            kinds.append('%s:%s:%d:%d:%s' % (jt, kind, index, untyped, p.name))
+            kinds.append('%s:%s:%d:%d:%s' % (jt, kind, index, untyped, java_param_name(pk, p) if pk == 'array_offset'
+                                             else p.name))
         rows.append('        add("%s", "%s", "%s", %d%s);' % (c.name, form, jr, len(c.plist),
                                                              ''.join(', "%s"' % k for k in kinds)))
     # A method's code has a size limit: the rows in parts.

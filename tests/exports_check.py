@@ -102,7 +102,7 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
     if gl46 != GL46 or len(gl46) != F['gl46_natives']:
         failures.append('%s: %d GL46 natives, missing %s, extra %s' % (
             variant, len(gl46), sorted(GL46 - gl46)[:5], sorted(gl46 - GL46)[:5]))
-    shared = 0
+    shared = java_written = 0
     for e in entries:
         if e.table != 'gl':
             continue
@@ -111,13 +111,19 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
             mine = [n for n in (GL46_PREFIX + e.native_name(letter), GL46_PREFIX + e.name) if n in addr]
             mine += [n for n in addr if n.startswith(GL46_PREFIX + e.name + '__') and '_3' in n
                      and e.overload == '-' and 'java_nio' not in n]
+            # An array form GL46 writes in Java calls the offset form's pinning native (or scratch memory).
+            pinned = [n for n in addr if n == GL46_PREFIX + 'n%sPinned' % e.name.replace('_', '_1') or
+                      n.startswith(GL46_PREFIX + 'n%sPinned__' % e.name.replace('_', '_1'))]
+            if not mine and pinned:
+                java_written += 1
+                continue
             if not mine or any(addr[n] != addr[own] for n in mine[:1]):
                 failures.append('%s: GL46 has no alias of %s' % (variant, own))
             else:
                 shared += 1
-    if shared != F['gl_export_names']:
-        failures.append('%s: %d of GL46\'s names share a native of class %s, not %d' % (
-            variant, shared, klass, F['gl_export_names']))
+    if shared + java_written != F['gl_export_names']:
+        failures.append('%s: %d of GL46\'s names share a native of class %s and %d are written in Java, not %d' % (
+            variant, shared, klass, java_written, F['gl_export_names']))
     print('%s: %d disp__ entries, %d GL natives of class %s, %d GLU natives of class %s in %d families, '
           '%d GL46 natives (%d of them the catalogue\'s natives)' % (
               variant, len(disp), len(natives), klass, len(glu_natives), glu_klass, len(families), len(gl46), shared))

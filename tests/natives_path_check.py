@@ -279,8 +279,13 @@ def check_glu(entries, text):
 
 def gl46_command(native):
     """The command of a GL46 native's JNI name ('_1' is JNI's '_'; a buffer
-    form's private native is the command's name after an 'n')."""
+    form's private native is the command's name after an 'n', an offset
+    form's pinning native the same with 'Pinned' after it, a kept buffer
+    form's with 'Held')."""
     name = native[len('Java_tavoro_GL46_'):].split('__')[0].replace('_1', '_')
+    for suffix in ('Pinned', 'Held'):
+        if name.startswith('ngl') and name.endswith(suffix):
+            name = name[:-len(suffix)]
     return name[1:] if name.startswith('ngl') else name
 
 

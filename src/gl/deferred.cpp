@@ -163,10 +163,16 @@ GLuint deferred_texture_unit()
 
 bool deferred_copy(JNIEnv *env, jarray array, DeferredData &out)
 {
+    return deferred_copy_range(env, array, 0, array ? env->GetArrayLength(array) : 0, out);
+}
+
+bool deferred_copy_range(JNIEnv *env, jarray array, jint offset, jint length, DeferredData &out)
+{
     out = DeferredData();
     if (!array)
         return true;
-    size_t bytes = static_cast<size_t>(env->GetArrayLength(array)) * jni_array_element_width(env, array);
+    const size_t width = jni_array_element_width(env, array);
+    size_t bytes = static_cast<size_t>(length) * width;
     DeferredBuffer *b = allocate(env, bytes);
     if (!b)
         return false;
@@ -175,7 +181,7 @@ bool deferred_copy(JNIEnv *env, jarray array, DeferredData &out)
         free(b);
         return false;
     }
-    memcpy(data_of(b), p, bytes);
+    memcpy(data_of(b), static_cast<char *>(p) + static_cast<size_t>(offset) * width, bytes);
     jni_unpin(env, array, p, JNI_ABORT);
     out.buffer = b;
     out.data = data_of(b);

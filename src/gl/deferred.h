@@ -22,6 +22,9 @@ struct DeferredData {
 
 // Copies a primitive array (any element type) into native storage.
 bool deferred_copy(JNIEnv *env, jarray array, DeferredData &out);
+// The same of `length` elements from element `offset`, which the caller
+// held to the array.
+bool deferred_copy_range(JNIEnv *env, jarray array, jint offset, jint length, DeferredData &out);
 // Copies every inner array of an array of arrays, with a table of their
 // addresses; data is the table.
 bool deferred_copy_table(JNIEnv *env, jobjectArray array, DeferredData &out);

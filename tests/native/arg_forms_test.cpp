@@ -444,6 +444,43 @@ TEST(ArgForms, NativeCopiesOfSmallArrays)
         env->GetIntArrayRegion(out, 0, 3, got);
         EXPECT_EQ(got[2], 42);
     }
+    // From an offset (GL46's offset forms): the elements Java counted from it
+    // are checked, read and written, and nothing before it.
+    jintArray ranged = env->NewIntArray(8);
+    const jint start[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    env->SetIntArrayRegion(ranged, 0, 8, start);
+    {
+        ArrayCopy<jint, 4> c(4, 5, 3);
+        EXPECT_FALSE(c.check(env, ranged, false, "f", "data"));
+        EXPECT_EQ(taken_exception(env), "java.lang.ArrayIndexOutOfBoundsException: f: data needs 4 elements, has 3");
+        ArrayCopy<jint, 4> in(2, 5, 3);
+        ASSERT_TRUE(in.check(env, ranged, false, "f", "data"));
+        in.read(env, ranged);
+        EXPECT_EQ(in.data()[0], 6);
+        EXPECT_EQ(in.data()[1], 7);
+        in.data()[0] = 60;
+        in.write(env, ranged, "f", "data");
+    }
+    {
+        // Untyped data counts bytes: 4 bytes at int 7, of the 8 bytes from int 6 on.
+        ArrayCopy<char, 16> c(4, 7, 1);
+        ASSERT_TRUE(c.check(env, ranged, false, "f", "data", 4));
+        const jint eighty = 80;
+        memcpy(c.data(), &eighty, sizeof eighty);
+        c.write(env, ranged, "f", "data");
+        // An answer of unknown size past the elements from the offset is refused.
+        ArrayCopy<jint, 0> any(-1, 6, 2);
+        ASSERT_TRUE(any.check(env, ranged, false, "f", "data"));
+        any.mark();
+        for (int i = 0; i < 3; i++)
+            any.data()[i] = 90 + i;
+        any.write(env, ranged, "f", "data");
+        EXPECT_EQ(taken_exception(env), "java.lang.ArrayIndexOutOfBoundsException: f: data needs 3 elements, has 2");
+    }
+    jint now[8];
+    env->GetIntArrayRegion(ranged, 0, 8, now);
+    const jint expected[8] = {1, 2, 3, 4, 5, 60, 7, 80};
+    EXPECT_EQ(memcmp(now, expected, sizeof now), 0) << "only elements 5 and 7 were written";
 }
 
 namespace {

@@ -68,11 +68,11 @@ TEST(Pinning, MultiDrawsHandGlTheCountsTheyChecked)
          }},
         {"glMultiDrawArrays", {{1, firsts}, {2, counts}},
          [](JNIEnv *e, jintArray first, jintArray count) {
-             Java_tavoro_GL46_glMultiDrawArrays__I_3I_3II(e, nullptr, 4, first, count, 2);
+             Java_tavoro_GL46_nglMultiDrawArraysPinned(e, nullptr, 4, first, 0, 2, count, 0, 2, 2);
          }},
         {"glMultiDrawElementArrayAPPLE", {{1, firsts}, {2, counts}},
          [](JNIEnv *e, jintArray first, jintArray count) {
-             Java_tavoro_GL46_glMultiDrawElementArrayAPPLE__I_3I_3II(e, nullptr, 4, first, count, 2);
+             Java_tavoro_GL46_nglMultiDrawElementArrayAPPLEPinned(e, nullptr, 4, first, 0, 2, count, 0, 2, 2);
          }},
     };
     for (const Case &c : cases) {

@@ -36,41 +36,65 @@ inline bool bytes_fit(JNIEnv *env, jarray a, int64_t need, jint element_bytes, b
            arg_refuse_bytes(env, function, argument, a != nullptr, length, element_bytes, need, nullable);
 }
 
+// The same for the `length` elements of an array from an offset, which
+// the Java side held to the array (GL46's offset forms).
+inline bool array_range_fits(JNIEnv *env, jarray a, jint length, int64_t need, bool nullable, const char *function,
+                             const char *argument)
+{
+    return check_elements(a != nullptr, length, need, nullable, argument).ok() ||
+           arg_refuse_elements(env, function, argument, a != nullptr, length, need, nullable);
+}
+
+inline bool bytes_range_fit(JNIEnv *env, jarray a, jint length, int64_t need, jint element_bytes, bool nullable,
+                            const char *function, const char *argument)
+{
+    return check_bytes(a != nullptr, length, element_bytes, need, nullable, argument).ok() ||
+           arg_refuse_bytes(env, function, argument, a != nullptr, length, element_bytes, need, nullable);
+}
+
+// A pinned array's element `offset` of `width` bytes; null stays null.
+template <typename T>
+T *array_at(T *p, jint offset, jint width)
+{
+    return p ? reinterpret_cast<T *>(reinterpret_cast<uintptr_t>(p) + uintptr_t(offset) * uintptr_t(width)) : p;
+}
+
 // An array that must be there whatever its length.
 inline bool present(JNIEnv *env, jarray a, const char *function, const char *argument)
 {
     return a || arg_refuse_null(env, function, argument);
 }
 
-// Element copies between a Java array and native storage; `char` stands for
-// untyped data, moved byte-wise through a short critical pin.
-inline void region_get(JNIEnv *env, jarray a, jsize n, jboolean *p) { env->GetBooleanArrayRegion(static_cast<jbooleanArray>(a), 0, n, p); }
-inline void region_get(JNIEnv *env, jarray a, jsize n, jbyte *p) { env->GetByteArrayRegion(static_cast<jbyteArray>(a), 0, n, p); }
-inline void region_get(JNIEnv *env, jarray a, jsize n, jshort *p) { env->GetShortArrayRegion(static_cast<jshortArray>(a), 0, n, p); }
-inline void region_get(JNIEnv *env, jarray a, jsize n, jint *p) { env->GetIntArrayRegion(static_cast<jintArray>(a), 0, n, p); }
-inline void region_get(JNIEnv *env, jarray a, jsize n, jfloat *p) { env->GetFloatArrayRegion(static_cast<jfloatArray>(a), 0, n, p); }
-inline void region_get(JNIEnv *env, jarray a, jsize n, jdouble *p) { env->GetDoubleArrayRegion(static_cast<jdoubleArray>(a), 0, n, p); }
-inline void region_get(JNIEnv *env, jarray a, jsize n, jlong *p) { env->GetLongArrayRegion(static_cast<jlongArray>(a), 0, n, p); }
-inline void region_get(JNIEnv *env, jarray a, jsize n, char *p)
+// Element copies between a Java array from element (byte, for char) `start`
+// and native storage; `char` stands for untyped data, moved byte-wise
+// through a short critical pin.
+inline void region_get(JNIEnv *env, jarray a, jsize start, jsize n, jboolean *p) { env->GetBooleanArrayRegion(static_cast<jbooleanArray>(a), start, n, p); }
+inline void region_get(JNIEnv *env, jarray a, jsize start, jsize n, jbyte *p) { env->GetByteArrayRegion(static_cast<jbyteArray>(a), start, n, p); }
+inline void region_get(JNIEnv *env, jarray a, jsize start, jsize n, jshort *p) { env->GetShortArrayRegion(static_cast<jshortArray>(a), start, n, p); }
+inline void region_get(JNIEnv *env, jarray a, jsize start, jsize n, jint *p) { env->GetIntArrayRegion(static_cast<jintArray>(a), start, n, p); }
+inline void region_get(JNIEnv *env, jarray a, jsize start, jsize n, jfloat *p) { env->GetFloatArrayRegion(static_cast<jfloatArray>(a), start, n, p); }
+inline void region_get(JNIEnv *env, jarray a, jsize start, jsize n, jdouble *p) { env->GetDoubleArrayRegion(static_cast<jdoubleArray>(a), start, n, p); }
+inline void region_get(JNIEnv *env, jarray a, jsize start, jsize n, jlong *p) { env->GetLongArrayRegion(static_cast<jlongArray>(a), start, n, p); }
+inline void region_get(JNIEnv *env, jarray a, jsize start, jsize n, char *p)
 {
     void *src = jni_pin(env, a, nullptr);
     if (src) {
-        memcpy(p, src, static_cast<size_t>(n));
+        memcpy(p, static_cast<char *>(src) + start, static_cast<size_t>(n));
         jni_unpin(env, a, src, JNI_ABORT);
     }
 }
-inline void region_set(JNIEnv *env, jarray a, jsize n, const jboolean *p) { env->SetBooleanArrayRegion(static_cast<jbooleanArray>(a), 0, n, p); }
-inline void region_set(JNIEnv *env, jarray a, jsize n, const jbyte *p) { env->SetByteArrayRegion(static_cast<jbyteArray>(a), 0, n, p); }
-inline void region_set(JNIEnv *env, jarray a, jsize n, const jshort *p) { env->SetShortArrayRegion(static_cast<jshortArray>(a), 0, n, p); }
-inline void region_set(JNIEnv *env, jarray a, jsize n, const jint *p) { env->SetIntArrayRegion(static_cast<jintArray>(a), 0, n, p); }
-inline void region_set(JNIEnv *env, jarray a, jsize n, const jfloat *p) { env->SetFloatArrayRegion(static_cast<jfloatArray>(a), 0, n, p); }
-inline void region_set(JNIEnv *env, jarray a, jsize n, const jdouble *p) { env->SetDoubleArrayRegion(static_cast<jdoubleArray>(a), 0, n, p); }
-inline void region_set(JNIEnv *env, jarray a, jsize n, const jlong *p) { env->SetLongArrayRegion(static_cast<jlongArray>(a), 0, n, p); }
-inline void region_set(JNIEnv *env, jarray a, jsize n, const char *p)
+inline void region_set(JNIEnv *env, jarray a, jsize start, jsize n, const jboolean *p) { env->SetBooleanArrayRegion(static_cast<jbooleanArray>(a), start, n, p); }
+inline void region_set(JNIEnv *env, jarray a, jsize start, jsize n, const jbyte *p) { env->SetByteArrayRegion(static_cast<jbyteArray>(a), start, n, p); }
+inline void region_set(JNIEnv *env, jarray a, jsize start, jsize n, const jshort *p) { env->SetShortArrayRegion(static_cast<jshortArray>(a), start, n, p); }
+inline void region_set(JNIEnv *env, jarray a, jsize start, jsize n, const jint *p) { env->SetIntArrayRegion(static_cast<jintArray>(a), start, n, p); }
+inline void region_set(JNIEnv *env, jarray a, jsize start, jsize n, const jfloat *p) { env->SetFloatArrayRegion(static_cast<jfloatArray>(a), start, n, p); }
+inline void region_set(JNIEnv *env, jarray a, jsize start, jsize n, const jdouble *p) { env->SetDoubleArrayRegion(static_cast<jdoubleArray>(a), start, n, p); }
+inline void region_set(JNIEnv *env, jarray a, jsize start, jsize n, const jlong *p) { env->SetLongArrayRegion(static_cast<jlongArray>(a), start, n, p); }
+inline void region_set(JNIEnv *env, jarray a, jsize start, jsize n, const char *p)
 {
     void *dst = jni_pin(env, a, nullptr);
     if (dst) {
-        memcpy(dst, p, static_cast<size_t>(n));
+        memcpy(static_cast<char *>(dst) + start, p, static_cast<size_t>(n));
         jni_unpin(env, a, dst, 0);
     }
 }
@@ -96,6 +120,9 @@ template <typename T, int64_t Room>
 class ArrayCopy {
 public:
     explicit ArrayCopy(int64_t count) : count_(count) {}
+    // The `length` elements of an array from element `offset`, both held
+    // to the array by the Java side (GL46's offset forms).
+    ArrayCopy(int64_t count, jint offset, jint length) : count_(count), offset_(offset), given_(length), start_(offset) {}
     ArrayCopy(const ArrayCopy &) = delete;
     ArrayCopy &operator=(const ArrayCopy &) = delete;
     ~ArrayCopy()
@@ -111,7 +138,9 @@ public:
             data_ = nullptr;
             return count_ == 0 || nullable || arg_refuse_null(env, function, argument);
         }
-        length_ = int64_t(env->GetArrayLength(a)) * (kBytes ? element_bytes : 1);
+        if (kBytes)
+            start_ = offset_ * element_bytes;
+        length_ = int64_t(given_ >= 0 ? given_ : env->GetArrayLength(a)) * (kBytes ? element_bytes : 1);
         if (__builtin_expect(count_ >= 0 && count_ <= kRoom, 1))
             return length_ >= count_ || arg_refuse_short(env, function, argument, count_, length_, kBytes);
         return check_large(env, function, argument);
@@ -133,7 +162,9 @@ public:
         }
         const T mark = untouched<T>();
         data_[count_ - 1] = mark;
-        region_get(env, a, static_cast<jsize>(count_), data_);
+        if (given_ >= 0 && count_ > given_)
+            return arg_refuse(env, function, arg_short(argument, count_, given_, false));
+        region_get(env, a, start_, static_cast<jsize>(count_), data_);
         return memcmp(&data_[count_ - 1], &mark, sizeof(T)) != 0 || taken(env, a, function, argument);
     }
 
@@ -144,9 +175,9 @@ public:
         if (!a)
             return;
         if (count_ > 0)
-            region_get(env, a, static_cast<jsize>(count_), data_);
+            region_get(env, a, start_, static_cast<jsize>(count_), data_);
         else if (count_ == 0 && length_ > 0)
-            region_get(env, a, 1, data_);
+            region_get(env, a, start_, 1, data_);
         else if (count_ < 0)
             read_any(env, a);
     }
@@ -167,7 +198,7 @@ public:
             return;
         if (count_ >= 0) {
             if (count_ > 0)
-                region_set(env, a, static_cast<jsize>(count_), data_);
+                region_set(env, a, start_, static_cast<jsize>(count_), data_);
             return;
         }
         write_any(env, a, function, argument);
@@ -206,7 +237,7 @@ private:
     {
         const int64_t n = length_ < kAny ? length_ : kAny;
         if (n > 0)
-            region_get(env, a, static_cast<jsize>(n), data_);
+            region_get(env, a, start_, static_cast<jsize>(n), data_);
         memset(static_cast<void *>(data_ + n), 0, static_cast<size_t>(kAny - n) * sizeof(T));
     }
 
@@ -228,10 +259,13 @@ private:
             return;
         }
         if (n > 0)
-            region_set(env, a, static_cast<jsize>(n), data_);
+            region_set(env, a, start_, static_cast<jsize>(n), data_);
     }
 
     int64_t count_;
+    jint offset_ = 0;   // the first element GL sees
+    jint given_ = -1;   // the elements from it, -1: to the array's end
+    jsize start_ = 0;   // the first element, or byte for untyped data
     int64_t length_ = 0;
     T room_[kRoom];
     T *data_ = room_;

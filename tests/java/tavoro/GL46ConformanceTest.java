@@ -30,14 +30,17 @@ import tavoro.test.TestLibrary;
 /**
  * Calls every method of GL46 beyond GLFunc's against the recording fake GL:
  * scalars arrive bit-exact, arrays, direct buffers (from their position),
- * offsets and strings arrive as GL expects them, outputs hold what GL wrote,
- * results come back; short arrays and buffers, heap buffers and nulls where
- * GL reads are refused before GL is called, and raw native pointers without
- * the opt-in; with no entries nothing is called.
+ * offsets and strings arrive as GL expects them, arrays of the offset forms
+ * from their offset, heap buffers as copies (written back where GL writes),
+ * outputs hold what GL wrote, results come back; short arrays and buffers,
+ * offsets outside their arrays, nulls where GL reads and heap buffers GL
+ * would keep are refused before GL is called, and raw native pointers
+ * without the opt-in; with no entries nothing is called.
  */
 class GL46ConformanceTest {
     static final int SNAPSHOT = 8;
     static final int COUNT = 2;  // the value of every scalar that sizes an array
+    static final int OFFSET = 3;  // the offset of every array of an offset form: its elements before it are not GL's
     // Raw native pointers reach GL only with the opt-in; the fake GL takes any value.
     static final boolean RAW_POINTERS = Boolean.getBoolean("tavoro.rawPointers");
 
@@ -76,6 +79,11 @@ class GL46ConformanceTest {
                 args[k] = argument(types[k], part(shape, k, 1), untyped(shape, k), seed * 16 + k, count);
                 before[k] = snapshot(args[k]);
             }
+            for (int k = 0; k < types.length; k++)
+                if (offsetAt(shape, k)) {
+                    args[k - 1] = padded(args[k - 1]);
+                    args[k] = OFFSET;
+                }
         }
 
         Object invoke(GL46 gl) throws Throwable {
@@ -182,6 +190,8 @@ class GL46ConformanceTest {
                 // One element less than GL needs (for bytes: the most whole elements below it).
                 int elements = (int) ((need + width - 1) / width) - 1;
                 c.args[k] = kind.startsWith("array.") ? array(type, elements, 0) : buffer(type, elements, 0);
+                if (k + 1 < s.params.length && offsetAt(s, k + 1))
+                    c.args[k] = padded(c.args[k]);  // the elements from the offset are one short
                 fresh(s);
                 try {
                     c.invoke(gl);
@@ -196,6 +206,36 @@ class GL46ConformanceTest {
             }
         }
         assertTrue(refused > 2000, "only " + refused + " short arguments tried");
+    }
+
+    @Test
+    void offsetsOutsideTheirArraysAreRefused() throws Throwable {
+        int refused = 0, seed = 0;
+        for (Shape s : GL46Shapes.SHAPES) {
+            for (int k = 0; k < s.params.length; k++) {
+                if (!offsetAt(s, k))
+                    continue;
+                Call c = new Call(s, ++seed);
+                if (c.args[k - 1] == null)
+                    continue;
+                int length = java.lang.reflect.Array.getLength(c.args[k - 1]);
+                for (int offset : new int[] {-1, length + 1, Integer.MIN_VALUE}) {
+                    c.args[k] = offset;
+                    fresh(s);
+                    try {
+                        c.invoke(gl);
+                        fail(s.name + " took offset " + offset);
+                    } catch (ArrayIndexOutOfBoundsException e) {
+                        String array = parameterName(c, k - 1);
+                        assertEquals(s.name + ": " + array + "_offset " + offset + " is outside " + array + " ("
+                            + length + " elements)", e.getMessage());
+                    }
+                    assertEquals(-1, lastCallOf(s.name), s.name);
+                    refused++;
+                }
+            }
+        }
+        assertTrue(refused > 2000, "only " + refused + " offsets tried");
     }
 
     @Test
@@ -242,7 +282,7 @@ class GL46ConformanceTest {
     }
 
     @Test
-    void heapBuffersAndNullsAreRefusedWhereGLReads() throws Throwable {
+    void heapBuffersAreCopiedAndNullsRefusedWhereGLReads() throws Throwable {
         int seed = 0;
         for (Shape s : GL46Shapes.SHAPES) {
             if (hasKind(s, "callback"))
@@ -263,7 +303,8 @@ class GL46ConformanceTest {
                     }
                     assertEquals(-1, lastCallOf(s.name), s.name);
                     c.args[k] = null;
-                } else if (kind.startsWith("buffer.")) {
+                } else if (kind.startsWith("buffer.") && Modifier.isNative(c.method.getModifiers())) {
+                    // GL keeps the buffer's address: only a direct buffer has one that lasts.
                     c.args[k] = heap(type);
                     try {
                         c.invoke(gl);
@@ -272,6 +313,27 @@ class GL46ConformanceTest {
                         assertEquals(s.name + ": " + parameterName(c, k) + " is not a direct buffer", e.getMessage());
                     }
                     assertEquals(-1, lastCallOf(s.name), s.name);
+                } else if (kind.startsWith("buffer.") && c.args[k] != null && (RAW_POINTERS || !hasRawPointer(s))) {
+                    // A heap buffer GL works on as a copy: what GL reads arrives, what GL writes comes back, and
+                    // so for a heap buffer without an accessible array (read-only) that GL only reads.
+                    boolean out = kind.contains(".out.");
+                    for (boolean readOnly : out ? new boolean[] {false} : new boolean[] {false, true}) {
+                        Buffer h = heapCopy((Buffer) c.args[k]);
+                        c.args[k] = readOnly ? readOnly(h) : h;
+                        c.before[k] = snapshot(c.args[k]);
+                        fresh(s);
+                        FakeGL.setResult(s.name, resultBits(s, seed));
+                        c.invoke(gl);
+                        int call = lastCallOf(s.name);
+                        assertTrue(call >= 0, s.name + " refused a heap buffer");
+                        check(c, k, call, hasKind(s, "offset"));
+                    }
+                    if (out) {
+                        c.args[k] = readOnly(heapCopy((Buffer) c.args[k]));
+                        fresh(s);
+                        assertThrows(java.nio.ReadOnlyBufferException.class, () -> c.invoke(gl), s.name);
+                        assertEquals(-1, lastCallOf(s.name), s.name);
+                    }
                 }
                 if (type.isPrimitive())
                     continue;
@@ -393,10 +455,18 @@ class GL46ConformanceTest {
                 assertEquals(0L, bits, what);
                 return;
             }
+            if (k + 1 < s.params.length && offsetAt(s, k + 1)) {
+                // GL sees the array from the offset, and the elements before it stay as they were.
+                Object head = java.lang.reflect.Array.newInstance(arg.getClass().getComponentType(), OFFSET);
+                System.arraycopy(arg, 0, head, 0, OFFSET);
+                assertArrayEquals(bytesOf(padded(java.lang.reflect.Array.newInstance(
+                    arg.getClass().getComponentType(), 0))), bytesOf(head), what + " before its offset");
+                arg = tail(arg);
+            }
             if (offsets)
                 return;
-            // A pointer GL keeps is the buffer itself, from its position.
-            if (kind.endsWith(".kept") && arg instanceof Buffer) {
+            // A pointer GL keeps is a direct buffer itself, from its position (a heap buffer is kept as a copy).
+            if (kind.endsWith(".kept") && arg instanceof Buffer && ((Buffer) arg).isDirect()) {
                 Buffer b = (Buffer) arg;
                 assertEquals(DirectBuffers.base(b) + (long) b.position() * elementWidth(arg), bits, what + " in place");
             }
@@ -487,6 +557,7 @@ class GL46ConformanceTest {
         case "string": return "text-" + seed + "-\u00e9";
         case "strings": return new String[] {"first-" + seed, "second-" + seed, "third"};
         case "lengths": return new int[] {-1, -1, -1};
+        case "array_offset": return 0;
         case "pointers": return new long[8];
         case "address": return new long[8];
         default: break;
@@ -500,6 +571,31 @@ class GL46ConformanceTest {
         // and room for any answer takes what it finds.
         int elements = (int) Math.max((need + width - 1) / width, 64);
         return kind.startsWith("array.") ? array(t, elements, seed) : buffer(t, elements, seed);
+    }
+
+    /** Whether parameter k is the offset of the array before it. */
+    static boolean offsetAt(Shape s, int k) {
+        return part(s, k, 1).equals("array_offset");
+    }
+
+    /** An array after OFFSET elements of a filler GL must not see. */
+    static Object padded(Object a) {
+        if (a == null)
+            return null;
+        int n = java.lang.reflect.Array.getLength(a);
+        Object out = java.lang.reflect.Array.newInstance(a.getClass().getComponentType(), n + OFFSET);
+        Object filler = array(out.getClass(), OFFSET, 99);
+        System.arraycopy(filler, 0, out, 0, OFFSET);
+        System.arraycopy(a, 0, out, OFFSET, n);
+        return out;
+    }
+
+    /** An array's elements from OFFSET on. */
+    static Object tail(Object a) {
+        int n = java.lang.reflect.Array.getLength(a) - OFFSET;
+        Object out = java.lang.reflect.Array.newInstance(a.getClass().getComponentType(), n);
+        System.arraycopy(a, OFFSET, out, 0, n);
+        return out;
     }
 
     static Object scalar(Class<?> t, int seed) {
@@ -563,6 +659,31 @@ class GL46ConformanceTest {
         return t == Buffer.class || t == ByteBuffer.class ? b : view(t, b);
     }
 
+    /** A heap buffer of the same class, elements, position and limit. */
+    static Buffer heapCopy(Buffer d) {
+        ByteBuffer bytes = ByteBuffer.allocate(d.capacity() * elementWidth(d)).order(ByteOrder.nativeOrder());
+        Buffer all = d.duplicate().clear();
+        Buffer h = view(bufferClass(d), bytes);
+        for (int i = 0; i < all.capacity(); i++) {
+            if (d instanceof ByteBuffer) ((ByteBuffer) h).put(i, ((ByteBuffer) all).get(i));
+            else if (d instanceof java.nio.ShortBuffer) ((java.nio.ShortBuffer) h).put(i, ((java.nio.ShortBuffer) all).get(i));
+            else if (d instanceof java.nio.IntBuffer) ((java.nio.IntBuffer) h).put(i, ((java.nio.IntBuffer) all).get(i));
+            else if (d instanceof java.nio.FloatBuffer) ((java.nio.FloatBuffer) h).put(i, ((java.nio.FloatBuffer) all).get(i));
+            else if (d instanceof java.nio.LongBuffer) ((java.nio.LongBuffer) h).put(i, ((java.nio.LongBuffer) all).get(i));
+            else if (d instanceof java.nio.DoubleBuffer) ((java.nio.DoubleBuffer) h).put(i, ((java.nio.DoubleBuffer) all).get(i));
+        }
+        return h.limit(d.limit()).position(d.position());
+    }
+
+    static Buffer readOnly(Buffer b) {
+        if (b instanceof java.nio.ShortBuffer) return ((java.nio.ShortBuffer) b).asReadOnlyBuffer();
+        if (b instanceof java.nio.IntBuffer) return ((java.nio.IntBuffer) b).asReadOnlyBuffer();
+        if (b instanceof java.nio.FloatBuffer) return ((java.nio.FloatBuffer) b).asReadOnlyBuffer();
+        if (b instanceof java.nio.LongBuffer) return ((java.nio.LongBuffer) b).asReadOnlyBuffer();
+        if (b instanceof java.nio.DoubleBuffer) return ((java.nio.DoubleBuffer) b).asReadOnlyBuffer();
+        return ((ByteBuffer) b).asReadOnlyBuffer();
+    }
+
     static Buffer view(Class<?> t, ByteBuffer b) {
         if (t == java.nio.IntBuffer.class) return b.asIntBuffer();
         if (t == java.nio.FloatBuffer.class) return b.asFloatBuffer();
@@ -617,7 +738,7 @@ class GL46ConformanceTest {
 
     static boolean hasKind(Shape s, String kind) {
         for (String p : s.params)
-            if (p.split(":")[1].contains(kind))
+            if (p.split(":")[1].startsWith(kind))
                 return true;
         return false;
     }

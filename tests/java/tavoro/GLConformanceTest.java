@@ -42,7 +42,7 @@ class GLConformanceTest {
         fake = FakeGL.load();
         Class<?> c = gl.getClass();
         for (Method m : c.getDeclaredMethods())
-            if (Modifier.isNative(m.getModifiers()) && m.getName().startsWith("gl") && isCatalogues(m))
+            if (calls(m) && m.getName().startsWith("gl") && isCatalogues(m))
                 natives.add(m);
         natives.sort((a, b) -> a.toString().compareTo(b.toString()));
         GLContext.tvoFetchGLFunctions0(fake, fake, true, false, false);
@@ -51,6 +51,11 @@ class GLConformanceTest {
     /** The GL object under test. */
     Object newGL() {
         return TestLibrary.newGL();
+    }
+
+    /** Whether a method of the class under test is one of its calls of GL: its natives. */
+    boolean calls(Method m) {
+        return Modifier.isNative(m.getModifiers());
     }
 
     /** Whether a native is one of the catalogue's (GLFunc's) methods. */
@@ -85,7 +90,8 @@ class GLConformanceTest {
             }
             FakeGL.reset();
             // glGetString's result is a pointer: GL returning none gives the fallback text.
-            FakeGL.setResult(m.getName(), shape.result.equals("String") ? 0 : 0x5A000000L + seed);
+            // A boolean result is GL's low byte: one that is not 0 whatever the seed.
+            FakeGL.setResult(m.getName(), shape.result.equals("String") ? 0 : 0x5A000001L + seed);
             Object result = m.invoke(gl, args);
             assertTrue(FakeGL.callCount() >= 1, m.toString());
             int call = lastCallOf(m.getName());
@@ -94,7 +100,7 @@ class GLConformanceTest {
             for (int k = 0; k < types.length; k++)
                 checkArgument(m, shape.params[k], call, k, args[k], before[k]);
             if (shape.result.equals("int"))
-                assertEquals(0x5A000000 + seed, result, m.toString());
+                assertEquals(0x5A000001 + seed, result, m.toString());
             else if (shape.result.equals("boolean"))
                 assertEquals(Boolean.TRUE, result, m.toString());
             else if (shape.result.equals("String"))

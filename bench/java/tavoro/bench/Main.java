@@ -186,6 +186,8 @@ public final class Main {
             sb.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
             for (Row row : Row.ROWS)
                 row.append(this, sb);
+            for (Row row : ArrayBench.ROWS)
+                row.append(this, sb);
             sb.append("\nFloors, measured in the tavoro JVM:\n\n| floor | median | best | spread |\n|---|---|---|---|\n");
             for (String[] f : new String[][] {{"empty3f", "empty JNI native, 3 floats"},
                     {"pointer3f", "JNI native calling an empty C function through an exported pointer, 3 floats"},
@@ -504,6 +506,12 @@ public final class Main {
             switch (target) {
                 case "floor1.1": return judge("≤1.1× floor", unit.ratio(t, floor), unit.ratio(best,
                         r.stat("tavoro", floorKey, 0)), 1.1, false);
+                case "floor1.2": return judge("≤1.2× floor", unit.ratio(t, floor), unit.ratio(best,
+                        r.stat("tavoro", floorKey, 0)), 1.2, false);
+                case "floor1.3": return judge("≤1.3× floor", unit.ratio(t, floor), unit.ratio(best,
+                        r.stat("tavoro", floorKey, 0)), 1.3, false);
+                case "floor1.5": return judge("≤1.5× floor", unit.ratio(t, floor), unit.ratio(best,
+                        r.stat("tavoro", floorKey, 0)), 1.5, false);
                 case "path1.15": return judge("≤1.15× from java.library.path", unit.ratio(t, floor),
                         unit.ratio(best, r.stat("tavoro", floorKey, 0)), 1.15, false);
                 case "floor2": return judge("≤2× floor", unit.ratio(t, floor), Double.NaN, 2, false);

@@ -164,6 +164,7 @@ public final class TavoroBench {
         checkNoError(gl, "vertex arrays");
         Gl46Bench.add(h, out, points);
         FormsBench.add(h);
+        ArrayBench.add(h);
         ThreadBench.add(h, out);
 
         // 3. Readback of the whole surface.

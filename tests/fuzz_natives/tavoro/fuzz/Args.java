@@ -132,6 +132,16 @@ final class Args {
         }
     }
 
+    /**
+     * An int right after an array (an array's offset in GL46): a bounded one
+     * a multiple of 4 elements, so that the small counts a bounded fill puts
+     * at every fourth byte stay where GL reads its counts.
+     */
+    String drawAfterArray(boolean bounded, boolean counts) {
+        this.counts = counts;
+        return "I" + (bounded ? 4 * drawSmallInt() : drawInt());
+    }
+
     private int drawSmallInt() {
         switch (random.nextInt(12)) {
             case 0: case 1: return enums[random.nextInt(enums.length)] & (counts ? 63 : -1);

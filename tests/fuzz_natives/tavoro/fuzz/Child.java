@@ -171,9 +171,13 @@ public final class Child {
             Method m = methods.get(random.nextInt(methods.size()));
             Class<?>[] types = m.getParameterTypes();
             String[] d = new String[types.length];
-            for (int i = 0; i < types.length; i++)
-                d[i] = args.draw(types[i], BOUNDED.matcher(m.getName()).matches(),
-                    COUNTS.matcher(m.getName()).matches() || (i > 0 && DRAWS.matcher(m.getName()).matches()));
+            for (int i = 0; i < types.length; i++) {
+                boolean bounded = BOUNDED.matcher(m.getName()).matches();
+                boolean counts = COUNTS.matcher(m.getName()).matches() || (i > 0 && DRAWS.matcher(m.getName()).matches());
+                d[i] = i > 0 && types[i] == int.class && types[i - 1].isArray()
+                    && !types[i - 1].getComponentType().isArray() ? args.drawAfterArray(bounded, counts)
+                    : args.draw(types[i], bounded, counts);
+            }
             String t = call(seq, owner(m), m, d, targets, args);
             if (t != null)
                 thrown.merge(t, 1, Integer::sum);
