@@ -448,10 +448,10 @@ class SplitBody(list):
         self.length = len(lines)
 
 
-def fast_lines(c, params, jr):
-    """The common case first: each buffer long enough, GL works on the buffers'
-    memory with nothing to copy back."""
-    lines, fits, args = [], [], {}
+def fast_fits(c, params):
+    """The conditions of the common case (each buffer long enough) and what
+    GL gets for each parameter then."""
+    fits, args = [], {}
     for jt, pk, p in params:
         n = C.cname(p.name)
         if pk == 'buffer':
@@ -462,6 +462,14 @@ def fast_lines(c, params, jr):
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
         else:
             args[p.name] = value_arg(p, pk, n)
+    return fits, args
+
+
+def fast_lines(c, params, jr):
+    """The common case first: each buffer long enough, GL works on the buffers'
+    memory with nothing to copy back."""
+    lines = []
+    fits, args = fast_fits(c, params)
     call_lines, ret_lines = call_result(c, jr, 'fn(%s)' % ', '.join(args[p.name] for p in c.plist))
     lines.append('    if (%s) {' % ' &&\n        '.join(fits))
     lines += ['    ' + l for l in call_lines + (ret_lines or ['    return;'])]
@@ -1040,8 +1048,11 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     out['src/loader/generated/gl46_dispatch.h'] = template('gl46_dispatch.h.tmpl', entries=decls, count=len(cmds))
     out['src/loader/generated/gl46_dispatch.cpp'] = template('gl46_dispatch.cpp.tmpl', definitions=defs, slots=slots,
                                                              count=len(cmds))
-    out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, buffered, names, gl_xml,
-                                                       [n for n, _, _ in enums], extra.java if extra else '')
+    java_args = (entries, cmds, methods, buffered, names, gl_xml, [n for n, _, _ in enums],
+                 extra.java if extra else '')
+    out['java/generated/tavoro/GL46.java'] = java_file(template, *java_args)
+    import ffm  # the C entry points and the Java 22 class, from the same records
+    out.update(ffm.files(template, java_args, aliases))
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
     exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
@@ -1063,12 +1074,16 @@ def hand_written(gl_xml):
         yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
 
 
-def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names, more=''):
+def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_names, more='', front=None):
+    """front: another front end's bodies (ffm.JavaFront), else JNI's."""
     body = []
     for c, form, letter, params, jr in methods:
         body.append(form_doc(c, form, params, jr, names))
         decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, C.jname(p.name)) for jt, _, p in params))
-        if direct_form(c, form):
+        converted = front.method(c, form, letter, params, jr, decl) if front else None
+        if converted:
+            body += converted
+        elif direct_form(c, form):
             body += direct_method(c, params, jr, decl)
         elif view_map(c):
             call_args = ', '.join(C.jname(p.name) for _, _, p in params)
@@ -1091,13 +1106,27 @@ def java_file(template, entries, cmds, methods, buffered, names, gl_xml, enum_na
         if e.table != 'gl':
             continue
         for letter, params in catalogue_forms(e):
-            catalogue.append('    @Override\n    public native %s %s(%s);' % (
-                C.java_result(e), e.name, java_api.param_list(params)))
+            decl = '%s %s(%s)' % (C.java_result(e), e.name, java_api.param_list(params))
+            converted = front.catalogue_method(e, letter, params, decl) if front else None
+            catalogue.append('    @Override\n    public ' + (converted or 'native %s;' % decl))
     for n in C.LIBRARY_TEXTS:
         catalogue.append('    @Override\n    public native String %s();' % n)
-    return template('GL46.java.tmpl', constants='\n'.join(extra_constants(gl_xml, enum_names)),
+    return template('GL46.java.tmpl', front_end=front.class_text() if front else JNI_FRONT_END,
+                    constants='\n'.join(extra_constants(gl_xml, enum_names)),
                     catalogue_methods='\n'.join(catalogue), methods='\n'.join(body + ([more] if more else [])), count=len(cmds) + sum(
                         1 for e in entries if e.table == 'gl'), registry=C.source_name(gl_xml))
+
+
+JNI_FRONT_END = """    /**
+     * Which front end this class calls the library through: {@code "jni"}
+     * here; on Java 22 and later {@code "ffm"} where the library's C entry
+     * points are reached through {@code java.lang.foreign}.
+     *
+     * @return {@code "jni"}
+     */
+    public static String frontEnd() {
+        return "jni";
+    }"""
 
 
 def direct_method(c, params, jr, decl):

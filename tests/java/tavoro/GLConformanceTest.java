@@ -42,7 +42,8 @@ class GLConformanceTest {
         fake = FakeGL.load();
         Class<?> c = gl.getClass();
         for (Method m : c.getDeclaredMethods())
-            if (Modifier.isNative(m.getModifiers()) && m.getName().startsWith("gl") && isCatalogues(m))
+            // Public: on Java 22 GL46 calls most of them through its C entry points.
+            if (Modifier.isPublic(m.getModifiers()) && m.getName().startsWith("gl") && isCatalogues(m))
                 natives.add(m);
         natives.sort((a, b) -> a.toString().compareTo(b.toString()));
         GLContext.tvoFetchGLFunctions0(fake, fake, true, false, false);
