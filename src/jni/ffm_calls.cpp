@@ -12,6 +12,18 @@ int32_t ffm_refuse(const char *function, const ArgStatus &s)
     return FFM_FAULT;
 }
 
+JniPins *ffm_mark()
+{
+    JniPins *pins = &jni_pins;
+    ++pins->depth;
+    return pins;
+}
+
+int32_t ffm_unmark(JniPins *pins)
+{
+    return --pins->depth == 0 && pins->work ? FFM_WAITING : FFM_OK;
+}
+
 extern "C" {
 
 TAVORO_EXPORT int32_t tavoro_ffm_fault_message(char *out, int32_t size)
@@ -28,7 +40,7 @@ TAVORO_EXPORT const char *tavoro_ffm_fault_class()
 
 JNIEXPORT void JNICALL Java_tavoro_Ffm_deliver(JNIEnv *env, jclass)
 {
-    if (jni_unpin_work && !jni_pinned())
+    if (jni_pins.work && !jni_pinned())
         jni_run_unpin_work(env);
 }
 

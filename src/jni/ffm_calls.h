@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include "jni/args/arg_status.h"
+#include "jni/args/java_calls.h"
 #include "jni/critical.h"
 
 // An entry point: exported where the Java side looks it up by name (the
@@ -52,13 +53,28 @@ inline int32_t ffm_remaining(int64_t bytes, int32_t width)
     return bytes < 0 ? int32_t(bytes) : int32_t(bytes / (width > 0 ? width : 1));
 }
 
-// The span of GL's call.
+// The thread's pins, one more (the call counts as a pin), and one less
+// after it: FFM_WAITING when messages wait.
+[[gnu::noinline]] JniPins *ffm_mark();
+[[gnu::noinline]] int32_t ffm_unmark(JniPins *pins);
+
+// The span of GL's call.  With no listener on any context no message can
+// reach Java, and the call is not marked: the thread-local is not looked up
+// (in a library loaded at run time that lookup is a call of its own).  A
+// listener of the context current on this thread was set on this thread,
+// so the count cannot miss it.
 class FfmCall {
 public:
-    FfmCall() { ++jni_pin_depth; }
+    [[gnu::always_inline]] FfmCall()
+        : pins_(arg_java_listeners.load(std::memory_order_relaxed) ? ffm_mark() : nullptr)
+    {
+    }
     FfmCall(const FfmCall &) = delete;
     FfmCall &operator=(const FfmCall &) = delete;
-    int32_t done() { return --jni_pin_depth == 0 && jni_unpin_work ? FFM_WAITING : FFM_OK; }
+    [[gnu::always_inline]] int32_t done() { return pins_ ? ffm_unmark(pins_) : FFM_OK; }
+
+private:
+    JniPins *pins_;
 };
 
 extern "C" {
