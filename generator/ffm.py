@@ -347,6 +347,8 @@ def files(template, java_args, aliases, chunks=4):
         out['src/gl/generated/gl46_entries_%d.cpp' % i] = template(
             'gl46_entries.cpp.tmpl', entries='\n'.join(texts[i * size:(i + 1) * size]))
     out['src/gl/generated/gl46_entries.txt'] = ''.join(ENTRY + n + '\n' for n in sorted(served))
+    out['src/gl/generated/gl46_entries_decl.h'] = template('gl46_entries_decl.h.tmpl', declarations='\n'.join(
+        'int32_t %s(%s);' % (served[n][0].symbol, ', '.join(c_params(served[n][0])) or 'void') for n in sorted(served)))
     names = {}
     for name, _, e, params in aliases:
         if e is not None:
