@@ -79,6 +79,27 @@ def served_command(c, form, params, jr, catalogue):
 
 # ---- the C entry points ------------------------------------------------------------------
 
+def native_entry_lines(c, form, params, jr, fn_expr):
+    """The common case of a JNI address native that has an entry point: the
+    entry point's checks and call, its status settled here (messages
+    delivered, a failed check thrown); an answer of no known size goes on
+    to the native's checked path. None where there is no entry point."""
+    s = served_command(c, form, params, jr, fn_expr.startswith('disp__'))
+    if not s or not s.buffers:
+        return None
+    args = []
+    for jt, pk, p in params:
+        n = C.cname(p.name)
+        if pk == 'buffer':
+            args += [n, 'ffm_bytes(%s_remaining, %s)' % (n, width_of(p))] + (
+                ['%s_width' % n] if p.base == 'void' else [])
+        else:
+            args.append(n)
+    return ['    const int32_t status = %s(%s);' % (s.symbol, ', '.join(args)),
+            '    if (!(status & FFM_JNI))',
+            '        return ffm_settle(env, status);']
+
+
 def width_of(p):
     return '%s_width' % C.cname(p.name) if p.base == 'void' else str(G.CPP_WIDTH[G.java_scalar(p)])
 

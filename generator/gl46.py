@@ -611,7 +611,9 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     if fast:
-        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines)
+        import ffm  # the C entry point of the form, where there is one, makes the common case's checks
+        entry = ffm.native_entry_lines(c, form, params, jr, fn_expr)
+        return SplitBody(entry or lines[:3] + fast_lines(c, params, jr), lines)
     return lines
 
 

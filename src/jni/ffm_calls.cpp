@@ -24,6 +24,16 @@ int32_t ffm_unmark(JniPins *pins)
     return --pins->depth == 0 && pins->work ? FFM_WAITING : FFM_OK;
 }
 
+void ffm_settle_status(JNIEnv *env, int32_t status)
+{
+    if ((status & FFM_WAITING) && jni_pins.work && !jni_pinned())
+        jni_run_unpin_work(env);
+    if ((status & FFM_FAULT) && ffm_fault.function) {
+        arg_refuse(env, ffm_fault.function, ffm_fault.status);
+        ffm_fault = FfmFault{};
+    }
+}
+
 extern "C" {
 
 TAVORO_EXPORT int32_t tavoro_ffm_fault_message(char *out, int32_t size)
@@ -40,15 +50,12 @@ TAVORO_EXPORT const char *tavoro_ffm_fault_class()
 
 JNIEXPORT void JNICALL Java_tavoro_Ffm_deliver(JNIEnv *env, jclass)
 {
-    if (jni_pins.work && !jni_pinned())
-        jni_run_unpin_work(env);
+    ffm_settle_status(env, FFM_WAITING);
 }
 
 JNIEXPORT void JNICALL Java_tavoro_Ffm_refuse(JNIEnv *env, jclass)
 {
-    if (ffm_fault.function)
-        arg_refuse(env, ffm_fault.function, ffm_fault.status);
-    ffm_fault = FfmFault{};
+    ffm_settle_status(env, FFM_FAULT);
 }
 
 JNIEXPORT jboolean JNICALL Java_tavoro_Ffm_bind(JNIEnv *env, jclass, jclass target, jstring name, jstring signature,

@@ -58,6 +58,22 @@ inline int32_t ffm_remaining(int64_t bytes, int32_t width)
 [[gnu::noinline]] JniPins *ffm_mark();
 [[gnu::noinline]] int32_t ffm_unmark(JniPins *pins);
 
+// The length in bytes of a buffer's remaining elements, as a JNI native has
+// them; the negative counts as they are.
+inline int64_t ffm_bytes(int32_t remaining, int32_t width)
+{
+    return remaining < 0 ? remaining : int64_t(remaining) * (width > 0 ? width : 1);
+}
+
+// A status in a JNI native (or for the Java caller of Ffm's natives): the
+// waiting messages delivered, the failed check thrown.
+[[gnu::cold, gnu::noinline]] void ffm_settle_status(JNIEnv *env, int32_t status);
+inline void ffm_settle(JNIEnv *env, int32_t status)
+{
+    if (status != FFM_OK)
+        ffm_settle_status(env, status);
+}
+
 // The span of GL's call.  With no listener on any context no message can
 // reach Java, and the call is not marked: the thread-local is not looked up
 // (in a library loaded at run time that lookup is a call of its own).  A
