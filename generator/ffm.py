@@ -87,15 +87,9 @@ def native_entry_lines(c, form, params, jr, fn_expr):
     s = served_command(c, form, params, jr, fn_expr.startswith('disp__'))
     if not s or not s.buffers:
         return None
-    args = []
-    for jt, pk, p in params:
-        n = C.cname(p.name)
-        if pk == 'buffer':
-            args += [n, 'ffm_bytes(%s_remaining, %s)' % (n, width_of(p))] + (
-                ['%s_width' % n] if p.base == 'void' else [])
-        else:
-            args.append(n)
-    return ['    const int32_t status = %s(%s);' % (s.symbol, ', '.join(args)),
+    # Not critical: GL's callbacks may call Java during the call, as in every JNI native.
+    args = [q.split()[-1] for q in core_params(s)] + ['false']
+    return ['    const int32_t status = %s_core(%s);' % (s.symbol, ', '.join(args)),
             '    if (!(status & FFM_JNI))',
             '        return ffm_settle(env, status);']
 
@@ -115,36 +109,65 @@ def c_params(s):
     return out
 
 
+def core_params(s):
+    """The parameters of a buffer entry's core: each buffer as its address and
+    remaining elements (and width for untyped data), as the JNI native has it."""
+    out = []
+    for jt, pk, p in s.params:
+        n = C.cname(p.name)
+        if pk == 'buffer':
+            out += ['int64_t %s' % n, 'int32_t %s_remaining' % n] + (
+                ['int32_t %s_width' % n] if p.base == 'void' else [])
+        else:
+            out.append('%s %s' % (CTYPE[jt], n))
+    return out
+
+
+def core_text(s, c):
+    """The checks and the call of an entry point with buffers, inline in the
+    exported entry point and in the JNI address native of the same form."""
+    params = core_params(s)
+    fits, args = G.fast_fits(c, s.params)
+    names = [q.split()[-1] for q in params]
+    # Scalars count only where a size rule names them.
+    checked = checks_text(s, c, ', '.join(('[[maybe_unused]] ' + q) if not q.endswith('_remaining') else q
+                                          for q in params))
+    lines = ['[[gnu::always_inline]] inline int32_t %s_core(%s, bool critical)' % (s.symbol, ', '.join(params)),
+             '{',
+             '    auto fn = %s;' % s.fn_expr, '    if (!fn)', '        return FFM_OK;',
+             '    if (!(%s)) {' % ' &&\n          '.join(fits),
+             '        const int32_t status = %s_checks(%s);' % (s.symbol, ', '.join(names)),
+             '        if (status != FFM_OK)', '            return status;', '    }',
+             '    FfmCall call(critical);', '    fn(%s);' % ', '.join(args[p.name] for p in c.plist),
+             '    return call.done();', '}']
+    return checked + '\n'.join(lines) + '\n'
+
+
 def entry_text(s, c):
     params = c_params(s)
-    lines = ['extern "C" FFM_ENTRY int32_t %s(%s)' % (s.symbol, ', '.join(params) or 'void'), '{',
-             '    auto fn = %s;' % s.fn_expr, '    if (!fn)', '        return FFM_OK;']
-    checked = ''
+    lines = ['extern "C" FFM_ENTRY int32_t %s(%s)' % (s.symbol, ', '.join(params) or 'void'), '{']
     if s.buffers:
-        for p in s.buffers:
+        args = []
+        for jt, pk, p in s.params:
             n = C.cname(p.name)
-            lines.append('    const int32_t %s_remaining = ffm_remaining(%s_bytes, %s);' % (n, n, width_of(p)))
-        fits, args = G.fast_fits(c, s.params)
-        inner = [q for q in params if not q.endswith('_bytes')]
-        names = [q.split()[-1] for q in inner]
-        remaining = ['int32_t %s_remaining' % C.cname(p.name) for p in s.buffers]
-        # Scalars count only where a size rule names them.
-        checked = checks_text(s, c, ', '.join(['[[maybe_unused]] ' + q for q in inner] + remaining))
-        lines += ['    if (!(%s)) {' % ' &&\n          '.join(fits),
-                  '        const int32_t status = %s_checks(%s);' % (
-                      s.symbol, ', '.join(names + ['%s_remaining' % C.cname(p.name) for p in s.buffers])),
-                  '        if (status != FFM_OK)', '            return status;', '    }']
-    else:
-        args = {p.name: G.value_arg(p, pk, C.cname(p.name)) for jt, pk, p in s.params}
-    lines += ['    FfmCall call;', '    fn(%s);' % ', '.join(args[p.name] for p in c.plist), '    return call.done();',
-              '}']
-    return checked + '\n'.join(lines) + '\n'
+            if pk == 'buffer':
+                args += [n, 'ffm_remaining(%s_bytes, %s)' % (n, width_of(p))] + (
+                    ['%s_width' % n] if p.base == 'void' else [])
+            else:
+                args.append(n)
+        lines += ['    return %s_core(%s, true);' % (s.symbol, ', '.join(args)), '}']
+        return '\n'.join(lines) + '\n'
+    args = {p.name: G.value_arg(p, pk, C.cname(p.name)) for jt, pk, p in s.params}
+    lines += ['    auto fn = %s;' % s.fn_expr, '    if (!fn)', '        return FFM_OK;',
+              '    FfmCall call(true);', '    fn(%s);' % ', '.join(args[p.name] for p in c.plist),
+              '    return call.done();', '}']
+    return '\n'.join(lines) + '\n'
 
 
 def checks_text(s, c, params):
     """The checks of the JNI native's checked path: each buffer null, direct,
     writable where GL writes and long enough, in the order of the parameters."""
-    lines = ['[[gnu::cold, gnu::noinline]] static int32_t %s_checks(%s)' % (s.symbol, params), '{']
+    lines = ['[[gnu::cold, gnu::noinline]] inline int32_t %s_checks(%s)' % (s.symbol, params), '{']
     for p in s.buffers:
         n = C.cname(p.name)
         rule = c.rules[p.name]
@@ -359,14 +382,18 @@ def files(template, java_args, aliases, chunks=4):
             shaped = [(jt, 'scalar', p) for (jt, _), p in zip(params, c.plist)]
             if scalar_only(shaped):
                 served[e.name] = (Served(e.name, 'disp__' + e.name, shaped, []), c)
+    cores = []
     for name in sorted(served):
         s, c = served[name]
         texts.append(entry_text(s, c))
+        if s.buffers:
+            cores.append(core_text(s, c))
     out = {}
     size = (len(texts) + chunks - 1) // chunks
     for i in range(chunks):
         out['src/gl/generated/gl46_entries_%d.cpp' % i] = template(
             'gl46_entries.cpp.tmpl', entries='\n'.join(texts[i * size:(i + 1) * size]))
+    out['src/gl/generated/gl46_entry_cores.h'] = template('gl46_entry_cores.h.tmpl', cores='\n'.join(cores))
     out['src/gl/generated/gl46_entries.txt'] = ''.join(ENTRY + n + '\n' for n in sorted(served))
     out['src/gl/generated/gl46_entries_decl.h'] = template('gl46_entries_decl.h.tmpl', declarations='\n'.join(
         'int32_t %s(%s);' % (served[n][0].symbol, ', '.join(c_params(served[n][0])) or 'void') for n in sorted(served)))

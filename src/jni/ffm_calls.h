@@ -81,8 +81,10 @@ inline void ffm_settle(JNIEnv *env, int32_t status)
 // so the count cannot miss it.
 class FfmCall {
 public:
-    [[gnu::always_inline]] FfmCall()
-        : pins_(arg_java_listeners.load(std::memory_order_relaxed) ? ffm_mark() : nullptr)
+    // `critical`: the caller's thread stays in Java (a critical downcall);
+    // else (a JNI native) GL's callbacks may call Java at once.
+    [[gnu::always_inline]] explicit FfmCall(bool critical)
+        : pins_(critical && arg_java_listeners.load(std::memory_order_relaxed) ? ffm_mark() : nullptr)
     {
     }
     FfmCall(const FfmCall &) = delete;
