@@ -32,9 +32,12 @@ final class Ffm {
         return SymbolLookup.loaderLookup().find(symbol);
     }
 
-    /** Whether the entry points are reached: wanted and found in a loaded library. */
+    /**
+     * Whether the entry points are reached: wanted and found in a loaded
+     * library (the Windows DLLs do not export them).
+     */
     static boolean on() {
-        return WANTED && find("tavoro_ffm_fault_class").isPresent();
+        return WANTED && find("tavoro_gl46_glColor4f").isPresent();
     }
 
     /**
