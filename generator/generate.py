@@ -408,6 +408,7 @@ OUTPUT_LISTS = (
     ('GENERATED_FAKE', lambda rel: rel.startswith('tests/fakegl/')),
     ('GENERATED_TESTS', lambda rel: rel.startswith('tests/native/')),
     ('GENERATED_JAVA_TESTS', lambda rel: rel.startswith('tests/java/')),
+    ('GENERATED_JAVA22', lambda rel: rel.startswith('java22/')),
     ('GENERATED_JAVA', lambda rel: rel.startswith('java/')),
     ('GENERATED_DEF', lambda rel: rel.endswith('.def')),
     ('GENERATED_CPP', lambda rel: rel.endswith('.cpp')),

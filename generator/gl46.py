@@ -537,10 +537,10 @@ class SplitBody(list):
         self.length = len(lines)
 
 
-def fast_lines(c, params, jr):
-    """The common case first: each buffer long enough, GL works on the buffers'
-    memory with nothing to copy back."""
-    lines, fits, args = [], [], {}
+def fast_fits(c, params):
+    """The conditions of the common case (each buffer long enough) and what
+    GL gets for each parameter then."""
+    fits, args = [], {}
     for jt, pk, p in params:
         n = C.cname(p.name)
         if pk == 'buffer':
@@ -551,6 +551,14 @@ def fast_lines(c, params, jr):
             args[p.name] = 'reinterpret_cast<%s>(static_cast<intptr_t>(%s))' % (p.ctype, n)
         else:
             args[p.name] = value_arg(p, pk, n)
+    return fits, args
+
+
+def fast_lines(c, params, jr):
+    """The common case first: each buffer long enough, GL works on the buffers'
+    memory with nothing to copy back."""
+    lines = []
+    fits, args = fast_fits(c, params)
     call_lines, ret_lines = call_result(c, jr, 'fn(%s)' % ', '.join(args[p.name] for p in c.plist))
     lines.append('    if (%s) {' % ' &&\n        '.join(fits))
     lines += ['    ' + l for l in call_lines + (ret_lines or ['    return;'])]
@@ -694,7 +702,9 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     if fast:
-        fast = lines[:3] + fast_lines(c, params, jr)
+        import ffm  # the C entry point of the form, where there is one, makes the common case's checks
+        entry = ffm.native_entry_lines(c, form, params, jr, fn_expr)
+        fast = entry or lines[:3] + fast_lines(c, params, jr)
     for body in (lines, fast or []):
         if has_step(c, 'read_resolve'):
             emit.read_resolve(body)
@@ -1257,9 +1267,11 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     if extra:
         # The forms that stand on GL46's own methods.
         extra.finish(methods, entries)
-    out['java/generated/tavoro/GL46.java'] = java_file(template, entries, cmds, methods, offset_names, names, gl_xml,
-                                                       [n for n, _, _ in enums], extra.java if extra else '',
-                                                       extra.also if extra else None)
+    java_args = (entries, cmds, methods, offset_names, names, gl_xml, [n for n, _, _ in enums],
+                 extra.java if extra else '', extra.also if extra else None)
+    out['java/generated/tavoro/GL46.java'] = java_file(template, *java_args)
+    import ffm  # the C entry points and the Java 22 class, from the same records
+    out.update(ffm.files(template, java_args, aliases))
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
     exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
@@ -1281,15 +1293,20 @@ def hand_written(gl_xml):
         yield Command(name, ret, params, ' '.join(prov.get(name, [])) or 'GL_KHR_debug')
 
 
-def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enum_names, more='', also=None):
+def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enum_names, more='', also=None,
+              front=None):
     """offset_names: the catalogue functions with offset forms; also: the
-    javadoc paragraph naming a command's other forms, by name."""
+    javadoc paragraph naming a command's other forms, by name; front:
+    another front end's bodies (ffm.JavaFront), else JNI's."""
     also = also or (lambda name: None)
     body = []
     for c, form, letter, params, jr in methods:
         body.append(form_doc(c, form, params, jr, names, also(c.name)))
         decl = '%s %s(%s)' % (jr, c.name, ', '.join('%s %s' % (jt, java_param_name(pk, p)) for jt, pk, p in params))
-        if direct_form(c, form):
+        converted = front.method(c, form, letter, params, jr, decl) if front else None
+        if converted:
+            body += converted
+        elif direct_form(c, form):
             body += direct_method(c, params, jr, decl)
         elif form == 'array' and offset_forms(c):
             body += at_zero_method(c, params, jr, decl)
@@ -1319,17 +1336,22 @@ def java_file(template, entries, cmds, methods, offset_names, names, gl_xml, enu
         more_forms = also(e.name)
         for letter, params in catalogue_forms(e):
             doc = '    /**\n     * {@inheritDoc}\n     *\n     * <p>%s\n     */\n' % more_forms if more_forms else ''
-            if catalogue_scratch(e, letter, offset_names):
+            decl = '%s %s(%s)' % (C.java_result(e), e.name, java_api.param_list(params))
+            scratch = catalogue_scratch(e, letter, offset_names)
+            converted = front.catalogue_method(e, letter, params, decl, scratch) if front else None
+            if converted:
+                catalogue.append(doc + '    @Override\n    public ' + converted)
+                continue
+            if scratch:
                 c = catalogue_command(e)
                 own = form_params(c, 'array', letter)
-                decl = '%s %s(%s)' % (C.java_result(e), e.name, java_api.param_list(params))
                 catalogue.append(doc + '\n'.join(['    @Override'] + at_zero_method(c, own, C.java_result(e), decl)))
                 continue
-            catalogue.append('%s    @Override\n    public native %s %s(%s);' % (
-                doc, C.java_result(e), e.name, java_api.param_list(params)))
+            catalogue.append('%s    @Override\n    public native %s;' % (doc, decl))
     for n in C.LIBRARY_TEXTS:
         catalogue.append('    @Override\n    public native String %s();' % n)
-    return template('GL46.java.tmpl', constants='\n'.join(extra_constants(gl_xml, enum_names)),
+    return template('GL46.java.tmpl', front_end=front.class_text() if front else JNI_FRONT_END,
+                    constants='\n'.join(extra_constants(gl_xml, enum_names)),
                     catalogue_methods='\n'.join(catalogue), methods='\n'.join(body + ([more] if more else [])), count=len(cmds) + sum(
                         1 for e in entries if e.table == 'gl'), registry=C.source_name(gl_xml))
 
@@ -1402,6 +1424,18 @@ def offset_method(c, letter, params, jr, decl):
     lines += ['    // The arrays pinned, each from its offset, of the elements counted from it.',
               '    private native %s n%sPinned(%s);' % (jr, c.name, nparams)]
     return lines
+
+
+JNI_FRONT_END = """    /**
+     * Which front end this class calls the library through: {@code "jni"}
+     * here; on Java 22 and later {@code "ffm"} where the library's C entry
+     * points are reached through {@code java.lang.foreign}.
+     *
+     * @return {@code "jni"}
+     */
+    public static String frontEnd() {
+        return "jni";
+    }"""
 
 
 def direct_method(c, params, jr, decl):

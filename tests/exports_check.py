@@ -22,6 +22,8 @@ import surface_figures  # noqa: E402
 entries = C.read(sys.argv[1])
 libdir = sys.argv[2]
 GL46 = exports_list.gl46_names(sys.argv[3])
+# GL46's C entry points, listed beside its natives.
+ENTRIES = exports_list.gl46_names(os.path.join(os.path.dirname(sys.argv[3]), 'gl46_entries.txt'))
 F = surface_figures.read(sys.argv[4])
 # A GL46 name of a catalogue native and the native it shares: GL46's long
 # name of a function with a buffer form, else the same short name.
@@ -102,6 +104,10 @@ for variant, klass, other, glu_klass, family_addresses in BUILDS:
     if gl46 != GL46 or len(gl46) != F['gl46_natives']:
         failures.append('%s: %d GL46 natives, missing %s, extra %s' % (
             variant, len(gl46), sorted(GL46 - gl46)[:5], sorted(gl46 - GL46)[:5]))
+    entry_points = {s for s in syms if s.startswith('tavoro_gl46_')}
+    if entry_points != ENTRIES:
+        failures.append('%s: %d GL46 entry points, missing %s, extra %s' % (
+            variant, len(entry_points), sorted(ENTRIES - entry_points)[:5], sorted(entry_points - ENTRIES)[:5]))
     shared = java_written = 0
     for e in entries:
         if e.table != 'gl':

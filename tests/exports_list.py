@@ -3,8 +3,10 @@ import os
 
 PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'exports.txt')
 # Export names of the catalogue's functions, checked against the catalogue,
-# and of class GL46, checked against the generator's list of them.
-CATALOGUE_PREFIXES = ('disp__', 'Java_tavoro_GLFuncZekJNI', 'Java_tavoro_GLUFuncZekJNI', 'Java_tavoro_GL46_')
+# and of class GL46 and its C entry points, checked against the generator's
+# lists of them.
+CATALOGUE_PREFIXES = ('disp__', 'Java_tavoro_GLFuncZekJNI', 'Java_tavoro_GLUFuncZekJNI', 'Java_tavoro_GL46_',
+                      'tavoro_gl46_')
 
 
 def gl46_names(path):

@@ -295,11 +295,21 @@ def check_gl46(entries, exports_path, texts):
     bases = {f.export: f.base.name for f in convenience.forms(command_model.load(sys.argv[1]))}
     bodies = {m.group(1): m.group(2) for m in
               re.finditer(r'^static \w+ gl46_(\w+)_array\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S | re.M)}
+    # The common case of an address native with a C entry point is that entry's core, inline.
+    with open(os.path.join(os.path.dirname(exports_path), 'gl46_entry_cores.h')) as f:
+        cores = {m.group(1): m.group(2) for m in re.finditer(
+            r'^\[\[gnu::always_inline\]\] inline int32_t tavoro_gl46_(\w+)_core\([^)]*\)\n\{\n(.*?)\n\}\n', f.read(),
+            re.S | re.M)}
     defined = {}
     scalar = shared = pinning = 0
     for m in re.finditer(r'JNICALL (Java_tavoro_GL46_\w+)\([^)]*\)\n\{\n(.*?)\n\}\n', text, re.S):
         name, body = m.group(1), m.group(2)
         command = bases.get(name) or gl46_command(name)
+        core = re.search(r'\btavoro_gl46_(\w+)_core\(', body)
+        if core and core.group(1) != command:
+            failures.append('%s calls the core of %s' % (name, core.group(1)))
+        elif core:
+            body = cores[command] + '\n' + body
         defined[name] = defined.get(name, 0) + 1
         if command in bodies and '_3' in name:
             if re.fullmatch(r'\s*(return )?gl46_%s_array\(env, self[^;]*\);' % command, body) is None:

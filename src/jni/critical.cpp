@@ -1,11 +1,10 @@
 #include "jni/critical.h"
 
-thread_local int jni_pin_depth;
-thread_local void (*jni_unpin_work)(JNIEnv *env);
+__thread JniPins jni_pins;
 
 void jni_run_unpin_work(JNIEnv *env)
 {
-    void (*work)(JNIEnv *) = jni_unpin_work;
-    jni_unpin_work = nullptr;
+    void (*work)(JNIEnv *) = jni_pins.work;
+    jni_pins.work = nullptr;
     work(env);
 }

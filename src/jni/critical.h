@@ -9,10 +9,14 @@
 
 #include <jni.h>
 
-extern thread_local int jni_pin_depth;
-
-// Work waiting for the thread's last release (null when there is none).
-extern thread_local void (*jni_unpin_work)(JNIEnv *env);
+// The thread's pins and the work waiting for its last release (null when
+// there is none): one plain thread-local (no dynamic initialisation, one
+// lookup of its address for both fields), not C++'s thread_local wrapper.
+struct JniPins {
+    int depth;
+    void (*work)(JNIEnv *env);
+};
+extern __thread JniPins jni_pins;
 
 void jni_run_unpin_work(JNIEnv *env);
 
@@ -20,7 +24,7 @@ inline void *jni_pin(JNIEnv *env, jarray a, jboolean *copied)
 {
     void *p = env->GetPrimitiveArrayCritical(a, copied);
     if (p)
-        ++jni_pin_depth;
+        ++jni_pins.depth;
     return p;
 }
 
@@ -28,18 +32,19 @@ inline void *jni_pin(JNIEnv *env, jarray a, jboolean *copied)
 inline void jni_unpin(JNIEnv *env, jarray a, void *p, jint mode)
 {
     env->ReleasePrimitiveArrayCritical(a, p, mode);
-    if (--jni_pin_depth == 0 && jni_unpin_work)
+    JniPins &pins = jni_pins;
+    if (--pins.depth == 0 && pins.work)
         jni_run_unpin_work(env);
 }
 
 inline bool jni_pinned()
 {
-    return jni_pin_depth > 0;
+    return jni_pins.depth > 0;
 }
 
 // Has work run at the thread's last release; one piece of work at a time
 // (asking again for the same work keeps one).
 inline void jni_after_unpin(void (*work)(JNIEnv *env))
 {
-    jni_unpin_work = work;
+    jni_pins.work = work;
 }

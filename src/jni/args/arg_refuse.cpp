@@ -1,8 +1,6 @@
 #include "jni/args/arg_refuse.h"
 
-#include <inttypes.h>
-#include <stdio.h>
-
+#include "jni/args/arg_message.h"
 #include "jni/jnitools.h"
 
 namespace {
@@ -40,50 +38,14 @@ void throw_bare(JNIEnv *env, const char *name, const char *message)
 
 bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &s)
 {
-    char indexed[96];
-    const char *argument = s.argument;
-    if (s.index >= 0) {
-        snprintf(indexed, sizeof indexed, "%s[%d]", s.argument, static_cast<int>(s.index));
-        argument = indexed;
-    }
-    switch (s.fault) {
-    case ArgFault::None:
+    if (s.ok())
         return true;
-    case ArgFault::Null:
-        jnitoolsThrowByName(env, "java/lang/NullPointerException", "%s: %s is null", function, argument);
-        break;
-    case ArgFault::Short:
-        jnitoolsThrowByName(env, "java/lang/ArrayIndexOutOfBoundsException",
-                            "%s: %s needs %" PRId64 " %s, has %" PRId64, function, argument, s.need,
-                            s.bytes ? "bytes" : "elements", s.have);
-        break;
-    case ArgFault::NotDirect:
-        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %s is not a direct buffer", function,
-                            argument);
-        break;
-    case ArgFault::UnknownSize:
-        jnitoolsThrowByName(env, "java/lang/UnsupportedOperationException",
-                            "%s: the library does not know how much GL reads or writes through %s", function,
-                            argument);
-        break;
-    case ArgFault::NotLive:
-        jnitoolsThrowByName(env, "java/lang/IllegalArgumentException", "%s: %" PRId64 " is not a live %s", function,
-                            s.need, s.argument);
-        break;
-    case ArgFault::ReadOnly: {
-        char message[192];
-        snprintf(message, sizeof message, "%s: %s is a read-only buffer", function, argument);
-        throw_bare(env, "java/nio/ReadOnlyBufferException", message);
-        break;
-    }
-    case ArgFault::NoMemory:
-        if (s.need >= 0)
-            jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for %s of %" PRId64 " bytes",
-                                s.argument, s.need);
-        else
-            jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for %s", s.argument);
-        break;
-    }
+    char message[256];
+    arg_message(message, sizeof message, function, s);
+    if (s.fault == ArgFault::ReadOnly)
+        throw_bare(env, arg_exception_class(s), message);
+    else
+        jnitoolsThrowByName(env, arg_exception_class(s), "%s", message);
     return false;
 }
 

@@ -67,6 +67,20 @@ public final class Main {
             List<String> rawMaps = new ArrayList<>(tavoro.subList(0, tavoro.size() - 2));
             rawMaps.addAll(List.of("-Dtavoro.rawMappedBuffers=true", "tavoro.bench.MapBench", raw.toString()));
             runJvm("tavoro", rawMaps, Map.of(), true, raw);
+            // GL46 through java.lang.foreign, where the build has a Java 22 or later.
+            Path java22 = benchDir.resolve("java22");
+            if (Files.exists(java22)) {
+                List<String> ffm = new ArrayList<>(common);
+                ffm.addAll(List.of("--enable-native-access=ALL-UNNAMED", "-Djava.library.path=" + build.resolve("lib")
+                                + File.pathSeparator + benchDir.resolve("lib"),
+                        "-cp", build.resolve("tavoro.jar") + File.pathSeparator + benchClasses + File.pathSeparator
+                                + benchDir.resolve("ffm-classes"),
+                        "tavoro.bench.FfmBench", raw.toString()));
+                runJvm("tavoro", Files.readString(java22).strip(), ffm, Map.of(), true, raw);
+            } else if (pass == 0) {
+                Harness.writeNote(raw, "tavoro", "GL46 through java.lang.foreign: not measured, the build found no "
+                        + "JDK 22 or later");
+            }
             System.out.println("bench: start-ups");
             Startup.run(build, raw, quick ? 1 : 5);
             if (!peers)
@@ -103,8 +117,14 @@ public final class Main {
     /** One JVM of one peer; a failure of a peer is noted, of the library itself fatal. */
     static void runJvm(String peer, List<String> args, Map<String, String> env, boolean headless, Path raw)
             throws IOException, InterruptedException {
+        runJvm(peer, Path.of(System.getProperty("java.home"), "bin", "java").toString(), args, env, headless, raw);
+    }
+
+    /** The same with the given java. */
+    static void runJvm(String peer, String java, List<String> args, Map<String, String> env, boolean headless,
+            Path raw) throws IOException, InterruptedException {
         List<String> cmd = new ArrayList<>();
-        cmd.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
+        cmd.add(java);
         cmd.addAll(args);
         ProcessBuilder pb = new ProcessBuilder(cmd);
         pb.environment().putAll(env);
@@ -340,6 +360,7 @@ public final class Main {
         final boolean peers;
         final String target;
         String joglKey, lwjglKey, minusKey;
+        String indirectKey = "c.indirect3f";
 
         Row(String label, String key, Unit unit, double bytes, String floorKey, String cKey, String driverKey,
                 boolean peers, String target) {
@@ -441,6 +462,30 @@ public final class Main {
             new Row("GL46 glVertexAttribPointer to an offset into a vertex buffer (binding checked)",
                     "gl46.attribPointer.offset", Unit.NS, 0, null, "c.attribPointer", null, false, ""),
             FormsBench.GET_INTEGER, FormsBench.GET_INTEGERV_ONE, FormsBench.GEN_BUFFER, FormsBench.GEN_BUFFERS_ARRAY,
+            // GL46 through java.lang.foreign, one JVM of Java 22 or later; floor + driver there is the empty
+            // critical downcall of the same shape plus C's own cost.
+            new Row("GL46 glColor4f through java.lang.foreign (floor: GLFuncZekJNInf's JNI native, same JVM)",
+                    "ffm.color4f", Unit.NS, 0, "ffm.jni.color4f", "ffm.c.color4f", "ffm.floor4f", false, "ffm")
+                    .indirect("ffm.c.indirect3f"),
+            new Row("GL46 glVertex3f through java.lang.foreign, GL_RASTERIZER_DISCARD on (floor: GLFuncZekJNInf)",
+                    "ffm.vertex3f.discard", Unit.NS, 0, "ffm.jni.vertex3f.discard", "ffm.c.vertex3f.discard",
+                    "ffm.floor3f", false, "ffm").indirect("ffm.c.indirect3f"),
+            new Row("GL46 glGetIntegerv(GL_VIEWPORT) into int[4] through java.lang.foreign (floor: the same into a "
+                    + "direct IntBuffer)", "ffm.getIntegerv.array", Unit.NS, 0, "ffm.getIntegerv.direct",
+                    "ffm.c.getIntegerv", "ffm.floor.iv", false, "direct1.2").indirect("ffm.c.indirect3f"),
+            new Row("GL46 glGetIntegerv(GL_VIEWPORT) into a direct IntBuffer through java.lang.foreign (floor: "
+                    + "GLFuncZekJNInf's int[4])", "ffm.getIntegerv.direct", Unit.NS, 0, "ffm.jni.getIntegerv.array",
+                    "ffm.c.getIntegerv", "ffm.floor.iv", false, "").indirect("ffm.c.indirect3f"),
+            new Row("GL46 glUniformMatrix4fv from float[16] through java.lang.foreign (floor: from a direct "
+                    + "FloatBuffer)", "ffm.uniformMatrix4fv.array", Unit.NS, 0, "ffm.uniformMatrix4fv.direct", null,
+                    null, false, "direct1.2"),
+            new Row("GL46 glBufferSubData of 64 B from float[] through java.lang.foreign (floor: from a direct "
+                    + "ByteBuffer)", "ffm.bufferSubData.array", Unit.NS, 0, "ffm.bufferSubData.direct", null, null,
+                    false, "direct1.2"),
+            new Row("empty critical downcall, 4 floats (floor: an empty JNI native, same JVM)", "ffm.floor4f",
+                    Unit.NS, 0, "ffm.empty4f", null, null, false, ""),
+            new Row("empty critical downcall, an int and a heap int[4] (floor: the 4 floats one)", "ffm.floor.iv",
+                    Unit.NS, 0, "ffm.floor4f", null, null, false, ""),
             new Row("40-character vector string drawn solid", "font.solid40", Unit.PERSEC, 0, null, null, null,
                     false, ""),
             new Row("start to first pixel: a bare JVM printing a line", "startup.bare", Unit.MS, 0, null, null,
@@ -452,6 +497,12 @@ public final class Main {
             new Row("start to first pixel, natives jar into an empty cache (extracts and verifies; floor: from "
                     + "java.library.path)", "startup.jar.cold", Unit.MS, 0, "startup.path", null, null, false, ""),
         };
+
+        /** C's empty indirect call of this row's JVM, for floor + driver. */
+        Row indirect(String key) {
+            indirectKey = key;
+            return this;
+        }
 
         /** A difference of two figures: this row's key less `key`, medians of the same run. */
         Row minus(String key) {
@@ -482,7 +533,7 @@ public final class Main {
             double c = cKey == null ? Double.NaN : r.median("tavoro", cKey);
             double composed = Double.NaN;
             if (driverKey != null && cKey != null)
-                composed = r.median("tavoro", driverKey) + c - r.median("tavoro", "c.indirect3f");
+                composed = r.median("tavoro", driverKey) + c - r.median("tavoro", indirectKey);
             sb.append("| ").append(label).append(" | ").append(unit.format(t, bytes)).append(" | ")
                     .append(unit.format(best, bytes)).append(" | ").append(r.spread("tavoro", key)).append(" | ")
                     .append(unit.format(floor, bytes)).append(" | ").append(ratio(t, floor)).append(" | ")
@@ -519,6 +570,11 @@ public final class Main {
                         r.stat("tavoro", floorKey, 0)), 1.05, false);
                 case "driver": return judge("≤1.1× floor+driver", unit.ratio(t, composed), Double.NaN, 1.1, false);
                 case "array1.2": return judge("≤1.2× floor+driver", unit.ratio(t, composed), Double.NaN, 1.2, false);
+                case "ffm": return judge("≤0.6× JNI", unit.ratio(t, floor), unit.ratio(best,
+                        r.stat("tavoro", floorKey, 0)), 0.6, false) + "; "
+                        + judge("≤1.3× floor+driver", unit.ratio(t, composed), Double.NaN, 1.3, false);
+                case "direct1.2": return judge("≤1.2× direct buffer", unit.ratio(t, floor), unit.ratio(best,
+                        r.stat("tavoro", floorKey, 0)), 1.2, false);
                 case "c0.95": return judge("≥0.95× C", unit.ratio(t, c), unit.ratio(best, r.stat("tavoro", cKey, 0)),
                         0.95, true);
                 case "c0.6": return judge("≥0.6× C", unit.ratio(t, c), Double.NaN, 0.6, true);
