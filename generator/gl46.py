@@ -1039,8 +1039,9 @@ def catalogue_command(e):
 
 def catalogue_offset_entries(entries):
     """The catalogue functions with offset forms in GL46: those with a
-    buffer form, whose one pointer is a Java array."""
-    return [e for e in buffer_candidates(entries) if offset_forms(catalogue_command(e))]
+    buffer form, whose one pointer is a Java array GL does not keep (the
+    design's arrays GL keeps are copied whole by their own natives)."""
+    return [e for e in buffer_candidates(entries) if not e.kept and offset_forms(catalogue_command(e))]
 
 
 def catalogue_scratch(e, letter, offset_names):

@@ -119,6 +119,23 @@ class GL46ClientBuffersTest extends MesaGL46Test {
         draws("glInterleavedArrays", red, () -> gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, ints(INDICES)));
     }
 
+    @Test
+    void pointersGLKeepsComeWithoutOffsetsAndRefuseHeapBuffers() {
+        // GL keeps the address past the call: only a direct buffer (or the whole array, which the
+        // library copies) can be kept; a pinned array region could not.
+        for (String name : new String[] {"glVertexPointer", "glColorPointer", "glSelectBuffer", "glFeedbackBuffer",
+                "glInterleavedArrays", "glVertexPointerEXT"})
+            for (java.lang.reflect.Method m : tavoro.GL46.class.getMethods())
+                if (m.getName().equals(name))
+                    assertTrue(!m.getParameterTypes()[m.getParameterCount() - 1].equals(int.class)
+                        || !m.getParameterTypes()[m.getParameterCount() - 2].isArray(), m.toString());
+        assertThrows(IllegalArgumentException.class,
+            () -> gl.glVertexPointer(2, GL_FLOAT, 0, FloatBuffer.wrap(QUAD)));
+        assertThrows(IllegalArgumentException.class, () -> gl.glSelectBuffer(32, IntBuffer.allocate(32)));
+        assertThrows(IllegalArgumentException.class, () -> gl.glFeedbackBuffer(64, GL_2D, FloatBuffer.allocate(64)));
+        assertEquals(GL_NO_ERROR, gl.glGetError());
+    }
+
     /** A draw that the check refuses: GL is not called, nothing is drawn. */
     void refused(String message, Executable draw) {
         gl.glClear(GL_COLOR_BUFFER_BIT);
