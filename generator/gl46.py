@@ -19,6 +19,7 @@ import xml.etree.ElementTree as ET
 
 import catalogue as C
 import check_docs
+import domains
 import emit
 import java_api
 import lengths as L
@@ -473,7 +474,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     """The body of one native of a command the catalogue lacks (shared: of
     the body the untyped overloads share, which gets element_bytes)."""
     neutral = neutral_of(jr)
-    lines = emit.frame(fn_expr, neutral)
+    lines = emit.frame(fn_expr, neutral) + domains.native_lines(c.name, c.plist, neutral)
+    framed = len(lines)
     fast = fast_buffers(c, form, params) if not shared else None
     fname = c.name
     untyped_width = '0'
@@ -603,7 +605,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     if fast:
-        return SplitBody(lines[:3] + fast_lines(c, params, jr), lines)
+        return SplitBody(lines[:framed] + fast_lines(c, params, jr), lines)
     return lines
 
 

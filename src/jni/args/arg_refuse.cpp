@@ -36,6 +36,47 @@ void throw_bare(JNIEnv *env, const char *name, const char *message)
     env->Throw(e);
     env->DeleteLocalRef(e);
 }
+// A value outside its command's domain: IllegalArgumentException naming
+// the value and the rule.
+void refuse_domain(JNIEnv *env, const char *function, const char *argument, const ArgStatus &s)
+{
+    const char *iae = "java/lang/IllegalArgumentException";
+    const long long v = s.need, limit = s.have;
+    switch (s.rule) {
+    case DomainRule::Negative:
+        jnitoolsThrowByName(env, iae, "%s: %s is %lld: it may not be negative", function, argument, v);
+        break;
+    case DomainRule::BelowLength:
+        jnitoolsThrowByName(env, iae, "%s: %s is %lld: a length, or -1 for up to the terminator", function,
+                            argument, v);
+        break;
+    case DomainRule::NoObject:
+        jnitoolsThrowByName(env, iae, "%s: %s is 0: the command needs an object", function, argument);
+        break;
+    case DomainRule::Index:
+        jnitoolsThrowByName(env, iae, "%s: %s is %lld: the context's limit is %lld", function, argument, v, limit);
+        break;
+    case DomainRule::Range:
+        jnitoolsThrowByName(env, iae, "%s: %s is %lld: with the count after it, past the limit %lld", function,
+                            argument, v, limit);
+        break;
+    case DomainRule::Unit:
+        jnitoolsThrowByName(env, iae, "%s: %s is 0x%llX: not GL_TEXTURE0 to GL_TEXTURE%lld of this context",
+                            function, argument, v, limit - 1);
+        break;
+    case DomainRule::Overflow:
+        jnitoolsThrowByName(env, iae, "%s: %s is %lld: with the size %lld after it, past the largest offset",
+                            function, argument, v, limit);
+        break;
+    case DomainRule::Pname:
+        jnitoolsThrowByName(env, iae, "%s: %s is 0x%04llX: a pname of a feature this context does not offer",
+                            function, argument, v);
+        break;
+    case DomainRule::None:
+        jnitoolsThrowByName(env, iae, "%s: %s is %lld: outside its domain", function, argument, v);
+        break;
+    }
+}
 }  // namespace
 
 bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &s)
@@ -76,6 +117,9 @@ bool arg_refuse(JNIEnv *env, const char *function, const ArgStatus &s)
         throw_bare(env, "java/nio/ReadOnlyBufferException", message);
         break;
     }
+    case ArgFault::Domain:
+        refuse_domain(env, function, argument, s);
+        break;
     case ArgFault::NoMemory:
         if (s.need >= 0)
             jnitoolsThrowByName(env, "java/lang/OutOfMemoryError", "no memory for %s of %" PRId64 " bytes",

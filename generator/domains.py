@@ -1,0 +1,170 @@
+"""Argument domains: the values each scalar parameter of a command may take
+(catalogue/domains.cat and the rules over the registry's types below), as
+one pure check per command (src/gl/generated/gl_domains.h, over the
+functions of src/jni/args/arg_domains.h) and the one line of each native
+that calls it before GL is.
+
+A fact is (parameter, rule, arguments):
+
+    nonneg              0 or more
+    length              -1 (up to the terminator) or more
+    object              not 0
+    index(LIMIT)        0 up to LIMIT, exclusive
+    range(COUNT,LIMIT)  first 0 or more, first + COUNT up to LIMIT
+    unit                GL_TEXTURE0 + i, i below the context's texture units
+    offset(SIZE)        0 or more, offset + SIZE not past the largest offset
+    any                 no rule (a count whose negative value GL gives a meaning)
+
+LIMIT is a field of DomainLimits (the context's, queried once), nv_attribs
+(NV_vertex_program's 16) or int (the sum must not wrap as GL adds it).
+
+Rules over the registry's types, for every GL command unless its rows say
+otherwise: a GLsizei or GLsizeiptr value is nonneg; a GLintptr offset
+beside the one GLsizeiptr of its command is offset(that size)."""
+import fnmatch
+import os
+import re
+
+import catalogue as C
+
+SIZE_TYPES = ('GLsizei', 'GLsizeiptr', 'GLsizeiptrARB')
+OFFSET_TYPES = ('GLintptr', 'GLintptrARB')
+LIMITS = {'vertex_attribs': 'l.vertex_attribs', 'texture_units': 'l.texture_units', 'image_units': 'l.image_units',
+          'viewports': 'l.viewports', 'nv_attribs': 'DOMAIN_NV_ATTRIBS', 'int': 'DOMAIN_INT_MAX'}
+RULES = ('nonneg', 'length', 'object', 'index', 'range', 'unit', 'offset', 'any')
+HEADER = 'src/gl/generated/gl_domains.h'
+
+
+class Fact:
+    def __init__(self, param, rule, args=()):
+        self.param, self.rule, self.args = param, rule, tuple(args)
+
+    @property
+    def uses_limits(self):
+        return self.rule == 'unit' or any(a in LIMITS and LIMITS[a].startswith('l.') for a in self.args)
+
+    def check(self):
+        """The C++ expression of the rule's status."""
+        v, name = C.cname(self.param), '"%s"' % self.param
+        a = [LIMITS.get(x, C.cname(x)) for x in self.args]
+        if self.rule in ('nonneg', 'length', 'object'):
+            return 'domain_%s(%s, %s)' % (self.rule, v, name)
+        if self.rule == 'index':
+            return 'domain_index(%s, %s, %s)' % (v, a[0], name)
+        if self.rule == 'range':
+            return 'domain_range(%s, %s, %s, %s)' % (v, a[0], a[1], name)
+        if self.rule == 'unit':
+            return 'domain_unit(%s, l.texture_units, %s)' % (v, name)
+        if self.rule == 'offset':
+            return 'domain_offset(%s, %s, %s)' % (v, a[0], name)
+        raise ValueError(self.rule)
+
+
+def read_table(path):
+    """(command pattern, parameter, rule, arguments) of every row."""
+    rows = []
+    for line in open(path):
+        line = line.split('#', 1)[0].strip()
+        if not line:
+            continue
+        fields = [f.strip() for f in line.split('|')]
+        if len(fields) != 3:
+            raise ValueError('domains.cat: bad line ' + line)
+        m = re.match(r'^(\w+)(?:\(([\w, ]*)\))?$', fields[2])
+        if not m or m.group(1) not in RULES:
+            raise ValueError('domains.cat: bad rule ' + line)
+        args = [x.strip() for x in m.group(2).split(',')] if m.group(2) else []
+        rows.append((fields[0], fields[1], m.group(1), args))
+    return rows
+
+
+def type_facts(params):
+    """The rules over the registry's types."""
+    scalars = [p for p in params if not p.is_pointer]
+    sizes = [p for p in scalars if p.base in SIZE_TYPES]
+    facts = {p.name: Fact(p.name, 'nonneg') for p in sizes}
+    wide = [p for p in sizes if p.base != 'GLsizei']
+    for p in scalars:
+        if p.base in OFFSET_TYPES and p.name.lower().endswith('offset') and len(wide) == 1:
+            facts[p.name] = Fact(p.name, 'offset', (wide[0].name,))
+    return facts
+
+
+# command name -> its facts, in parameter order (load() fills it).
+FACTS = {}
+
+
+def load(path, commands):
+    """The facts of every command (entries of the catalogue and the
+    registry's other commands: name, plist, table)."""
+    rows = read_table(path)
+    FACTS.clear()
+    for c in commands:
+        params = c.plist
+        names = {p.name for p in params if not p.is_pointer}
+        facts = type_facts(params) if c.table != 'glu' else {}
+        for pattern, param, rule, args in rows:
+            takes = all(a in LIMITS or a in names for a in args)
+            if param in names and takes and fnmatch.fnmatchcase(c.name, pattern):
+                facts[param] = Fact(param, rule, args)
+        order = [p.name for p in params]
+        kept = [facts[n] for n in order if n in facts and facts[n].rule != 'any']
+        if kept:
+            FACTS[c.name] = kept
+    return FACTS
+
+
+def _used(facts):
+    names = []
+    for f in facts:
+        for n in (f.param,) + tuple(a for a in f.args if a not in LIMITS):
+            if n not in names:
+                names.append(n)
+    return names
+
+
+def check_function(name, facts, order):
+    """The pure check of one command: its values as int64_t in, a status out."""
+    used = sorted(_used(facts), key=order.index)
+    limits = any(f.uses_limits for f in facts)
+    params = (['const DomainLimits &l'] if limits else []) + ['int64_t %s' % C.cname(n) for n in used]
+    checks = ',\n                        '.join(f.check() for f in facts)
+    return 'inline ArgStatus domains_%s(%s)\n{\n    return domain_first(%s);\n}\n' % (name, ', '.join(params), checks)
+
+
+def header_file(commands):
+    """The pure checks of every command with facts."""
+    fns = []
+    seen = set()
+    for c in commands:
+        if c.name in FACTS and c.name not in seen:
+            seen.add(c.name)
+            fns.append(check_function(c.name, FACTS[c.name], [p.name for p in c.plist]))
+    text = ('// Written by generator/domains.py from catalogue/domains.cat and the registry. Do not edit.\n'
+            '// Each command\'s domain rules as one pure check (no JNIEnv): its\n'
+            '// scalar arguments as Java passed them, widened to int64_t.\n'
+            '#pragma once\n\n#include <stdint.h>\n\n#include "gl/domain_limits.h"\n#include "jni/args/arg_domains.h"\n\n')
+    return {HEADER: text + '\n'.join(fns)}
+
+
+def native_lines(name, plist, neutral, guard=''):
+    """The one check of a native before GL is called: its arguments by the
+    native's C names; `guard` a condition that must hold first (the entry
+    loaded)."""
+    facts = FACTS.get(name)
+    if not facts:
+        return []
+    order = [p.name for p in plist]
+    used = sorted(_used(facts), key=order.index)
+    args = (['domain_limits()'] if any(f.uses_limits for f in facts) else []) + \
+        ['int64_t(%s)' % C.cname(n) for n in used]
+    call = 'arg_pass(env, "%s", domains_%s(%s))' % (name, name, ', '.join(args))
+    return ['    if (%s!%s)' % (guard + ' && ' if guard else '', call), '        return%s;' % neutral]
+
+
+def has_facts(name):
+    return name in FACTS
+
+
+def table_path(catalogue_path):
+    return os.path.join(os.path.dirname(catalogue_path), 'domains.cat')
