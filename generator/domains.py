@@ -132,6 +132,66 @@ def check_function(name, facts, order):
     return 'inline ArgStatus domains_%s(%s)\n{\n    return domain_first(%s);\n}\n' % (name, ', '.join(params), checks)
 
 
+def java_file(commands):
+    """For the tests: a value inside each parameter's domain, by command and
+    parameter position."""
+    rows = []
+    for c in commands:
+        order = [p.name for p in c.plist]
+        for f in FACTS.get(c.name, ()):
+            # The values every context takes, and one of them (0 reads
+            # nothing through the arrays the value sizes).
+            low, high, value = {'unit': (0x84C0, 0x84C7, 0x84C2), 'object': (1, 2 ** 31 - 1, 2),
+                                'length': (-1, 2 ** 31 - 1, 0), 'index': (0, 7, 0), 'offset': (0, 2 ** 32, 0),
+                                'range': (0, 3, 0)}.get(f.rule, (0, 2 ** 31 - 1, 0))
+            rows.append('        put("%s:%d", %dL, %dL, %dL);' % (c.name, order.index(f.param), low, high, value))
+    return {JAVA: JAVA_TEXT % '\n'.join(rows)}
+
+
+JAVA = 'tests/java/generated/tavoro/test/Domains.java'
+JAVA_TEXT = """// Written by generator/domains.py from catalogue/domains.cat. Do not edit.
+package tavoro.test;
+
+import java.util.HashMap;
+import java.util.Map;
+
+/** Values inside the domain of each parameter that has one, for the tests that pass made-up arguments. */
+public final class Domains {
+    private static final Map<String, long[]> INSIDE = new HashMap<>();
+
+    private Domains() {
+    }
+
+    private static void put(String key, long low, long high, long value) {
+        INSIDE.put(key, new long[] {low, high, value});
+    }
+
+    /** The value where it lies inside the domain of parameter {@code index} (its position in GL's prototype)
+     * of {@code command} in every context, else one that does, of the value's type. */
+    public static Object inside(String command, int index, Object value) {
+        long[] d = INSIDE.get(command + ":" + index);
+        if (d == null || !(value instanceof Number))
+            return value;
+        long given = ((Number) value).longValue();
+        if (given >= d[0] && given <= d[1])
+            return value;
+        Long v = d[2];
+        if (value instanceof Long)
+            return v;
+        if (value instanceof Short)
+            return v.shortValue();
+        if (value instanceof Byte)
+            return v.byteValue();
+        return v.intValue();
+    }
+
+    static {
+%s
+    }
+}
+"""
+
+
 def header_file(commands):
     """The pure checks of every command with facts."""
     fns = []
@@ -144,7 +204,7 @@ def header_file(commands):
             '// Each command\'s domain rules as one pure check (no JNIEnv): its\n'
             '// scalar arguments as Java passed them, widened to int64_t.\n'
             '#pragma once\n\n#include <stdint.h>\n\n#include "gl/domain_limits.h"\n#include "jni/args/arg_domains.h"\n\n')
-    return {HEADER: text + '\n'.join(fns)}
+    return dict({HEADER: text + '\n'.join(fns)}, **java_file(commands))
 
 
 def native_lines(name, plist, neutral, guard=''):
@@ -155,11 +215,26 @@ def native_lines(name, plist, neutral, guard=''):
     if not facts:
         return []
     order = [p.name for p in plist]
-    used = sorted(_used(facts), key=order.index)
-    args = (['domain_limits()'] if any(f.uses_limits for f in facts) else []) + \
-        ['int64_t(%s)' % C.cname(n) for n in used]
-    call = 'arg_pass(env, "%s", domains_%s(%s))' % (name, name, ', '.join(args))
+    args = ', '.join('int64_t(%s)' % C.cname(n) for n in sorted(_used(facts), key=order.index))
+    if any(f.uses_limits for f in facts):
+        # The least limits first, the context's only for a value past them.
+        call = 'domain_pass(env, "%s", [&](const DomainLimits &l) { return domains_%s(l, %s); })' % (name, name, args)
+    else:
+        call = 'arg_pass(env, "%s", domains_%s(%s))' % (name, name, args)
     return ['    if (%s!%s)' % (guard + ' && ' if guard else '', call), '        return%s;' % neutral]
+
+
+def inside(name, param, n):
+    """A value of the parameter's domain, different for each `n` (C), or
+    None where it has no rule: what a test passes to see it forwarded."""
+    fact = next((f for f in FACTS.get(name, ()) if f.param == param), None)
+    if fact is None:
+        return None
+    if fact.rule == 'unit':
+        return 'static_cast<jint>(0x%X)' % (0x84C0 + n % 8)
+    if fact.rule in ('index', 'range'):
+        return 'static_cast<jint>(%d)' % (n % 8)
+    return 'static_cast<jint>(%d)' % (1 + n % 100000)
 
 
 def has_facts(name):

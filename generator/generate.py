@@ -235,7 +235,9 @@ def pinned_body(e):
             args = ', '.join('i_indices.data()' if p.name == 'indices' else argument(p) for p in ps)
         lines += emit.draw_refusal(draw_check(e, lambda n: checked.get(n) or argument(by_name[n])), indices,
                                    bool(pinned), neutral(e))
-    if jr == 'void':
+    if 'one_mode' in e.extras:
+        lines += one_mode_call(e, args)
+    elif jr == 'void':
         lines.append('    fn(%s);' % args)
     else:
         lines.append('    %s r = fn(%s);' % ('GLboolean' if jr == 'boolean' else 'jint', args))
@@ -246,6 +248,13 @@ def pinned_body(e):
     if jr != 'void':
         lines.append('    return r;')
     return lines
+
+
+def one_mode_call(e, args):
+    """The call of a draw whose one mode GL reads as an array of modes
+    with their stride (`mode` and `modestride`): every primitive reads the
+    same element."""
+    return ['    draw_one_mode(fn, %s);' % args]
 
 
 def array_native(e):
@@ -358,7 +367,8 @@ def java_value(jni, n):
 def scalar_case(i, e, with_entries):
     ps = e.plist
     jtypes = [C.JNI_OF_JAVA[t] for t, _ in C.java_params(e)]
-    values = [java_value(j, i * 16 + k) for k, j in enumerate(jtypes)]
+    values = [domains.inside(e.name, p.name, i * 16 + k) or java_value(j, i * 16 + k)
+              for k, (j, p) in enumerate(zip(jtypes, ps))]
     call = 'Java_tavoro_GLFuncZekJNI_%s(%s)' % (e.name, ', '.join(['nullptr', 'nullptr'] + values))
     jr = C.java_result(e)
     if not with_entries:
@@ -388,7 +398,10 @@ C_WIDTH = {'GLenum': 4, 'GLbitfield': 4, 'GLint': 4, 'GLuint': 4, 'GLsizei': 4, 
 def shape_kinds(e):
     kinds = []
     for p in e.plist:
-        if not p.is_pointer:
+        if 'one_mode' in e.extras and p.name in ('mode', 'modestride'):
+            # GL reads the one mode from native storage, stride 0.
+            kinds.append('one' if p.name == 'mode' else 'zero')
+        elif not p.is_pointer:
             kinds.append(str(C_WIDTH[p.base]))
         elif e.kept:
             kinds.append('keepout' if p.direction == 'out' else 'keep')

@@ -534,7 +534,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             lines += L.bound_lines(c, p, rule, C.cname, neutral, 'a buffer',
                                    n + '_remaining >= 0' if direct_form(c, form) else n)
             if rule.size == 'unknown':
-                lines += snippet('unknown_size', **values)
+                lines += unknown_size_lines(c, p, rule, n + '_remaining >= 0' if direct_form(c, form) else n, values)
                 rule = any_size(rule, 'null')
             lines += snippet('buffer', count=buffer_count(c, p), width=width, untyped='true' if untyped else 'false',
                              **values)
@@ -554,7 +554,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             lines += null_offset_lines(c, p, rule, '!' + n, neutral)
             lines += L.bound_lines(c, p, rule, C.cname, neutral)
             if rule.size == 'unknown':
-                lines += snippet('unknown_size', **values)
+                lines += unknown_size_lines(c, p, rule, n + '_remaining >= 0' if direct_form(c, form) else n, values)
                 rule = any_size(rule, 'null')
             lines += L.check_lines(e, p, rule, C.cname, neutral)
             k = L.kind(rule, p)
@@ -607,6 +607,16 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     if fast:
         return SplitBody(lines[:framed] + fast_lines(c, params, jr), lines)
     return lines
+
+
+def unknown_size_lines(c, p, rule, present, values):
+    """An array or buffer of a size the library cannot know is refused; a
+    null one a draw reads as offset 0 only with a buffer object bound there
+    (GL reads it at once)."""
+    binding = offset_binding(c, p)
+    null = snippet('null_unbound', present=present, target=OFFSET_TARGETS[binding[0]], **values) \
+        if binding and not rule.nullable and is_draw(c) else []
+    return null + snippet('unknown_size', **values)
 
 
 def null_offset_lines(c, p, rule, is_null, neutral):

@@ -12,6 +12,7 @@ import java.lang.reflect.Method;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
+import tavoro.test.Domains;
 import tavoro.test.FakeGL;
 import tavoro.test.GL46Forms;
 import tavoro.test.GL46Forms.Form;
@@ -66,7 +67,8 @@ class GL46FormsTest {
         Object[] args = new Object[f.types.length];
         for (int k = 0; k < args.length; k++) {
             assertEquals("int", f.types[k], f.method + ": a parameter the test does not make");
-            args[k] = k == f.selector ? selector : 0x80000000 + seed * 16 + k;
+            args[k] = k == f.selector ? selector
+                : Domains.inside(f.base, java.util.Arrays.asList(f.spec).indexOf("j" + k), 0x80000000 + seed * 16 + k);
         }
         return args;
     }
