@@ -614,8 +614,13 @@ def unknown_size_lines(c, p, rule, present, values):
     null one a draw reads as offset 0 only with a buffer object bound there
     (GL reads it at once)."""
     binding = offset_binding(c, p)
-    null = snippet('null_unbound', present=present, target=OFFSET_TARGETS[binding[0]], **values) \
-        if binding and not rule.nullable and is_draw(c) else []
+    null = []
+    if binding and not rule.nullable and is_draw(c):
+        null = snippet('null_unbound', present=present, target=OFFSET_TARGETS[binding[0]], **values)
+    elif not binding and not rule.nullable and p.direction == 'out':
+        # GL writes its answer through it.
+        null = snippet('refuse_if', condition='!(%s) && !arg_refuse_null(env, "%s", "%s")' % (
+            present, c.name, p.name), neutral=values['neutral'])
     return null + snippet('unknown_size', **values)
 
 

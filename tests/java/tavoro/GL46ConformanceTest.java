@@ -141,8 +141,9 @@ class GL46ConformanceTest {
             try {
                 result = c.invoke(gl);
             } catch (NullPointerException e) {
-                // A draw GL reads the null of (offset 0) at once, with no buffer object bound.
-                assertTrue(e.getMessage().contains(" is null and no buffer object is bound"), e.getMessage());
+                // A draw GL reads the null of (offset 0) at once, with no buffer object bound, or an
+                // output of unknown size GL writes through.
+                assertTrue(e.getMessage().contains(" is null"), e.getMessage());
                 assertEquals(-1, lastCallOf(s.name), s.name + " reached GL");
                 continue;
             }
