@@ -12,6 +12,7 @@ A fact is (parameter, rule, arguments):
     index(LIMIT)        0 up to LIMIT, exclusive
     range(COUNT,LIMIT)  first 0 or more, first + COUNT up to LIMIT
     unit                GL_TEXTURE0 + i, i below the context's texture units
+    texture_target      an enum of a texture target or its proxy
     offset(SIZE)        0 or more, offset + SIZE not past the largest offset
     any                 no rule (a count whose negative value GL gives a meaning)
 
@@ -30,8 +31,9 @@ import catalogue as C
 SIZE_TYPES = ('GLsizei', 'GLsizeiptr', 'GLsizeiptrARB')
 OFFSET_TYPES = ('GLintptr', 'GLintptrARB')
 LIMITS = {'vertex_attribs': 'l.vertex_attribs', 'texture_units': 'l.texture_units', 'image_units': 'l.image_units',
+          'texture_levels': 'l.texture_levels',
           'viewports': 'l.viewports', 'nv_attribs': 'DOMAIN_NV_ATTRIBS', 'int': 'DOMAIN_INT_MAX'}
-RULES = ('nonneg', 'length', 'object', 'index', 'range', 'unit', 'offset', 'any')
+RULES = ('nonneg', 'length', 'object', 'index', 'range', 'unit', 'offset', 'texture_target', 'any')
 HEADER = 'src/gl/generated/gl_domains.h'
 
 
@@ -47,7 +49,7 @@ class Fact:
         """The C++ expression of the rule's status."""
         v, name = C.cname(self.param), '"%s"' % self.param
         a = [LIMITS.get(x, C.cname(x)) for x in self.args]
-        if self.rule in ('nonneg', 'length', 'object'):
+        if self.rule in ('nonneg', 'length', 'object', 'texture_target'):
             return 'domain_%s(%s, %s)' % (self.rule, v, name)
         if self.rule == 'index':
             return 'domain_index(%s, %s, %s)' % (v, a[0], name)
@@ -142,6 +144,7 @@ def java_file(commands):
             # The values every context takes, and one of them (0 reads
             # nothing through the arrays the value sizes).
             low, high, value = {'unit': (0x84C0, 0x84C7, 0x84C2), 'object': (1, 2 ** 31 - 1, 2),
+                                'texture_target': (0x0DE1, 0x0DE1, 0x0DE1),
                                 'length': (-1, 2 ** 31 - 1, 0), 'index': (0, 7, 0), 'offset': (0, 2 ** 32, 0),
                                 'range': (0, 3, 0)}.get(f.rule, (0, 2 ** 31 - 1, 0))
             rows.append('        put("%s:%d", %dL, %dL, %dL);' % (c.name, order.index(f.param), low, high, value))
@@ -232,8 +235,10 @@ def inside(name, param, n):
         return None
     if fact.rule == 'unit':
         return 'static_cast<jint>(0x%X)' % (0x84C0 + n % 8)
+    if fact.rule == 'texture_target':
+        return 'static_cast<jint>(0x0DE1)'
     if fact.rule in ('index', 'range'):
-        return 'static_cast<jint>(%d)' % (n % 8)
+        return 'static_cast<jint>(%d)' % (n % 7)
     return 'static_cast<jint>(%d)' % (1 + n % 100000)
 
 

@@ -801,7 +801,7 @@ def native_text(jr, name, jparams, body):
 def kept_array_lines(c, params, fn_expr, slot):
     """An array pointer GL keeps, from a Java array: GL gets a native copy
     owned by the pointer's slot, as the catalogue's pointer functions do."""
-    lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return;']
+    lines = emit.frame(fn_expr, '') + domains.native_lines(c.name, c.plist, '')
     lines += L.bound_lines(c, [p for _, _, p in params if p.name == 'pointer'][0], c.rules['pointer'], C.cname, '')
     lines += ['    DeferredData d;', '    if (!deferred_copy(env, pointer, d))', '        return;']
     args = ', '.join('static_cast<%s>(d.data)' % p.ctype if p.name == 'pointer' else

@@ -12,6 +12,7 @@ const GLenum kMaxTextureCoords = 0x8871;
 const GLenum kMaxCombinedTextureImageUnits = 0x8B4D;
 const GLenum kMaxViewports = 0x825B;
 const GLenum kMaxImageUnits = 0x8F38;
+const GLenum kMaxTextureSize = 0x0D33;
 
 // GL's answer for a limit, or 0 where the context has no such limit or
 // answers nothing now (between glBegin and glEnd).
@@ -37,6 +38,11 @@ bool ask(DomainLimits &l)
         l.image_units = v;
     if (const int64_t v = asked(kMaxViewports))
         l.viewports = v;
+    int64_t levels = 0;
+    for (int64_t size = asked(kMaxTextureSize); size > 0; size >>= 1)
+        levels++;
+    if (levels)
+        l.texture_levels = levels;
     return true;
 }
 }  // namespace

@@ -17,6 +17,7 @@ struct DomainLimits {
     int64_t texture_units = 8;     // GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, else GL_MAX_TEXTURE_UNITS
     int64_t image_units = 8;       // GL_MAX_IMAGE_UNITS
     int64_t viewports = 16;        // GL_MAX_VIEWPORTS
+    int64_t texture_levels = 7;    // levels of GL_MAX_TEXTURE_SIZE (64 at least)
 };
 
 // NV_vertex_program's attributes: a fixed count.
@@ -80,6 +81,21 @@ inline ArgStatus domain_offset(int64_t offset, int64_t size, const char *argumen
 {
     return offset >= 0 && (size < 0 || offset <= INT64_MAX - size) ? arg_ok()
                                                                      : domain_fault(DomainRule::Overflow, argument, offset, size);
+}
+
+// An enum of a texture target (or its proxy), whichever the command takes.
+inline ArgStatus domain_texture_target(int64_t value, const char *argument)
+{
+    switch (value) {
+    case 0x0DE0: case 0x0DE1: case 0x806F: case 0x8063: case 0x8064: case 0x8070:  // 1D, 2D, 3D and proxies
+    case 0x84F5: case 0x84F7: case 0x8513: case 0x851B:                            // rectangle, cube map
+    case 0x8515: case 0x8516: case 0x8517: case 0x8518: case 0x8519: case 0x851A:  // cube map faces
+    case 0x8C18: case 0x8C19: case 0x8C1A: case 0x8C1B: case 0x9009: case 0x900B:  // arrays
+    case 0x8C2A: case 0x9100: case 0x9101: case 0x9102: case 0x9103:               // buffer, multisample
+        return arg_ok();
+    default:
+        return domain_fault(DomainRule::Target, argument, value);
+    }
 }
 
 // A pname GL answers only where the context offers its feature (`offered`).

@@ -72,6 +72,9 @@ void refuse_domain(JNIEnv *env, const char *function, const char *argument, cons
         jnitoolsThrowByName(env, iae, "%s: %s is 0x%04llX: a pname of a feature this context does not offer",
                             function, argument, v);
         break;
+    case DomainRule::Target:
+        jnitoolsThrowByName(env, iae, "%s: %s is 0x%04llX: not a texture target", function, argument, v);
+        break;
     case DomainRule::None:
         jnitoolsThrowByName(env, iae, "%s: %s is %lld: outside its domain", function, argument, v);
         break;

@@ -30,6 +30,7 @@ enum class DomainRule : uint8_t {
     Unit,          // a texture unit enum past the context's units
     Overflow,      // offset + size past the largest offset
     Pname,         // a pname of a feature the context does not offer
+    Target,        // an enum that names no texture target
 };
 
 // An argument's verdict.  For a failed one: the argument (element `index`
