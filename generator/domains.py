@@ -13,6 +13,8 @@ A fact is (parameter, rule, arguments):
     range(COUNT,LIMIT)  first 0 or more, first + COUNT up to LIMIT
     unit                GL_TEXTURE0 + i, i below the context's texture units
     texture_target      an enum of a texture target or its proxy
+    advertised          a pname that only extensions define, of one the context
+                        advertises (GL is asked only for such a pname)
     offset(SIZE)        0 or more, offset + SIZE not past the largest offset
     any                 no rule (a count whose negative value GL gives a meaning)
 
@@ -25,6 +27,7 @@ beside the one GLsizeiptr of its command is offset(that size)."""
 import fnmatch
 import os
 import re
+import xml.etree.ElementTree as ET
 
 import catalogue as C
 
@@ -33,7 +36,7 @@ OFFSET_TYPES = ('GLintptr', 'GLintptrARB')
 LIMITS = {'vertex_attribs': 'l.vertex_attribs', 'texture_units': 'l.texture_units', 'image_units': 'l.image_units',
           'texture_levels': 'l.texture_levels',
           'viewports': 'l.viewports', 'nv_attribs': 'DOMAIN_NV_ATTRIBS', 'int': 'DOMAIN_INT_MAX'}
-RULES = ('nonneg', 'length', 'object', 'index', 'range', 'unit', 'offset', 'texture_target', 'any')
+RULES = ('nonneg', 'length', 'object', 'index', 'range', 'unit', 'offset', 'texture_target', 'advertised', 'any')
 HEADER = 'src/gl/generated/gl_domains.h'
 
 
@@ -59,6 +62,8 @@ class Fact:
             return 'domain_unit(%s, l.texture_units, %s)' % (v, name)
         if self.rule == 'offset':
             return 'domain_offset(%s, %s, %s)' % (v, a[0], name)
+        if self.rule == 'advertised':
+            return 'domain_pname(%s_offered, %s, %s)' % (v, v, name)
         raise ValueError(self.rule)
 
 
@@ -129,7 +134,8 @@ def check_function(name, facts, order):
     """The pure check of one command: its values as int64_t in, a status out."""
     used = sorted(_used(facts), key=order.index)
     limits = any(f.uses_limits for f in facts)
-    params = (['const DomainLimits &l'] if limits else []) + ['int64_t %s' % C.cname(n) for n in used]
+    params = (['const DomainLimits &l'] if limits else []) + ['int64_t %s' % C.cname(n) for n in used] + \
+        ['bool %s_offered' % C.cname(f.param) for f in facts if f.rule == 'advertised']
     checks = ',\n                        '.join(f.check() for f in facts)
     return 'inline ArgStatus domains_%s(%s)\n{\n    return domain_first(%s);\n}\n' % (name, ', '.join(params), checks)
 
@@ -206,19 +212,68 @@ def header_file(commands):
     text = ('// Written by generator/domains.py from catalogue/domains.cat and the registry. Do not edit.\n'
             '// Each command\'s domain rules as one pure check (no JNIEnv): its\n'
             '// scalar arguments as Java passed them, widened to int64_t.\n'
-            '#pragma once\n\n#include <stdint.h>\n\n#include "gl/domain_limits.h"\n#include "jni/args/arg_domains.h"\n\n')
-    return dict({HEADER: text + '\n'.join(fns)}, **java_file(commands))
+            '#pragma once\n\n#include <stdint.h>\n\n#include "gl/domain_limits.h"\n#include "gl/pname_offers.h"\n'
+            '#include "jni/args/arg_domains.h"\n\n')
+    return dict({HEADER: text + '\n'.join(fns), PNAMES: pname_file()}, **java_file(commands))
 
 
-def native_lines(name, plist, neutral, guard=''):
+PNAMES = 'src/gl/generated/pname_extensions.cpp'
+
+
+def extension_only_values(gl_xml):
+    """value -> the extensions whose enums have it, for the values no GL
+    version has."""
+    root = ET.parse(gl_xml).getroot()
+    values = {}
+    for enums in root.iter('enums'):
+        for e in enums.findall('enum'):
+            if e.get('api') in (None, 'gl'):
+                try:
+                    values.setdefault(e.get('name'), int(e.get('value'), 0))
+                except ValueError:
+                    pass
+    versioned, by_extension = set(), {}
+    for f in root.iter('feature'):
+        if f.get('api') == 'gl':
+            for r in f.iter('require'):
+                versioned.update(values[e.get('name')] for e in r.iter('enum') if e.get('name') in values)
+    for x in root.iter('extension'):
+        if 'gl' not in (x.get('supported') or '').split('|'):
+            continue
+        for r in x.iter('require'):
+            if r.get('api') not in (None, 'gl'):
+                continue
+            for e in r.iter('enum'):
+                v = values.get(e.get('name'))
+                if v is not None:
+                    by_extension.setdefault(v, [])
+                    if x.get('name') not in by_extension[v]:
+                        by_extension[v].append(x.get('name'))
+    return {v: xs for v, xs in by_extension.items() if v not in versioned and 0 < v < 2 ** 31}
+
+
+def pname_file():
+    cases = []
+    for v, xs in sorted(extension_only_values(C.GL_XML).items()):
+        cases.append('    case 0x%X: {\n        static const char *const x[] = {%s, nullptr};\n        return x;\n    }' % (
+            v, ', '.join('"%s"' % x for x in xs)))
+    return ('// Written by generator/domains.py from the registry. Do not edit.\n'
+            '#include "gl/pname_offers.h"\n\n'
+            'const char *const *pname_extensions(int64_t pname)\n{\n    switch (pname) {\n%s\n    default:\n'
+            '        return nullptr;\n    }\n}\n' % '\n'.join(cases))
+
+
+def native_lines(name, plist, neutral, guard='', given=None):
     """The one check of a native before GL is called: its arguments by the
     native's C names; `guard` a condition that must hold first (the entry
-    loaded)."""
+    loaded); `given`, the parameters a form takes where it fixes the others
+    (none then: the form's own values are inside their domains)."""
     facts = FACTS.get(name)
-    if not facts:
+    if not facts or (given is not None and not set(_used(facts)) <= set(given)):
         return []
     order = [p.name for p in plist]
-    args = ', '.join('int64_t(%s)' % C.cname(n) for n in sorted(_used(facts), key=order.index))
+    args = ', '.join(['int64_t(%s)' % C.cname(n) for n in sorted(_used(facts), key=order.index)] +
+                     ['pname_offered(%s)' % C.cname(f.param) for f in facts if f.rule == 'advertised'])
     if any(f.uses_limits for f in facts):
         # The least limits first, the context's only for a value past them.
         call = 'domain_pass(env, "%s", [&](const DomainLimits &l) { return domains_%s(l, %s); })' % (name, name, args)

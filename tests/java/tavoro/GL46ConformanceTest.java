@@ -255,6 +255,12 @@ class GL46ConformanceTest {
         for (Shape s : GL46Shapes.SHAPES) {
             if (hasKind(s, "callback"))
                 continue;
+            // An output of unknown size is null in every call of the test: refused first.
+            boolean unknownOut = false;
+            for (int k = 0; k < s.params.length; k++)
+                unknownOut |= part(s, k, 1).endsWith(".out.unknown");
+            if (unknownOut)
+                continue;
             for (int k = 0; k < s.params.length; k++) {
                 String kind = part(s, k, 1);
                 Call c = new Call(s, ++seed);
