@@ -34,7 +34,7 @@ import catalogue as C
 SIZE_TYPES = ('GLsizei', 'GLsizeiptr', 'GLsizeiptrARB')
 OFFSET_TYPES = ('GLintptr', 'GLintptrARB')
 LIMITS = {'vertex_attribs': 'l.vertex_attribs', 'texture_units': 'l.texture_units', 'image_units': 'l.image_units',
-          'texture_levels': 'l.texture_levels',
+          'texture_levels': 'l.texture_levels', 'texture_coords': 'l.texture_coords',
           'viewports': 'l.viewports', 'nv_attribs': 'DOMAIN_NV_ATTRIBS', 'int': 'DOMAIN_INT_MAX'}
 RULES = ('nonneg', 'length', 'object', 'index', 'range', 'unit', 'offset', 'texture_target', 'advertised', 'any')
 HEADER = 'src/gl/generated/gl_domains.h'

@@ -32,6 +32,7 @@ bool ask(DomainLimits &l)
     if (most <= 0)
         return false;
     l.texture_units = most > coords ? most : coords;
+    l.texture_coords = coords > 0 ? coords : units > 0 ? units : l.texture_coords;
     if (const int64_t v = asked(kMaxVertexAttribs))
         l.vertex_attribs = v;
     if (const int64_t v = asked(kMaxImageUnits))

@@ -18,6 +18,7 @@ struct DomainLimits {
     int64_t image_units = 8;       // GL_MAX_IMAGE_UNITS
     int64_t viewports = 16;        // GL_MAX_VIEWPORTS
     int64_t texture_levels = 7;    // levels of GL_MAX_TEXTURE_SIZE (64 at least)
+    int64_t texture_coords = 2;    // GL_MAX_TEXTURE_COORDS, else GL_MAX_TEXTURE_UNITS
 };
 
 // NV_vertex_program's attributes: a fixed count.

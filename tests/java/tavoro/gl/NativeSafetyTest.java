@@ -347,6 +347,13 @@ class NativeSafetyTest extends MesaGL46Test {
                 gl.glInvalidateTexSubImage(0, 0, 0, 0, 0, 1, 1, 1)},
             {"glGenFragmentShadersATI: range is -2147483648", (Executable) () ->
                 gl.glGenFragmentShadersATI(Integer.MIN_VALUE)},
+            {"glGetDoublei_vEXT: pname is 0x959A: a pname of a feature this context does not offer",
+                (Executable) () -> gl.glGetDoublei_vEXT(0x959A, 0, new double[16])},
+            {"glGetDoublev: pname is 0x9599: a pname of a feature this context does not offer",
+                (Executable) () -> gl.glGetDoublev(0x9599, new double[16])},
+            {"glGetIntegerv: pname is 0x9599", (Executable) () -> gl.glGetInteger(0x9599)},
+            {"glGetPointeri_vEXT: index is -105345924: the context's limit is", (Executable) () ->
+                gl.glGetPointeri_vEXT(GL46.GL_TEXTURE_COORD_ARRAY_POINTER, -105345924, new long[1])},
             {"glDrawArrays: count is -1", (Executable) () -> gl.glDrawArrays(GL46.GL_TRIANGLES, 0, -1)},
             {"glDrawArrays: count is -3", (Executable) () -> design.glDrawArrays(GL46.GL_TRIANGLES, 0, -3)},
             {"gluNurbsCurve: knotCount is -1: it may not be negative", (Executable) () -> glu("gluNurbsCurve", CURVE,
