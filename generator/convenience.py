@@ -22,6 +22,7 @@ import re
 
 import catalogue as C
 import derived_forms
+import domains
 import features
 import gl46
 import java_api
@@ -188,7 +189,8 @@ def value_native(template, f):
     args = base_args(f, ['&value_'])
     common = dict(native=f.export, fn=f.fn, jtype=C.JNI_OF_JAVA[f.result], zero=ZERO[f.result], ctype=ctype,
                   result=result_expr(f), args=args, values_args=base_args(f, ['values_']))
-    unbound = unbound_lines(f)
+    unbound = ''.join(l + '\n' for l in domains.native_lines(
+        f.base.name, f.base.plist, ' ' + ZERO[f.result], given=[p.name for p, _ in f.params])) + unbound_lines(f)
     if size[0] == 'one':
         return template('form_value_one.cpp.tmpl', params=jni_params(f, bool(unbound)), unbound=unbound, **common)
     if size[0] == 'marked':
@@ -204,9 +206,10 @@ def value_native(template, f):
                         room=ANY_BYTES // gl46.CPP_WIDTH[f.result], count=over_args(size[1]),
                         where=value_where(f, size[2]), **common)
     _, table, selector = size
-    assert not unbound, f.base.name
+    assert not unbound_lines(f), f.base.name
     checked = ', '.join(['JNIEnv *env'] + ['%s %s' % (C.JNI_OF_JAVA[jt], C.cname(p.name)) for p, jt in f.params])
-    return template('form_value_listed.cpp.tmpl', params=jni_params(f), checked_params=checked,
+    return template('form_value_listed.cpp.tmpl', params=jni_params(f), unbound=unbound,
+                    checked_params=checked,
                     checked_args=', '.join(['env'] + [C.cname(p.name) for p, _ in f.params]),
                     listed='%s_listed(%s)' % (table, C.cname(selector)),
                     count='%s(%s)' % (table, C.cname(selector)), room=ANY_BYTES // gl46.CPP_WIDTH[f.result],

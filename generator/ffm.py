@@ -18,6 +18,7 @@ size, more data than a critical call should hold, tavoro.ffm=false)."""
 import re
 
 import catalogue as C
+import domains
 import gl46 as G
 
 ENTRY = 'tavoro_gl46_'
@@ -134,7 +135,8 @@ def core_text(s, c):
                                           for q in params))
     lines = ['[[gnu::always_inline]] inline int32_t %s_core(%s, bool critical)' % (s.symbol, ', '.join(params)),
              '{',
-             '    auto fn = %s;' % s.fn_expr, '    if (!fn)', '        return FFM_OK;',
+             '    auto fn = %s;' % s.fn_expr, '    if (!fn)', '        return FFM_OK;'] + \
+        domains.entry_lines(c.name, c.plist) + [
              '    if (!(%s)) {' % ' &&\n          '.join(fits),
              '        const int32_t status = %s_checks(%s);' % (s.symbol, ', '.join(names)),
              '        if (status != FFM_OK)', '            return status;', '    }',
@@ -158,7 +160,8 @@ def entry_text(s, c):
         lines += ['    return %s_core(%s, true);' % (s.symbol, ', '.join(args)), '}']
         return '\n'.join(lines) + '\n'
     args = {p.name: G.value_arg(p, pk, C.cname(p.name)) for jt, pk, p in s.params}
-    lines += ['    auto fn = %s;' % s.fn_expr, '    if (!fn)', '        return FFM_OK;',
+    lines += ['    auto fn = %s;' % s.fn_expr, '    if (!fn)', '        return FFM_OK;'] + \
+        domains.entry_lines(c.name, c.plist) + [
               '    FfmCall call(true);', '    fn(%s);' % ', '.join(args[p.name] for p in c.plist),
               '    return call.done();', '}']
     return '\n'.join(lines) + '\n'
@@ -327,10 +330,8 @@ def array_method(s, params, decl, name, offset_call=None):
              '            return;',
              '        }']
     lines += invoke(handle, args)
-    if s.buffers:
-        lines += ['        if (status$ != 0 && Ffm.settle(status$))', '            ' + fallback]
-    else:
-        lines += ['        if (status$ != 0)', '            Ffm.settle(status$);']
+    # What the entry point leaves (a value past the least limits, an answer of no known size) goes on.
+    lines += ['        if (status$ != 0 && Ffm.settle(status$))', '            ' + fallback]
     lines.append('    }')
     if not offset_call:
         lines.append('    private native %s;' % re.sub(r'^(\w+) (\w+)\(', r'\1 jni$\2(', decl))

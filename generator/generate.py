@@ -17,6 +17,7 @@ sys.path.insert(0, HERE)
 import catalogue as C  # noqa: E402
 import convenience  # noqa: E402
 import debug46  # noqa: E402
+import domains  # noqa: E402
 import declarations  # noqa: E402
 import emit  # noqa: E402
 import figures  # noqa: E402
@@ -71,7 +72,8 @@ def provider_files(entries, later=()):
 # ---- GL natives -------------------------------------------------------------
 
 def jni_params(e):
-    uses_env = C.java_result(e) == 'String' or 'render_mode' in e.extras or 'draw' in e.extras
+    uses_env = C.java_result(e) == 'String' or 'render_mode' in e.extras or 'draw' in e.extras or \
+        domains.has_facts(e.name)
     out = ['JNIEnv *env' if uses_env else 'JNIEnv *', 'jobject']
     for (jt, _), p in zip(C.java_params(e), e.plist):
         out.append('%s %s' % (C.JNI_OF_JAVA[jt], cname(p.name)))
@@ -100,6 +102,8 @@ def scalar_native(e):
     jr = C.java_result(e)
     head = 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)\n{\n    auto fn = disp__%s;\n' % (
         'jstring' if jr == 'String' else C.JNI_OF_JAVA[jr], e.name, jni_params(e), e.name)
+    head += ''.join(l + '\n' for l in domains.native_lines(e.name, e.plist, ' nullptr' if jr == 'String' else neutral(e),
+                                                            guard='fn'))
     if 'draw' in e.extras:
         body = ('    DrawRefusal refusal;\n    if (fn && (%s || refuse_draw(env, refusal)))\n        fn(%s);\n'
                 % (draw_check(e, cname), args))
@@ -226,7 +230,9 @@ def pinned_body(e):
                                    bool(pinned), neutral(e))
     if 'read_resolve' in e.extras:
         lines += snippet('read_resolve')
-    if jr == 'void':
+    if 'one_mode' in e.extras:
+        lines += one_mode_call(e, args)
+    elif jr == 'void':
         lines.append('    fn(%s);' % args)
     else:
         lines.append('    %s r = fn(%s);' % ('GLboolean' if jr == 'boolean' else 'jint', args))
@@ -239,9 +245,16 @@ def pinned_body(e):
     return lines
 
 
+def one_mode_call(e, args):
+    """The call of a draw whose one mode GL reads as an array of modes
+    with their stride (`mode` and `modestride`): every primitive reads the
+    same element."""
+    return ['    draw_one_mode(fn, %s);' % args]
+
+
 def array_native(e):
     body = deferred_body(e) if e.keeps != '-' else pinned_body(e)
-    check = emit.frame('disp__' + e.name, neutral(e))
+    check = emit.frame('disp__' + e.name, neutral(e)) + domains.native_lines(e.name, e.plist, neutral(e))
     params = array_native_params(e)
     if e.overload == '-':
         head = 'JNIEXPORT %s JNICALL GLNATIVE(%s)(%s)' % (jni_result(e), e.native_name(), params)
@@ -349,7 +362,8 @@ def java_value(jni, n):
 def scalar_case(i, e, with_entries):
     ps = e.plist
     jtypes = [C.JNI_OF_JAVA[t] for t, _ in C.java_params(e)]
-    values = [java_value(j, i * 16 + k) for k, j in enumerate(jtypes)]
+    values = [domains.inside(e.name, p.name, i * 16 + k) or java_value(j, i * 16 + k)
+              for k, (j, p) in enumerate(zip(jtypes, ps))]
     call = 'Java_tavoro_GLFuncZekJNI_%s(%s)' % (e.name, ', '.join(['nullptr', 'nullptr'] + values))
     jr = C.java_result(e)
     if not with_entries:
@@ -379,7 +393,10 @@ C_WIDTH = {'GLenum': 4, 'GLbitfield': 4, 'GLint': 4, 'GLuint': 4, 'GLsizei': 4, 
 def shape_kinds(e):
     kinds = []
     for p in e.plist:
-        if not p.is_pointer:
+        if 'one_mode' in e.extras and p.name in ('mode', 'modestride'):
+            # GL reads the one mode from native storage, stride 0.
+            kinds.append('one' if p.name == 'mode' else 'zero')
+        elif not p.is_pointer:
             kinds.append(str(C_WIDTH[p.base]))
         elif e.kept:
             kinds.append('keepout' if p.direction == 'out' else 'keep')
@@ -453,6 +470,7 @@ def main():
     out.update(java_api.files(template, entries))
     out.update(declarations.files(entries, later, aliases))
     out.update(length_stubs.files())
+    out.update(domains.header_file(m.entries + m.commands))
     out.update(figures.files(entries, later, aliases, java_api.GL_XML, len(forms.exports)))
     for rel, text in out.items():
         path = os.path.join(sys.argv[2], rel)

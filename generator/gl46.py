@@ -22,6 +22,7 @@ import xml.etree.ElementTree as ET
 
 import catalogue as C
 import check_docs
+import domains
 import emit
 import java_api
 import lengths as L
@@ -570,7 +571,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     """The body of one native of a command the catalogue lacks (shared: of
     the body the untyped overloads share, which gets element_bytes)."""
     neutral = neutral_of(jr)
-    lines = emit.frame(fn_expr, neutral)
+    lines = emit.frame(fn_expr, neutral) + domains.native_lines(c.name, c.plist, neutral)
+    framed = len(lines)
     fast = fast_buffers(c, form, params) if not shared else None
     fname = c.name
     untyped_width = '0'
@@ -630,7 +632,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             lines += L.bound_lines(c, p, rule, C.cname, neutral, 'a buffer',
                                    n + '_remaining >= 0' if direct_form(c, form) else n)
             if rule.size == 'unknown':
-                lines += snippet('unknown_size', **values)
+                lines += unknown_size_lines(c, p, rule, n + '_remaining >= 0' if direct_form(c, form) else n, values)
                 rule = any_size(rule, 'null')
             lines += snippet('buffer', count=buffer_count(c, p), width=width, untyped='true' if untyped else 'false',
                              **values)
@@ -650,7 +652,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
             lines += null_offset_lines(c, p, rule, '!' + n, neutral)
             lines += L.bound_lines(c, p, rule, C.cname, neutral)
             if rule.size == 'unknown':
-                lines += snippet('unknown_size', **values)
+                lines += unknown_size_lines(c, p, rule, n + '_remaining >= 0' if direct_form(c, form) else n, values)
                 rule = any_size(rule, 'null')
             ranged = form == 'array_offset' and p.depth == 1
             lines += range_check_lines(c, p, rule, neutral) if ranged else L.check_lines(e, p, rule, C.cname, neutral)
@@ -704,7 +706,7 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     if fast:
         import ffm  # the C entry point of the form, where there is one, makes the common case's checks
         entry = ffm.native_entry_lines(c, form, params, jr, fn_expr)
-        fast = entry or lines[:3] + fast_lines(c, params, jr)
+        fast = entry or lines[:framed] + fast_lines(c, params, jr)
     for body in (lines, fast or []):
         if has_step(c, 'read_resolve'):
             emit.read_resolve(body)
@@ -731,6 +733,21 @@ def range_check_lines(c, p, rule, neutral):
 def array_width(p):
     """The bytes of an array parameter's Java element (element_bytes for untyped data)."""
     return 'element_bytes' if p.base == 'void' else str(CPP_WIDTH[java_scalar(p)])
+
+
+def unknown_size_lines(c, p, rule, present, values):
+    """An array or buffer of a size the library cannot know is refused; a
+    null one a draw reads as offset 0 only with a buffer object bound there
+    (GL reads it at once)."""
+    binding = offset_binding(c, p)
+    null = []
+    if binding and not rule.nullable and is_draw(c):
+        null = snippet('null_unbound', present=present, target=OFFSET_TARGETS[binding[0]], **values)
+    elif not binding and not rule.nullable and p.direction == 'out':
+        # GL writes its answer through it.
+        null = snippet('refuse_if', condition='!(%s) && !arg_refuse_null(env, "%s", "%s")' % (
+            present, c.name, p.name), neutral=values['neutral'])
+    return null + snippet('unknown_size', **values)
 
 
 def null_offset_lines(c, p, rule, is_null, neutral):
@@ -946,7 +963,7 @@ def kept_pointer_lines(c, body, form, slot):
 def kept_array_lines(c, params, fn_expr, slot):
     """An array pointer GL keeps, from a Java array: GL gets a native copy
     owned by the pointer's slot, as the catalogue's pointer functions do."""
-    lines = ['    auto fn = %s;' % fn_expr, '    if (!fn)', '        return;']
+    lines = emit.frame(fn_expr, '') + domains.native_lines(c.name, c.plist, '')
     lines += L.bound_lines(c, [p for _, _, p in params if p.name == 'pointer'][0], c.rules['pointer'], C.cname, '')
     ranged = any(pk == 'array_offset' for _, pk, _ in params)
     lines += ['    DeferredData d;', '    if (!%s)' % ('deferred_copy_range(env, pointer, pointer_offset, pointer_length, d)'
@@ -994,10 +1011,12 @@ def buffer_candidates(entries):
     writes it during the call or keeps it (vertex arrays, selection and
     feedback buffers: the buffer is held and checked as the later commands'
     kept buffers are); not the pointer queries, whose answer is an address,
-    nor the vertex array range, whose extent is its length argument."""
+    nor the vertex array range, whose extent is its length argument, nor a
+    function whose prototype differs from what GL takes (one_mode: the
+    design's natives hand GL storage for its one mode)."""
     out = []
     for e in entries:
-        if e.table != 'gl':
+        if e.table != 'gl' or 'one_mode' in e.extras:
             continue
         ptrs = [p for p in e.plist if p.is_pointer]
         if not ptrs or any(p.depth != 1 for p in ptrs):

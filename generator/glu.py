@@ -12,6 +12,7 @@ must be.
 import re
 
 import catalogue as C
+import domains
 import emit
 import lengths as L
 from catalogue import cname, neutral
@@ -262,7 +263,7 @@ def body(e, rules):
         return lines + ['    return glu_string_result(env, fn ? fn(%s) : nullptr);' % call_args(e, None)]
     if result == 'long':
         return lines + ['    return fn ? glu_handle_new(fn()) : 0;']
-    lines = emit.frame('disp__' + e.name, neutral(e))
+    lines = emit.frame('disp__' + e.name, neutral(e)) + domains.native_lines(e.name, e.plist, neutral(e))
     if handle is not None:
         lines += take_handle(e, handle)
     if 'context' in e.extras:

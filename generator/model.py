@@ -9,6 +9,8 @@ once from the pinned registry and the project's own tables.
     table      every row of catalogue/parameters.cat
     pnames     catalogue/pnames.cat
     glu_rules  the GLU arrays' rules, from their rows
+    domains    the values each command's scalar parameters may take
+               (catalogue/domains.cat and the rules over types)
     steps      the later commands' steps beyond their parameters
                (catalogue/commands.cat: hand-written, draws and how their
                vertices are known, divisor setters, vertex array binds)
@@ -17,6 +19,7 @@ Every emitter reads the model; none reads a catalogue file itself."""
 import os
 
 import catalogue as C
+import domains
 import gl46
 import glu
 import lengths as L
@@ -37,6 +40,8 @@ class Model:
         self.registry = C.GL_XML
         self.steps = gl46.STEPS
         self.commands = gl46.build(self.registry, self.entries, self.table)
+        self.domains = domains.load(domains.table_path(catalogue_path),
+                                    [e for e in self.entries if e.table in ('gl', 'glu')] + self.commands)
 
     def surface(self, table):
         """The catalogue's entries of one table: gl, glu or wgl."""

@@ -119,7 +119,7 @@ check(families == F['glu_families'], '%d GLU overload families, the generator co
 glu_names = len(by_table['glu']) + families * (len(C.OVERLOAD_LETTERS) - 1) + len(C.LIBRARY_TEXTS)
 check(glu_names == F['glu_class_natives'], '%d GLU export names, the generator counted %d' % (
     glu_names, F['glu_class_natives']))
-EXTRAS = {'gl': {'render_mode', 'draw', 'buffer_binds', 'read_resolve'}, 'glu': {'delete', 'restart', 'end', 'context'}, 'wgl': {'lookup'}}
+EXTRAS = {'gl': {'render_mode', 'draw', 'buffer_binds', 'read_resolve', 'one_mode'}, 'glu': {'delete', 'restart', 'end', 'context'}, 'wgl': {'lookup'}}
 for e in entries:
     check(set(e.extras) <= EXTRAS[e.table], '%s: extra steps %s' % (e.name, e.extra))
 check([e.name for e in entries if 'lookup' in e.extras] == ['wglGetProcAddress'], 'one lookup entry')

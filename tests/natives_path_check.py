@@ -55,7 +55,8 @@ SIZE_RULES = set(re.findall(r'^(?:inline )?int64_t (\w+)\(', open(SIZES_H).read(
 EXTRA_CALLS = {'render_mode': {'deferred_render_mode_done'}, 'buffer_binds': {'offset_bindings_changed'},
                'read_resolve': {'resolved'},
                'draw': {'draw_element', 'draw_range', 'draw_ranges', 'draw_indices', 'draw_index_lists', 'refuse_draw', 'index_lists_fit',
-                        'i_indices'}}
+                        'i_indices'},
+               'one_mode': {'draw_one_mode'}}
 STRING_CALLS = {'gl_string_result'}
 OUTLIVING = {'deferred_copy', 'deferred_copy_table', 'deferred_output', 'deferred_commit', 'deferred_commit_as',
              'deferred_commit_interleaved', 'fetch', 'addresses', 'release', 'store_pointer_query'}
@@ -96,9 +97,13 @@ def check_pins(name, body):
     return True
 
 
+# The domain check every kind of native may make first (generator/domains.py).
+DOMAIN_CALLS = {'arg_pass', 'domain_pass', 'int64_t'}
+
+
 def calls_in(body):
-    calls = set(re.findall(r'([A-Za-z_]\w*)\s*\(', body)) - {'if', 'return'}
-    return {c for c in calls if c not in SIZE_RULES and not c.startswith(('pname_', 'c_'))}
+    calls = set(re.findall(r'([A-Za-z_]\w*)\s*\(', body)) - {'if', 'return'} - DOMAIN_CALLS
+    return {c for c in calls if c not in SIZE_RULES and not c.startswith(('pname_', 'c_', 'domains_'))}
 
 
 def gl_expected(entries):

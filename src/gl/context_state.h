@@ -11,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "jni/args/arg_domains.h"
 #include "platform/gltypes.h"
 
 enum DeferredSlot {
@@ -103,6 +104,10 @@ struct ContextState {
     bool multisampled_surface = false;
     // The views of mapped buffer objects (mappings.h); null until a map.
     BufferMappings *mappings = nullptr;
+    // The limits the domain checks read (domain_limits.h), once GL has
+    // answered for them.
+    DomainLimits limits;
+    bool limits_known = false;
 };
 
 // Whether a map of a record holds an entry of the slot, any index: what a

@@ -118,6 +118,19 @@ bool draw_ranges_fit(DrawRefusal &r, const char *function, const GLint *first, c
                      GLsizei primcount);
 bool draw_range_lists_fit(DrawRefusal &r, const char *function, DrawRanges &ranges, GLsizei primcount);
 
+// A multimode draw whose prototype in the catalogue has one mode where GL
+// reads an array of modes with their stride (glMultiModeDrawArraysIBM):
+// GL gets native storage holding the one mode, stride 0, so that every
+// primitive reads it.
+template <typename F>
+void draw_one_mode(F fn, GLenum mode, const GLint *first, const GLsizei *count, GLsizei primcount, GLint)
+{
+    const GLenum modes[1] = {mode};
+    // Through void (*)(void), the type GCC takes as any function's.
+    typedef void(GLAPIENTRY * Modes)(const GLenum *, const GLint *, const GLsizei *, GLsizei, GLint);
+    reinterpret_cast<Modes>(reinterpret_cast<void (*)(void)>(fn))(modes, first, count, primcount, 0);
+}
+
 inline bool arrays_kept()
 {
     return deferred_arrays_seen.load(std::memory_order_relaxed);

@@ -103,6 +103,17 @@ bool offset_target_bound(JNIEnv *env, OffsetTarget target, const char *function,
     return false;
 }
 
+bool null_target_bound(JNIEnv *env, OffsetTarget target, const char *function, const char *argument)
+{
+    GLint bound = 0;
+    const Answer a = binding_of(context_state(), target, bound);
+    if ((a == ANSWERED && bound != 0) || a == SILENT)
+        return true;
+    jnitoolsThrowByName(env, "java/lang/NullPointerException", "%s: %s is null and no buffer object is bound (%s)",
+                        function, argument, kBindings[target].name);
+    return false;
+}
+
 bool buffer_object_bound(JNIEnv *env, OffsetTarget target, const char *form, const char *function,
                          const char *argument)
 {

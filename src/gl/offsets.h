@@ -32,6 +32,9 @@ bool offset_target_bound(JNIEnv *env, OffsetTarget target, const char *function,
 // an offset into it: true, with an IllegalStateException pending ("f: p is
 // an array, but GL_..._BINDING is 3").  A context without the binding, or
 // no context, binds nothing there.  The answer is kept as above.
+// A null array or buffer GL takes as offset 0 into the buffer object bound
+// at `target`: false, with NullPointerException, where none is bound.
+bool null_target_bound(JNIEnv *env, OffsetTarget target, const char *function, const char *argument);
 bool buffer_object_bound(JNIEnv *env, OffsetTarget target, const char *form, const char *function,
                          const char *argument);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gl/generated/gl_domains.h"
+#include "jni/args/arg_domains.h"
 #include "jni/args/arg_refuse.h"
 #include "jni/args/arg_status.h"
 #include "jni/args/array_copy.h"
@@ -244,6 +246,44 @@ TEST(ArgForms, EachCheckGivesItsStatusAndTheJniSideItsException)
         {check_handle(true, 7, "quadric"), ""},
         {arg_no_memory("a copy", 4096), "java.lang.OutOfMemoryError: no memory for a copy of 4096 bytes"},
         {arg_no_memory("a copy of the array"), "java.lang.OutOfMemoryError: no memory for a copy of the array"},
+        // Domains: the value, and the context's limit where the rule has one.
+        {domain_nonneg(-1, "count"), "java.lang.IllegalArgumentException: f: count is -1: it may not be negative"},
+        {domain_nonneg(0, "count"), ""},
+        {domain_length(-1, "namelen"), ""},
+        {domain_length(-2, "namelen"),
+         "java.lang.IllegalArgumentException: f: namelen is -2: a length, or -1 for up to the terminator"},
+        {domain_object(0, "texture"), "java.lang.IllegalArgumentException: f: texture is 0: the command needs an object"},
+        {domain_object(-1, "texture"), ""},  // GLuint 2^32 - 1
+        {domain_index(15, 16, "index"), ""},
+        {domain_index(16, 16, "index"), "java.lang.IllegalArgumentException: f: index is 16: the context's limit is 16"},
+        {domain_index(-1, 16, "index"), "java.lang.IllegalArgumentException: f: index is -1: the context's limit is 16"},
+        {domain_range(6, 2, 8, "first"), ""},
+        {domain_range(7, 2, 8, "first"),
+         "java.lang.IllegalArgumentException: f: first is 7: with the count after it, past the limit 8"},
+        {domain_range(-1, 1, DOMAIN_INT_MAX, "first"),
+         "java.lang.IllegalArgumentException: f: first is -1: with the count after it, past the limit 2147483647"},
+        {domain_range(3, -1, 8, "first"), ""},  // the count's own rule refuses it
+        {domain_unit(0x84C0 + 7, 8, "texunit"), ""},
+        {domain_unit(0x84C0 + 8, 8, "texunit"),
+         "java.lang.IllegalArgumentException: f: texunit is 0x84C8: not GL_TEXTURE0 to GL_TEXTURE7 of this context"},
+        {domain_unit(3, 8, "texunit"),
+         "java.lang.IllegalArgumentException: f: texunit is 0x3: not GL_TEXTURE0 to GL_TEXTURE7 of this context"},
+        {domain_offset(INT64_MAX - 4, 4, "offset"), ""},
+        {domain_offset(INT64_MAX - 3, 4, "offset"), "java.lang.IllegalArgumentException: f: offset is "
+                                                    "9223372036854775804: with the size 4 after it, past the largest offset"},
+        {domain_offset(-8, 4, "offset"),
+         "java.lang.IllegalArgumentException: f: offset is -8: with the size 4 after it, past the largest offset"},
+        {domain_texture_target(0x0DE1, "target"), ""},
+        {domain_texture_target(3, "target"), "java.lang.IllegalArgumentException: f: target is 0x0003: not a texture target"},
+        {domain_pname(false, 0x9599, "pname"), "java.lang.IllegalArgumentException: f: pname is 0x9599: a pname of a "
+                                               "feature this context does not offer"},
+        // A command's rules in order: the first failed one.
+        {domains_glBindTextures(DomainLimits(), 2, -1),
+         "java.lang.IllegalArgumentException: f: count is -1: it may not be negative"},
+        {domains_glBindTextures(DomainLimits(), 7, 2),
+         "java.lang.IllegalArgumentException: f: first is 7: with the count after it, past the limit 8"},
+        {domains_glCopyNamedBufferSubData(0, INT64_MAX, 1), "java.lang.IllegalArgumentException: f: writeOffset is "
+                                                            "9223372036854775807: with the size 1 after it, past the largest offset"},
     };
     JNIEnv *env = test_env();
     int row = 0;

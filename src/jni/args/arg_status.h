@@ -16,11 +16,27 @@ enum class ArgFault : uint8_t {
     NoMemory,     // no native room for a copy
     NotLive,      // a handle that names no live object of its kind
     ReadOnly,     // a read-only buffer where GL writes
+    Domain,       // a value outside the command's domain (arg_domains.h)
+};
+
+// The domain rule a value broke (ArgFault::Domain).
+enum class DomainRule : uint8_t {
+    None,
+    Negative,      // a count or size below 0
+    BelowLength,   // a string length below -1 (-1: up to the terminator)
+    NoObject,      // object name 0 where the command needs an object
+    Index,         // an index at or past the context's limit
+    Range,         // first + count past the context's limit
+    Unit,          // a texture unit enum past the context's units
+    Overflow,      // offset + size past the largest offset
+    Pname,         // a pname of a feature the context does not offer
+    Target,        // an enum that names no texture target
 };
 
 // An argument's verdict.  For a failed one: the argument (element `index`
 // of it, -1 for the argument itself), and for Short what is needed and
-// what was given, in bytes when `bytes`.  For NoMemory `argument` names
+// what was given, in bytes when `bytes`.  For Domain the rule, the value
+// (`need`) and the limit it broke (`have`).  For NoMemory `argument` names
 // what had no room and `need` its bytes (-1: not said); for NotLive
 // `argument` names the kind and `need` is the handle.
 struct ArgStatus {
@@ -30,6 +46,7 @@ struct ArgStatus {
     const char *argument;
     int64_t need;
     int64_t have;
+    DomainRule rule = DomainRule::None;
 
     bool ok() const { return fault == ArgFault::None; }
 };

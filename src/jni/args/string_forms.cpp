@@ -151,16 +151,18 @@ TextResult::~TextResult()
 
 bool TextResult::check(JNIEnv *env)
 {
+    // GL writes a terminated text; what it leaves stays zero.  Larger room
+    // comes zeroed from calloc, whose pages of a large size stay untouched
+    // until GL writes them: a size near 2^31 costs only what GL writes.
     if (size_ > int32_t(sizeof room_)) {
-        chars_ = static_cast<char *>(malloc(size_t(size_)));
+        chars_ = static_cast<char *>(calloc(size_t(size_), 1));
         if (!chars_) {
             chars_ = room_;
             return arg_refuse(env, "", arg_no_memory("a copy of the array"));
         }
-    }
-    // GL writes a terminated text; what it leaves stays zero.
-    if (size_ > 0)
+    } else if (size_ > 0) {
         memset(chars_, 0, size_t(size_));
+    }
     return true;
 }
 

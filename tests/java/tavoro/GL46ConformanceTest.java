@@ -21,6 +21,7 @@ import java.util.Set;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
+import tavoro.test.Domains;
 import tavoro.test.FakeGL;
 import tavoro.test.GL46Forms;
 import tavoro.test.GL46Shapes;
@@ -76,7 +77,8 @@ class GL46ConformanceTest {
             args = new Object[types.length];
             before = new Object[types.length];
             for (int k = 0; k < types.length; k++) {
-                args[k] = argument(types[k], part(shape, k, 1), untyped(shape, k), seed * 16 + k, count);
+                args[k] = Domains.inside(shape.name, index(shape, k),
+                    argument(types[k], part(shape, k, 1), untyped(shape, k), seed * 16 + k, count));
                 before[k] = snapshot(args[k]);
             }
             for (int k = 0; k < types.length; k++)
@@ -146,7 +148,16 @@ class GL46ConformanceTest {
                 assertEquals(0, FakeGL.callCount(), s.name + " passed a raw pointer without the opt-in");
                 continue;
             }
-            Object result = c.invoke(gl);
+            Object result;
+            try {
+                result = c.invoke(gl);
+            } catch (NullPointerException e) {
+                // A draw GL reads the null of (offset 0) at once, with no buffer object bound, or an
+                // output of unknown size GL writes through.
+                assertTrue(e.getMessage().contains(" is null"), e.getMessage());
+                assertEquals(-1, lastCallOf(s.name), s.name + " reached GL");
+                continue;
+            }
             if (hasKind(s, "callback")) {
                 assertEquals(0, FakeGL.callCount(), s.name + " sets no callback");
                 continue;
@@ -286,6 +297,12 @@ class GL46ConformanceTest {
         int seed = 0;
         for (Shape s : GL46Shapes.SHAPES) {
             if (hasKind(s, "callback"))
+                continue;
+            // An output of unknown size is null in every call of the test: refused first.
+            boolean unknownOut = false;
+            for (int k = 0; k < s.params.length; k++)
+                unknownOut |= part(s, k, 1).endsWith(".out.unknown");
+            if (unknownOut)
                 continue;
             for (int k = 0; k < s.params.length; k++) {
                 String kind = part(s, k, 1);

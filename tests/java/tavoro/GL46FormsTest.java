@@ -13,6 +13,7 @@ import java.lang.reflect.Method;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
+import tavoro.test.Domains;
 import tavoro.test.FakeGL;
 import tavoro.test.GL46Forms;
 import tavoro.test.GL46Forms.Form;
@@ -68,7 +69,8 @@ class GL46FormsTest {
         Object[] args = new Object[f.types.length];
         for (int k = 0; k < args.length; k++) {
             assertEquals("int", f.types[k], f.method + ": a parameter the test does not make");
-            args[k] = k == f.selector ? selector : 0x80000000 + seed * 16 + k;
+            args[k] = k == f.selector ? selector
+                : Domains.inside(f.base, java.util.Arrays.asList(f.spec).indexOf("j" + k), 0x80000000 + seed * 16 + k);
         }
         return args;
     }
@@ -335,9 +337,11 @@ class GL46FormsTest {
             else if (t.startsWith("CharSequence"))
                 args[k] = new CharSequence[] {new StringBuilder("a" + k), "b\u00e9" + seed};
             else if (c == int.class)
-                args[k] = 0x80000000 + seed * 16 + k;
+                args[k] = Domains.inside(f.method, java.util.Arrays.asList(f.spec).indexOf("j" + k),
+                    0x80000000 + seed * 16 + k);
             else if (c.isPrimitive())
-                args[k] = element(c, seed * 16 + k);
+                args[k] = Domains.inside(f.method, java.util.Arrays.asList(f.spec).indexOf("j" + k),
+                    element(c, seed * 16 + k));
             else
                 args[k] = data(c, k == f.sized ? n : 16);
         }

@@ -18,6 +18,7 @@ import java.util.List;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 
+import tavoro.test.Domains;
 import tavoro.test.FakeGL;
 import tavoro.test.Figures;
 import tavoro.test.GLShapes;
@@ -85,7 +86,7 @@ class GLConformanceTest {
             Object[] args = new Object[types.length];
             Object[] before = new Object[types.length];
             for (int k = 0; k < types.length; k++) {
-                args[k] = value(types[k], seed + k);
+                args[k] = Domains.inside(m.getName(), k, value(types[k], seed + k));
                 before[k] = copy(args[k]);
             }
             FakeGL.reset();
@@ -115,7 +116,7 @@ class GLConformanceTest {
             Class<?>[] types = m.getParameterTypes();
             Object[] args = new Object[types.length];
             for (int k = 0; k < types.length; k++)
-                args[k] = types[k].isArray() ? null : value(types[k], k);
+                args[k] = types[k].isArray() ? null : Domains.inside(m.getName(), k, value(types[k], k));
             FakeGL.reset();
             try {
                 m.invoke(gl, args);
@@ -144,7 +145,7 @@ class GLConformanceTest {
             Object[] args = new Object[types.length];
             Object[] before = new Object[types.length];
             for (int k = 0; k < types.length; k++) {
-                args[k] = value(types[k], seed++);
+                args[k] = Domains.inside(m.getName(), k, value(types[k], seed++));
                 before[k] = copy(args[k]);
             }
             Object result = m.invoke(gl, args);
@@ -167,6 +168,13 @@ class GLConformanceTest {
         switch (kind) {
         case "1": case "2": case "4": case "8":
             assertEquals(scalarBits(arg, Integer.parseInt(kind)), bits, what);
+            return;
+        case "one":  // an int GL reads from native storage: its address
+            assertNotEquals(0L, bits, what);
+            assertNotEquals(scalarBits(arg, 4), bits, what);
+            return;
+        case "zero":
+            assertEquals(0L, bits, what);
             return;
         case "in": case "in2": case "keep": {
             assertNotEquals(0L, bits, what);
