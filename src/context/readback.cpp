@@ -105,10 +105,11 @@ void read_pixels(JNIEnv *env, jint row_length, jint skip_pixels, jint skip_rows,
     // Any multisampled default framebuffer, a window's too: llvmpipe hands
     // out one sample per pixel of either.
     ReadResolve resolve;
-    read_resolve_begin(&resolve, &x, &y, width, height, GLenum(format),
+    GLint read_x = x, read_y = y;
+    read_resolve_begin(&resolve, &read_x, &read_y, width, height, GLenum(format),
                        read_resolve_surfaces.load(std::memory_order_relaxed) && read_resolve_marked());
     if (auto data = static_cast<Elem *>(jni_pin(env, array, nullptr))) {
-        read_pixels_fn(x, y, width, height, GLenum(format), GLenum(type), data);
+        read_pixels_fn(read_x, read_y, width, height, GLenum(format), GLenum(type), data);
         jni_unpin(env, array, data, 0);
     }  // else the VM's OutOfMemoryError stays pending
     if (resolve.active)

@@ -148,6 +148,11 @@ bool read_resolve_marked()
 
 void ResolvedRead::marked(jint &x, jint &y, jint width, jint height, jint format)
 {
-    if (read_resolve_marked())
-        read_resolve_begin(&r_, &x, &y, width, height, GLenum(format), true);
+    if (!read_resolve_marked())
+        return;
+    // jint is not GLint everywhere (a long on Windows).
+    GLint gx = x, gy = y;
+    read_resolve_begin(&r_, &gx, &gy, width, height, GLenum(format), true);
+    x = gx;
+    y = gy;
 }
