@@ -932,6 +932,11 @@ def kept_pointer_lines(c, body, form, slot):
     checks; what the slot held before (a copy, another buffer) goes."""
     kept = [p for p in c.plist if c.rules.get(p.name) and c.rules[p.name].keeps != '-'][0]
     n = C.cname(kept.name)
+    if form == 'buffer' and c.catalogue and kept.direction != 'out':
+        # A heap buffer's memory moves: GL keeps a direct copy of it, held as the buffer would be.
+        # (One GL writes into later is refused: a copy would never see GL's answer.)
+        at = [i for i, l in enumerate(body) if l.startswith('    DirectBuffer b_%s(' % n)][0]
+        body[at:at] = ['    if (%s && !(%s = kept_direct(env, %s)))' % (n, n, n), '        return;']
     if form == 'buffer':
         at = [i for i, l in enumerate(body) if l.startswith('    fn(')][0]
         body.insert(at, '    jobject held = gl46_hold_buffer(env, %s);' % n)

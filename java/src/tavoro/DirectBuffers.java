@@ -6,6 +6,7 @@ import java.lang.invoke.MethodType;
 import java.lang.reflect.Field;
 import java.nio.Buffer;
 import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
 import java.nio.DoubleBuffer;
 import java.nio.IntBuffer;
 import java.nio.FloatBuffer;
@@ -188,6 +189,29 @@ final class DirectBuffers {
             return a;
         }
         return null;
+    }
+
+    /**
+     * A direct copy of a heap buffer's remaining elements, of its element type
+     * and the platform's byte order: what GL keeps in place of a heap buffer
+     * whose address it would keep (a heap buffer's memory moves).
+     */
+    static Buffer directCopy(Buffer b) {
+        Buffer d = b.duplicate();
+        ByteBuffer bytes = ByteBuffer.allocateDirect(Math.max(d.remaining() * width(d), 1)).order(ByteOrder.nativeOrder());
+        if (d instanceof ByteBuffer)
+            return bytes.put((ByteBuffer) d).flip();
+        if (d instanceof java.nio.ShortBuffer)
+            return bytes.asShortBuffer().put((java.nio.ShortBuffer) d).flip();
+        if (d instanceof IntBuffer)
+            return bytes.asIntBuffer().put((IntBuffer) d).flip();
+        if (d instanceof FloatBuffer)
+            return bytes.asFloatBuffer().put((FloatBuffer) d).flip();
+        if (d instanceof LongBuffer)
+            return bytes.asLongBuffer().put((LongBuffer) d).flip();
+        if (d instanceof DoubleBuffer)
+            return bytes.asDoubleBuffer().put((DoubleBuffer) d).flip();
+        return bytes.asCharBuffer().put((java.nio.CharBuffer) d).flip();
     }
 
     /** The element of {@link #elements(Buffer)} that is the buffer's position. */

@@ -143,3 +143,15 @@ bool DirectBuffer::copy(JNIEnv *env, const char *function)
     memcpy(gl_, at_, size_t(n));
     return true;
 }
+
+jobject kept_direct(JNIEnv *env, jobject buffer)
+{
+    if (!buffer || env->GetDirectBufferAddress(buffer))
+        return buffer;
+    jclass k = env->FindClass("tavoro/DirectBuffers");
+    jmethodID copy = k ? env->GetStaticMethodID(k, "directCopy", "(Ljava/nio/Buffer;)Ljava/nio/Buffer;") : nullptr;
+    jobject direct = copy ? env->CallStaticObjectMethod(k, copy, buffer) : nullptr;
+    if (k)
+        env->DeleteLocalRef(k);
+    return env->ExceptionCheck() ? nullptr : direct;
+}

@@ -7,6 +7,12 @@
 
 #include "jni/args/arg_status.h"
 
+// A buffer whose address GL keeps, as GL can keep it: the buffer itself
+// when it is direct (or null), else a direct copy of its remaining elements,
+// which GL keeps in its place; null with the exception pending when no copy
+// can be made.
+jobject kept_direct(JNIEnv *env, jobject buffer);
+
 // A direct buffer GL reads or writes.  `count` is what GL reads or writes
 // (elements, or bytes for untyped data), -1 where the library does not
 // know it: GL then works on native room for any answer, as ArrayCopy does

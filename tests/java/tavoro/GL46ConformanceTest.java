@@ -320,8 +320,10 @@ class GL46ConformanceTest {
                     }
                     assertEquals(-1, lastCallOf(s.name), s.name);
                     c.args[k] = null;
-                } else if (kind.startsWith("buffer.") && Modifier.isNative(c.method.getModifiers())) {
-                    // GL keeps the buffer's address: only a direct buffer has one that lasts.
+                } else if (kind.startsWith("buffer.") && Modifier.isNative(c.method.getModifiers())
+                        && !(kind.contains(".in.") && kind.endsWith(".kept"))) {
+                    // GL keeps the buffer's address and writes there later: only a direct buffer has one that
+                    // lasts (a copy GL reads in its place serves a heap buffer GL only reads).
                     c.args[k] = heap(type);
                     try {
                         c.invoke(gl);

@@ -120,19 +120,34 @@ class GL46ClientBuffersTest extends MesaGL46Test {
     }
 
     @Test
-    void pointersGLKeepsComeWithoutOffsetsAndRefuseHeapBuffers() {
-        // GL keeps the address past the call: only a direct buffer (or the whole array, which the
-        // library copies) can be kept; a pinned array region could not.
+    void pointersGLKeepsTakeHeapBuffersAsCopiesAndComeWithoutOffsets() {
+        // GL keeps the address past the call: a heap buffer's memory moves, so GL keeps a direct copy.
+        float[] padded = new float[2 + QUAD.length];
+        System.arraycopy(QUAD, 0, padded, 2, QUAD.length);
+        gl.glVertexPointer(2, GL_FLOAT, 0, FloatBuffer.wrap(padded).position(2));
+        gl.glColorPointer(3, GL_FLOAT, 0, FloatBuffer.wrap(repeat(4, 1, 0, 0)).asReadOnlyBuffer());
+        gl.glEnableClientState(GL_VERTEX_ARRAY);
+        gl.glEnableClientState(GL_COLOR_ARRAY);
+        java.util.Arrays.fill(padded, 0);
+        System.gc();
+        int[] viewport = new int[4];
+        for (int i = 0; i < 64; i++)
+            gl.glGetIntegerv(GL_VIEWPORT, viewport);
+        draws("heap pointers", filled(RED, CLEAR), () -> gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+            IntBuffer.wrap(INDICES)));
+        // A short one is checked at the draw as a short direct buffer is.
+        gl.glColorPointer(3, GL_FLOAT, 0, FloatBuffer.wrap(new float[9]));
+        assertThrows(ArrayIndexOutOfBoundsException.class, () -> gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+        // A copy would never see the hits and tokens GL writes at the render mode.
+        assertThrows(IllegalArgumentException.class, () -> gl.glSelectBuffer(32, IntBuffer.allocate(32)));
+        assertThrows(IllegalArgumentException.class, () -> gl.glFeedbackBuffer(64, GL_2D, FloatBuffer.allocate(64)));
+        // No offset forms: a pinned region of an array could not outlive the call as GL's pointer.
         for (String name : new String[] {"glVertexPointer", "glColorPointer", "glSelectBuffer", "glFeedbackBuffer",
                 "glInterleavedArrays", "glVertexPointerEXT"})
             for (java.lang.reflect.Method m : tavoro.GL46.class.getMethods())
                 if (m.getName().equals(name))
                     assertTrue(!m.getParameterTypes()[m.getParameterCount() - 1].equals(int.class)
                         || !m.getParameterTypes()[m.getParameterCount() - 2].isArray(), m.toString());
-        assertThrows(IllegalArgumentException.class,
-            () -> gl.glVertexPointer(2, GL_FLOAT, 0, FloatBuffer.wrap(QUAD)));
-        assertThrows(IllegalArgumentException.class, () -> gl.glSelectBuffer(32, IntBuffer.allocate(32)));
-        assertThrows(IllegalArgumentException.class, () -> gl.glFeedbackBuffer(64, GL_2D, FloatBuffer.allocate(64)));
         assertEquals(GL_NO_ERROR, gl.glGetError());
     }
 
