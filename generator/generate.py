@@ -20,6 +20,7 @@ import debug46  # noqa: E402
 import domains  # noqa: E402
 import declarations  # noqa: E402
 import emit  # noqa: E402
+import ffm  # noqa: E402
 import figures  # noqa: E402
 import gl46  # noqa: E402
 import glu  # noqa: E402
@@ -458,7 +459,7 @@ def main():
     out.update(glu.native_files(entries, m.glu_rules))
     out.update(glu_java.files(entries, m.glu_rules, m.glu_constants_path))
     forms = convenience.build(template, m)
-    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry, extra=forms)
+    later_files, aliases, later = gl46.files(template, entries, m.commands, m.registry, extra=forms, front=ffm)
     out.update(later_files)
     out.update(debug46.files(template, later_files['java/generated/tavoro/GL46.java']))
     out.update(provider_files(entries, later))

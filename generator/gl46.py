@@ -704,8 +704,8 @@ def native_lines(c, form, letter, params, jr, fn_expr, shared=False):
     else:
         lines += ret_lines
     if fast:
-        import ffm  # the C entry point of the form, where there is one, makes the common case's checks
-        entry = ffm.native_entry_lines(c, form, params, jr, fn_expr)
+        # The C entry point of the form, where the other front end has one, makes the common case's checks.
+        entry = COMMON_CASE(c, form, params, jr, fn_expr) if COMMON_CASE else None
         fast = entry or lines[:framed] + fast_lines(c, params, jr)
     for body in (lines, fast or []):
         if has_step(c, 'read_resolve'):
@@ -1246,9 +1246,18 @@ def extra_constants(gl_xml, enum_names):
 
 # ---- files ----------------------------------------------------------------------------------
 
-def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
+# The common case of a JNI native as the other front end's C entry point
+# makes it (set by files from its `front`), else None.
+COMMON_CASE = None
+
+
+def files(template, entries, cmds, gl_xml, chunks=8, extra=None, front=None):
     """extra: another module's output (convenience.Output) to assemble
-    with GL46's: its files, its Java methods, its export names."""
+    with GL46's: its files, its Java methods, its export names; front: a
+    second front end over the same records (ffm), whose C entry points make
+    the common case of the JNI natives and whose files go beside GL46's."""
+    global COMMON_CASE
+    COMMON_CASE = front.native_entry_lines if front else None
     enums = java_api.gl_api_enums(gl_xml)
     names = {}
     for name, value, _ in enums:
@@ -1295,8 +1304,8 @@ def files(template, entries, cmds, gl_xml, chunks=8, extra=None):
     java_args = (entries, cmds, methods, offset_names, names, gl_xml, [n for n, _, _ in enums],
                  extra.java if extra else '', extra.also if extra else None)
     out['java/generated/tavoro/GL46.java'] = java_file(template, *java_args)
-    import ffm  # the C entry points and the Java 22 class, from the same records
-    out.update(ffm.files(template, java_args, aliases))
+    if front:
+        out.update(front.files(template, java_args, aliases))
     out['tests/java/generated/tavoro/test/GL46Shapes.java'] = shapes_file(template, cmds, methods)
     # Every GL46 export, for the export checks.
     exports = sorted(set(re.findall(r'JNICALL (Java_tavoro_GL46_\w+)\(', ''.join(all_natives))) |
